@@ -1,0 +1,9 @@
+#pragma once
+
+namespace game {
+
+// Registers every component type the game's scenes may name (the runtime's included).
+// Idempotent; call once before loading scene files.
+void registerGameTypes();
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "runtime/RuntimeTypes.hpp"
+
+#include "runtime/models/Animation.hpp"
+#include "runtime/models/AudioSource.hpp"
+#include "runtime/models/Camera.hpp"
+#include "runtime/models/ParticleSystem.hpp"
+#include "runtime/ui/Canvas.hpp"
+
+namespace sl {
+
+void registerRuntimeTypes() {
+    (void)typeOf<Canvas>();
+    (void)typeOf<RectTransform>();
+    (void)typeOf<Text>();
+    (void)typeOf<Image>();
+    (void)typeOf<Button>();
+    (void)typeOf<AudioSource>();
+    (void)typeOf<Animation>();
+    (void)typeOf<Animator>();
+    (void)typeOf<ParticleSystem>();
+    (void)typeOf<Camera>();
+    (void)typeOf<MeshRenderer>();
+}
+
+}  // namespace sl

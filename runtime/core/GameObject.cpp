@@ -1,0 +1,91 @@
+#include "runtime/core/GameObject.hpp"
+
+#include <algorithm>
+
+#include "runtime/core/Runtime.hpp"
+
+namespace sl {
+
+GameObject::GameObject(Runtime& runtime, std::string name)
+    : runtime_(runtime), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    runtime_.refreshHierarchy(*this);
+}
+
+GameObject* GameObject::child(std::string_view name) const {
+    for (const auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+GameObject* GameObject::descendant(std::string_view path) const {
+    const GameObject* at = this;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        at = at->child(path.substr(0, slash));
+        if (!at) return nullptr;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(at);
+}
+
+void GameObject::setParent(GameObject* parent) {
+    if (parent == parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const glm::vec3 world = worldPosition();
+    Scene* scene = parent ? parent->scene_ : scene_;
+    runtime_.detach(*this);
+    runtime_.attach(*this, parent, scene);
+    setWorldPosition(world);
+    runtime_.refreshHierarchy(*this);
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const GameObject* at = parent_; at; at = at->parent_) p = at->name_ + "/" + p;
+    return p;
+}
+
+glm::mat4 GameObject::worldMatrix() const {
+    const glm::mat4 local = transform_.localMatrix();
+    return parent_ ? parent_->worldMatrix() * local : local;
+}
+
+glm::vec3 GameObject::worldPosition() const {
+    if (!parent_) return transform_.localPosition;
+    return glm::vec3(parent_->worldMatrix() * glm::vec4(transform_.localPosition, 1.0f));
+}
+
+void GameObject::setWorldPosition(const glm::vec3& position) {
+    if (!parent_) {
+        transform_.localPosition = position;
+        return;
+    }
+    transform_.localPosition =
+        glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(position, 1.0f));
+}
+
+Component* GameObject::getComponent(std::string_view typeName) const {
+    for (const auto& c : components_)
+        if (!c->destroyed_ && c->type_->name == typeName) return c.get();
+    return nullptr;
+}
+
+Component* GameObject::addComponent(const TypeInfo& type) {
+    std::unique_ptr<Component> c = type.create();
+    Component* raw = c.get();
+    raw->object_ = this;
+    raw->type_ = &type;
+    components_.push_back(std::move(c));
+    runtime_.registerComponent(*raw);
+    if (activeInHierarchy_) runtime_.activateComponent(*raw);
+    return raw;
+}
+
+}  // namespace sl

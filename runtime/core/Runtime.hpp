@@ -1,0 +1,224 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/Component.hpp"
+#include "runtime/core/GameObject.hpp"
+#include "runtime/core/Input.hpp"
+#include "runtime/core/Scene.hpp"
+#include "runtime/core/Shared.hpp"
+#include "runtime/platform/HostActivity.hpp"
+
+namespace sl {
+
+class Log;
+class SettingsStore;
+class Random;
+class WallClock;
+class Device;
+
+// The platform services a runtime uses. Not owned: they outlive the runtime.
+struct Services {
+    Log& log;
+    SettingsStore& store;
+    Random& random;
+    WallClock& clock;
+    Device& device;
+    HostActivity& host;
+};
+
+// Frame time. Scaled time advances by dt x the time scale; unscaled time by dt.
+struct Time {
+    double scaledTime = 0.0;
+    double unscaledTime = 0.0;
+    float deltaTime = 0.0f;          // this frame, scaled
+    float unscaledDeltaTime = 0.0f;  // this frame, unscaled
+    std::uint64_t frameCount = 0;    // frames begun so far
+};
+
+// One running game. Everything class-wide lives here (shared()), so a fresh runtime starts
+// every class's statics at their initial values.
+//
+// A frame, frame(dt):
+//   0. time advances;
+//   1. a scene request of the previous frame takes effect (old scene destroyed, new built);
+//   2. host call-backs queued since the last frame are delivered;
+//   3. input is latched (keys, pointer, drag steps delivered to onDrag);
+//   4. onFirstFrame of components that are due, in creation order;
+//   5. physics: fixed steps of 0.02 s for the scaled time accumulated (onPhysicsStep);
+//   6. onFrame of every active, enabled component, in creation order; then onIkPass;
+//   7. routines and invocations whose wait has elapsed, in the order they started;
+//   8. the client draws (drawHook);
+//   9. destructions requested during the frame take effect; the store commits the frame.
+class Runtime : public HostInbox {
+public:
+    static constexpr float kFixedStep = 0.02f;
+
+    Runtime(Services services, SceneCatalogue scenes);
+    ~Runtime() override;
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    void frame(float unscaledDt);
+
+    // [Time]
+    const Time& time() const { return time_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+    bool audioPaused() const { return audioPaused_; }
+    void setAudioPaused(bool paused) { audioPaused_ = paused; }
+
+    // [Services]
+    Log& log() const { return services_.log; }
+    SettingsStore& store() const { return services_.store; }
+    Random& random() const { return services_.random; }
+    WallClock& clock() const { return services_.clock; }
+    Device& device() const { return services_.device; }
+    HostActivity& host() const { return services_.host; }
+    SharedStore& shared() { return shared_; }
+    template <class S>
+    S& shared() {
+        return shared_.get<S>();
+    }
+
+    // [Scenes] A request returns at once and takes effect at step 1 of the next frame; the
+    // last request of a frame wins. A name or index the build lacks is refused with a log
+    // line and changes nothing.
+    void launch() { loadScene(0); }
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    const Scene* activeScene() const { return activeScene_.get(); }
+    const Scene& survivors() const { return *survivors_; }
+    const SceneCatalogue& catalogue() const { return catalogue_; }
+    // Keeps a root object (with its children) alive across scene loads. A child is refused
+    // with a log line.
+    void markSurvivesSceneLoads(GameObject& object);
+
+    // [Objects]
+    // A new object under `parent`, or a root of the active scene (of `scene` when given).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr,
+                             Scene* scene = nullptr);
+    // A copy of `original` with its whole hierarchy, components and field values; references
+    // into the original's hierarchy point into the copy. Hooks run once the copy is complete.
+    GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+    // Destruction takes effect at step 9 of this frame (of the next frame when called between
+    // frames); until then the object is still there.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+
+    // [Finding] Active objects only, scenes in load order (survivors first).
+    GameObject* findObject(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    Component* findComponent(std::string_view typeName) const;
+    template <class C>
+    C* findComponent() const {
+        for (Component* c : components_)
+            if (!c->destroyed_ && c->object_->activeInHierarchy())
+                if (auto* typed = dynamic_cast<C*>(c)) return typed;
+        return nullptr;
+    }
+    // An object by its path from a scene root ("Canvas/ShopPanel"), active or not.
+    GameObject* objectAtPath(std::string_view path) const;
+    // Every live component in creation order (load order), active or not.
+    const std::vector<Component*>& components() const { return components_; }
+
+    // [Operations] Everything reached by name goes through the operation tables.
+    // Invokes the operation of that name taking `arg`'s kind; false when there is none.
+    bool invoke(Component& target, std::string_view op, const Value& arg = {});
+    // Invokes `op` on every component of `target` that has it. When none has it and
+    // `requireReceiver` is set, logs an error. Returns whether any received it.
+    bool sendMessage(GameObject& target, std::string_view op, const Value& arg = {},
+                     bool requireReceiver = true);
+
+    // [Input] Queued by the client, a bot or a script between frames; latched at step 3.
+    const Input& input() const { return input_; }
+    Input& input() { return input_; }
+    void queueKeyDown(int code) { queuedKeys_.push_back(code); }
+    void setPointer(glm::vec2 position) { queuedPointer_ = position; }
+    void queueDrag(GameObject& target, glm::vec2 position);
+
+    // [Host] HostInbox: queued, delivered at step 2 of the next frame.
+    void post(HostMessage message) override;
+
+    // [Client]
+    void setDrawHook(std::function<void()> draw) { drawHook_ = std::move(draw); }
+    void setPhysicsHook(std::function<void(float)> step) { physicsHook_ = std::move(step); }
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend struct WaitSeconds;
+    friend struct WaitNextFrame;
+
+    struct Timed;  // a routine or an invocation
+
+    void applySceneRequest();
+    void deliverHostMessages();
+    void latchInput();
+    void runFirstFrames();
+    void runPhysics();
+    void runFrameSteps();
+    void runTimed();
+    void applyDestroys();
+
+    void attach(GameObject& object, GameObject* parent, Scene* scene);
+    void detach(GameObject& object);
+    void refreshHierarchy(GameObject& object);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void registerComponent(Component& c);
+    void markDestroyed(GameObject& object);
+    void destroyScene(Scene& scene);
+    InstanceId nextId();
+
+    void startRoutine(Component& owner, std::string_view name, Routine routine);
+    void stopRoutines(const Component& owner, std::string_view name, bool all);
+    void startInvoke(Component& owner, std::string_view op, float delay, float period);
+    void cancelInvokes(const Component& owner, std::string_view op);
+    void resume(Timed& timed);
+
+    Services services_;
+    SceneCatalogue catalogue_;
+    SharedStore shared_;
+    Time time_;
+    float timeScale_ = 1.0f;
+    bool audioPaused_ = false;
+    double physicsAccumulator_ = 0.0;
+    InstanceId lastId_ = 0;
+    std::uint64_t creationCounter_ = 0;
+    bool inFrame_ = false;
+
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> survivors_;
+    int requestedScene_ = -1;  // build index requested for the next frame, or -1
+
+    std::vector<Component*> components_;  // live, in creation order
+    bool firstFramesDue_ = false;         // some component may be due its onFirstFrame
+    std::vector<Ref<GameObject>> pendingObjectDestroys_;
+    std::vector<Ref<Component>> pendingComponentDestroys_;
+    std::vector<std::unique_ptr<Timed>> timed_;  // in start order
+
+    Input input_;
+    std::vector<HostMessage> hostQueue_;
+    std::vector<int> queuedKeys_;
+    std::optional<glm::vec2> queuedPointer_;
+    struct QueuedDrag {
+        Ref<GameObject> target;
+        glm::vec2 position;
+    };
+    std::vector<QueuedDrag> queuedDrags_;
+    std::vector<QueuedDrag> dragsThisFrame_;
+    glm::vec2 lastDragPosition_{0.0f};
+
+    std::function<void()> drawHook_;
+    std::function<void(float)> physicsHook_;
+};
+
+}  // namespace sl

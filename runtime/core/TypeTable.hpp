@@ -1,0 +1,322 @@
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/core/Assets.hpp"
+#include "runtime/core/Shared.hpp"
+#include "runtime/core/Value.hpp"
+
+namespace sl {
+
+class Component;
+class GameObject;
+
+// Field flags.
+inline constexpr unsigned kRequired = 1u;  // the scene must set it (an empty reference is an error)
+
+// What a field holds, for scene files, tools and copies.
+struct FieldType {
+    ValueKind kind = ValueKind::None;             // ValueKind::List for lists
+    ValueKind element = ValueKind::None;          // for lists: the kind of each element
+    bool asset = false;                           // a string naming an asset (clip, picture)
+    std::string_view refType;                     // for component references: the type name
+    bool (*accepts)(const Component*) = nullptr;  // for component references: type test
+};
+
+struct Field {
+    std::string name;
+    FieldType type;
+    unsigned flags = 0;
+    std::function<Value(const Component&)> get;
+    // Returns false when the value has the wrong kind; the field is then unchanged.
+    std::function<bool(Component&, const Value&)> set;
+};
+
+// A public operation: nothing or one int, float, bool or string (argKind None, Int, Float,
+// Bool or String). One name may be registered once per argument kind.
+struct Operation {
+    std::string name;
+    ValueKind argKind = ValueKind::None;
+    std::function<void(Component&, const Value&)> invoke;  // REQUIRES: arg of argKind
+};
+
+// A class-wide field: state of the class that lives as long as the runtime (SharedStore).
+struct ClassField {
+    std::string name;
+    FieldType type;
+    std::function<Value(SharedStore&)> get;
+    std::function<bool(SharedStore&, const Value&)> set;
+};
+
+// Everything that can reach a component type by name: its fields, operations and class-wide
+// fields. Nothing else is reachable by name.
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<Field> fields;
+    std::vector<Operation> operations;
+    std::vector<ClassField> classFields;
+
+    const Field* findField(std::string_view fieldName) const;
+    const Operation* findOperation(std::string_view opName, ValueKind argKind) const;
+    bool hasOperation(std::string_view opName) const;
+    const ClassField* findClassField(std::string_view fieldName) const;
+};
+
+// The process-wide catalogue of component types. It holds descriptions only (immutable once
+// registered); the state of a type lives in each runtime.
+class TypeRegistry {
+public:
+    static TypeRegistry& global();
+    const TypeInfo* find(std::string_view name) const;
+    const std::vector<const TypeInfo*>& all() const { return ordered_; }
+    // REQUIRES: a name not registered before. Returns the stored description.
+    const TypeInfo& add(TypeInfo info);
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::vector<const TypeInfo*> ordered_;
+};
+
+namespace detail {
+
+inline FieldType plainType(ValueKind kind) {
+    FieldType t;
+    t.kind = kind;
+    return t;
+}
+
+template <class M>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<bool> {
+    static FieldType type() { return plainType(ValueKind::Bool); }
+    static Value get(bool v) { return v; }
+    static bool set(bool& m, const Value& v) {
+        if (auto p = v.as<bool>()) return m = *p, true;
+        return false;
+    }
+};
+template <>
+struct FieldTraits<int> {
+    static FieldType type() { return plainType(ValueKind::Int); }
+    static Value get(int v) { return v; }
+    static bool set(int& m, const Value& v) {
+        if (auto p = v.as<int>()) return m = *p, true;
+        return false;
+    }
+};
+template <>
+struct FieldTraits<float> {
+    static FieldType type() { return plainType(ValueKind::Float); }
+    static Value get(float v) { return v; }
+    static bool set(float& m, const Value& v) {
+        if (auto p = v.as<float>()) return m = *p, true;
+        if (auto p = v.as<int>()) return m = static_cast<float>(*p), true;
+        return false;
+    }
+};
+template <>
+struct FieldTraits<std::string> {
+    static FieldType type() { return plainType(ValueKind::String); }
+    static Value get(const std::string& v) { return v; }
+    static bool set(std::string& m, const Value& v) {
+        if (auto p = v.as<std::string>()) return m = *p, true;
+        return false;
+    }
+};
+template <class A>
+requires std::same_as<A, AudioClip> || std::same_as<A, Sprite>
+struct FieldTraits<A> {
+    static FieldType type() {
+        FieldType t = plainType(ValueKind::String);
+        t.asset = true;
+        return t;
+    }
+    static Value get(const A& v) { return v.name; }
+    static bool set(A& m, const Value& v) {
+        if (auto p = v.as<std::string>()) return m.name = *p, true;
+        return false;
+    }
+};
+template <class G, ValueKind K>
+struct VecTraits {
+    static FieldType type() { return plainType(K); }
+    static Value get(const G& v) { return v; }
+    static bool set(G& m, const Value& v) {
+        if (auto p = v.as<G>()) return m = *p, true;
+        return false;
+    }
+};
+template <>
+struct FieldTraits<glm::vec2> : VecTraits<glm::vec2, ValueKind::Vec2> {};
+template <>
+struct FieldTraits<glm::vec3> : VecTraits<glm::vec3, ValueKind::Vec3> {};
+template <>
+struct FieldTraits<glm::vec4> : VecTraits<glm::vec4, ValueKind::Vec4> {};
+template <>
+struct FieldTraits<Ref<GameObject>> {
+    static FieldType type() { return plainType(ValueKind::Object); }
+    static Value get(const Ref<GameObject>& v) { return v; }
+    static bool set(Ref<GameObject>& m, const Value& v) {
+        if (v.isNone()) return m.reset(), true;
+        if (auto p = v.as<Ref<GameObject>>()) return m = *p, true;
+        return false;
+    }
+};
+template <class C>
+struct FieldTraits<Ref<C>> {
+    static bool accepts(const Component* c) { return dynamic_cast<const C*>(c) != nullptr; }
+    static FieldType type() {
+        FieldType t = plainType(ValueKind::Component);
+        t.refType = C::kTypeName;
+        t.accepts = &accepts;
+        return t;
+    }
+    static Value get(const Ref<C>& v) { return Ref<Component>(v.get()); }
+    static bool set(Ref<C>& m, const Value& v) {
+        if (v.isNone()) return m.reset(), true;
+        auto p = v.as<Ref<Component>>();
+        if (!p) return false;
+        if (!p->get()) return m.reset(), true;
+        C* c = dynamic_cast<C*>(p->get());
+        if (!c) return false;
+        m = Ref<C>(c);
+        return true;
+    }
+};
+template <class E>
+struct FieldTraits<std::vector<E>> {
+    static FieldType type() {
+        FieldType t = FieldTraits<E>::type();
+        t.element = t.kind;
+        t.kind = ValueKind::List;
+        return t;
+    }
+    static Value get(const std::vector<E>& v) {
+        Value::List list;
+        list.reserve(v.size());
+        for (const auto& e : v) list.push_back(FieldTraits<E>::get(e));
+        return list;
+    }
+    static bool set(std::vector<E>& m, const Value& v) {
+        auto p = v.as<Value::List>();
+        if (!p) return false;
+        std::vector<E> out(p->size());
+        for (std::size_t i = 0; i < p->size(); ++i)
+            if (!FieldTraits<E>::set(out[i], (*p)[i])) return false;
+        m = std::move(out);
+        return true;
+    }
+};
+
+template <class A>
+struct ArgTraits;
+template <>
+struct ArgTraits<int> {
+    static constexpr ValueKind kind = ValueKind::Int;
+    static int from(const Value& v) { return *v.as<int>(); }
+};
+template <>
+struct ArgTraits<float> {
+    static constexpr ValueKind kind = ValueKind::Float;
+    static float from(const Value& v) { return *v.as<float>(); }
+};
+template <>
+struct ArgTraits<bool> {
+    static constexpr ValueKind kind = ValueKind::Bool;
+    static bool from(const Value& v) { return *v.as<bool>(); }
+};
+template <>
+struct ArgTraits<std::string> {
+    static constexpr ValueKind kind = ValueKind::String;
+    static const std::string& from(const Value& v) { return *v.as<std::string>(); }
+};
+
+}  // namespace detail
+
+// The builder a component type's `describe` fills in:
+//     static void describe(TypeTable<Blinker>& t) {
+//         t.field("period", &Blinker::period);
+//         t.field("lamp", &Blinker::lamp, kRequired);
+//         t.operation("Toggle", &Blinker::Toggle);
+//     }
+// Members of a base class of T may be registered too.
+template <class T>
+class TypeTable {
+public:
+    explicit TypeTable(TypeInfo& info) : info_(info) {}
+
+    template <class C, class M>
+    requires std::is_base_of_v<C, T> TypeTable& field(std::string name, M C::*member,
+                                                      unsigned flags = 0) {
+        using Traits = detail::FieldTraits<M>;
+        info_.fields.push_back(Field{
+            std::move(name), Traits::type(), flags,
+            [member](const Component& c) { return Traits::get(static_cast<const T&>(c).*member); },
+            [member](Component& c, const Value& v) {
+                return Traits::set(static_cast<T&>(c).*member, v);
+            }});
+        return *this;
+    }
+
+    template <class C>
+    requires std::is_base_of_v<C, T> TypeTable& operation(std::string name, void (C::*fn)()) {
+        info_.operations.push_back(
+            Operation{std::move(name), ValueKind::None,
+                      [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+
+    template <class C, class A>
+    requires std::is_base_of_v<C, T> TypeTable& operation(std::string name, void (C::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        info_.operations.push_back(Operation{
+            std::move(name), detail::ArgTraits<Arg>::kind, [fn](Component& c, const Value& v) {
+                (static_cast<T&>(c).*fn)(detail::ArgTraits<Arg>::from(v));
+            }});
+        return *this;
+    }
+
+    // A class-wide field kept in the runtime's SharedStore, in the struct S.
+    template <class S, class M>
+    TypeTable& classField(std::string name, M S::*member) {
+        using Traits = detail::FieldTraits<M>;
+        info_.classFields.push_back(
+            ClassField{std::move(name), Traits::type(),
+                       [member](SharedStore& s) { return Traits::get(s.get<S>().*member); },
+                       [member](SharedStore& s, const Value& v) {
+                           return Traits::set(s.get<S>().*member, v);
+                       }});
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// The registered description of T, registering it on first use through T::describe.
+// T needs `static constexpr std::string_view kTypeName` (its class name) and
+// `static void describe(TypeTable<T>&)`.
+template <class T>
+const TypeInfo& typeOf() {
+    static const TypeInfo& info = []() -> const TypeInfo& {
+        TypeInfo t;
+        t.name = std::string(T::kTypeName);
+        if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::make_unique<T>(); };
+        TypeTable<T> table(t);
+        T::describe(table);
+        return TypeRegistry::global().add(std::move(t));
+    }();
+    return info;
+}
+
+}  // namespace sl

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "runtime/core/Component.hpp"
+
+namespace sl {
+
+// A perspective camera; the client draws from every active one, lowest depth first.
+class Camera : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Camera";
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float farClipPlane = 1000.0f;
+    float nearClipPlane = 0.3f;
+    int depth = 0;
+
+    static void describe(TypeTable<Camera>& t) {
+        t.field("fieldOfView", &Camera::fieldOfView);
+        t.field("farClipPlane", &Camera::farClipPlane);
+        t.field("nearClipPlane", &Camera::nearClipPlane);
+        t.field("depth", &Camera::depth);
+    }
+};
+
+// A mesh made from a primitive ("cube", "sphere", "capsule", "cylinder", "plane", "quad"), in
+// one colour. Lower render queues draw first.
+class MeshRenderer : public Component {
+public:
+    static constexpr std::string_view kTypeName = "MeshRenderer";
+    std::string primitive = "cube";
+    glm::vec4 color{1.0f};
+    int renderQueue = 2000;
+
+    static void describe(TypeTable<MeshRenderer>& t) {
+        t.field("primitive", &MeshRenderer::primitive);
+        t.field("color", &MeshRenderer::color);
+        t.field("renderQueue", &MeshRenderer::renderQueue);
+    }
+};
+
+}  // namespace sl

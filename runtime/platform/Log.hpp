@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sl {
+
+// The platform log. The game writes its debug lines here exactly as its rules word them.
+class Log {
+public:
+    virtual ~Log() = default;
+    virtual void write(std::string_view line) = 0;
+};
+
+// Writes each line to stderr.
+class StderrLog : public Log {
+public:
+    void write(std::string_view line) override;
+};
+
+// Keeps every line in memory (tests, session scripts); optionally echoes to another log.
+class CaptureLog : public Log {
+public:
+    explicit CaptureLog(Log* echo = nullptr) : echo_(echo) {}
+    void write(std::string_view line) override;
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(std::string_view line) const;
+    void clear() { lines_.clear(); }
+
+private:
+    Log* echo_;                       // not owned; may be null
+    std::vector<std::string> lines_;  // in write order
+};
+
+}  // namespace sl

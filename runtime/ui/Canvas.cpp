@@ -1,0 +1,50 @@
+#include "runtime/ui/Canvas.hpp"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "runtime/core/Runtime.hpp"
+#include "runtime/platform/Log.hpp"
+
+namespace sl {
+
+std::optional<Value> Button::boundArgument() const {
+    const char* first = argument.data();
+    const char* last = first + argument.size();
+    if (argumentKind.empty()) return Value();
+    if (argumentKind == "string") return Value(argument);
+    if (argumentKind == "bool") {
+        if (argument == "true") return Value(true);
+        if (argument == "false") return Value(false);
+        return std::nullopt;
+    }
+    if (argumentKind == "int") {
+        int v = 0;
+        auto [end, ec] = std::from_chars(first, last, v);
+        if (ec != std::errc() || end != last) return std::nullopt;
+        return Value(v);
+    }
+    if (argumentKind == "float") {
+        float v = 0.0f;
+        auto [end, ec] = std::from_chars(first, last, v);
+        if (ec != std::errc() || end != last) return std::nullopt;
+        return Value(v);
+    }
+    return std::nullopt;
+}
+
+bool Button::click() {
+    if (!isActiveAndEnabled() || !interactable) return false;
+    GameObject* t = target.get();
+    const std::optional<Value> arg = boundArgument();
+    if (!t || operation.empty() || !arg) return false;
+    if (!runtime().sendMessage(*t, operation, *arg, false)) {
+        log().write(fmt::format("Button \"{}\": no component of \"{}\" has {}({})",
+                                gameObject().name(), t->name(), operation, argumentKind));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sl
