@@ -668,6 +668,12 @@ void Runtime::queueDrag(GameObject& target, glm::vec2 position) {
     queuedDrags_.push_back({Ref<GameObject>(&target), position});
 }
 
+const std::string& Runtime::contentSetting(std::string_view key) const {
+    static const std::string kNone;
+    auto it = contentSettings_.find(std::string(key));
+    return it == contentSettings_.end() ? kNone : it->second;
+}
+
 void Runtime::post(HostMessage message) {
     hostQueue_.push_back(std::move(message));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/Component.hpp"
@@ -147,6 +148,13 @@ public:
     // [Host] HostInbox: queued, delivered at step 2 of the next frame.
     void post(HostMessage message) override;
 
+    // [Content settings] Named texts of the content (web addresses and the like); "" when
+    // absent.
+    void setContentSettings(std::unordered_map<std::string, std::string> settings) {
+        contentSettings_ = std::move(settings);
+    }
+    const std::string& contentSetting(std::string_view key) const;
+
     // [Client]
     void setDrawHook(std::function<void()> draw) { drawHook_ = std::move(draw); }
     void setPhysicsHook(std::function<void(float)> step) { physicsHook_ = std::move(step); }
@@ -217,6 +225,7 @@ private:
     std::vector<QueuedDrag> dragsThisFrame_;
     glm::vec2 lastDragPosition_{0.0f};
 
+    std::unordered_map<std::string, std::string> contentSettings_;
     std::function<void()> drawHook_;
     std::function<void(float)> physicsHook_;
 };

@@ -63,6 +63,9 @@ struct TypeInfo {
     std::vector<Field> fields;
     std::vector<Operation> operations;
     std::vector<ClassField> classFields;
+    // Checks a component after its scene has set every field: "" when sound, else the problem
+    // (e.g. a button bound to an operation its target lacks). May be empty.
+    std::function<std::string(const Component&)> validate;
 
     const Field* findField(std::string_view fieldName) const;
     const Operation* findOperation(std::string_view opName, ValueKind argKind) const;
@@ -296,6 +299,14 @@ public:
                        [member](SharedStore& s, const Value& v) {
                            return Traits::set(s.get<S>().*member, v);
                        }});
+        return *this;
+    }
+
+    // A check run by scene validation once every field is set; returns "" or the problem.
+    TypeTable& validate(std::function<std::string(const T&)> check) {
+        info_.validate = [check = std::move(check)](const Component& c) {
+            return check(static_cast<const T&>(c));
+        };
         return *this;
     }
 

@@ -34,6 +34,20 @@ std::optional<Value> Button::boundArgument() const {
     return std::nullopt;
 }
 
+std::string Button::bindingProblem() const {
+    if (!target && operation.empty()) return {};
+    if (!target) return fmt::format("operation \"{}\" is bound without a target", operation);
+    if (operation.empty()) return "a target is bound without an operation";
+    const std::optional<Value> arg = boundArgument();
+    if (!arg)
+        return fmt::format("argument \"{}\" does not read as argumentKind \"{}\"", argument,
+                           argumentKind);
+    for (const auto& c : target->components())
+        if (c->type().findOperation(operation, arg->kind())) return {};
+    return fmt::format("no component of \"{}\" has the operation {}({})", target->path(), operation,
+                       argumentKind.empty() ? "" : argumentKind);
+}
+
 bool Button::click() {
     if (!isActiveAndEnabled() || !interactable) return false;
     GameObject* t = target.get();

@@ -91,7 +91,11 @@ public:
         t.field("operation", &Button::operation);
         t.field("argumentKind", &Button::argumentKind);
         t.field("argument", &Button::argument);
+        t.validate([](const Button& b) { return b.bindingProblem(); });
     }
+    // "" when the binding can run: a target with a component that has the operation for the
+    // bound argument; otherwise what is wrong. A button without target and operation is fine.
+    std::string bindingProblem() const;
 };
 
 }  // namespace sl
