@@ -6,9 +6,15 @@ namespace sl {
 
 namespace {
 
-bool sameValue(std::int32_t a, std::int32_t b) { return a == b; }
-bool sameValue(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool sameValue(const std::string& a, std::string_view b) { return a == b; }
+bool sameValue(std::int32_t a, std::int32_t b) {
+    return a == b;
+}
+bool sameValue(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool sameValue(const std::string& a, std::string_view b) {
+    return a == b;
+}
 
 template <class T, class V>
 SettingsMap::value_type* put(SettingsMap& values, std::string_view key, V value) {
@@ -77,6 +83,8 @@ void MemorySettingsStore::deleteKey(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
 }
 
-void MemorySettingsStore::deleteAll() { values_.clear(); }
+void MemorySettingsStore::deleteAll() {
+    values_.clear();
+}
 
 }  // namespace sl

@@ -49,14 +49,22 @@ constexpr Column kColumns[] = {
 
 constexpr std::string_view kKindNames[] = {"int", "float", "string"};  // by SettingValue index
 
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+// Appends: g++ 12 warns falsely on "x" + std::string at -O3 (-Wrestrict).
+std::string quoted(const fs::path& path) {
+    std::string out(1, '"');
+    out += path.native();
+    out += '"';
+    return out;
+}
 
 fs::path withSuffix(fs::path path, std::string_view suffix) {
     path += suffix;
     return path;
 }
 
-std::string errnoText() { return std::generic_category().message(errno); }
+std::string errnoText() {
+    return std::generic_category().message(errno);
+}
 
 struct DatabaseCloser {
     void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
@@ -132,8 +140,8 @@ public:
         const fs::path lockPath = withSuffix(file, ".lock");
         const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {
-            return Error{"settings store: cannot create the lock file " + quoted(lockPath) +
-                         ": " + errnoText()};
+            return Error{"settings store: cannot create the lock file " + quoted(lockPath) + ": " +
+                         errnoText()};
         }
         struct stat info {};
         if (fstat(fd, &info) != 0) {
@@ -283,8 +291,12 @@ Opened openDatabase(const fs::path& file) {
     const bool fresh = objects == 0 && version == 0;
 
     if (!fresh) {
+        if (version == 0) return failed(std::move(opened), "tables of another program", true);
         if (version != kSchemaVersion) {
-            return failed(std::move(opened), "schema version " + std::to_string(version), true);
+            return failed(std::move(opened),
+                          "schema version " + std::to_string(version) + ", this game reads " +
+                              std::to_string(kSchemaVersion),
+                          true);
         }
         std::size_t matching = 0;
         bool same = true;
@@ -292,8 +304,7 @@ Opened openDatabase(const fs::path& file) {
                    [&](sqlite3_stmt* row) {
                        if (matching == std::size(kColumns)) return same = false;
                        const Column& want = kColumns[matching];
-                       same = columnText(row, 0) == want.name &&
-                              columnText(row, 1) == want.type &&
+                       same = columnText(row, 0) == want.name && columnText(row, 1) == want.type &&
                               (sqlite3_column_int(row, 2) != 0) == want.notNull &&
                               (sqlite3_column_int(row, 3) != 0) == want.primaryKey;
                        ++matching;
@@ -323,7 +334,8 @@ Opened openDatabase(const fs::path& file) {
     if (rc == SQLITE_OK && fresh) {
         rc = execute(db, "BEGIN IMMEDIATE");
         if (rc == SQLITE_OK) rc = execute(db, kCreateTable);
-        if (rc == SQLITE_OK) rc = execute(db, "PRAGMA user_version = " + std::to_string(kSchemaVersion));
+        if (rc == SQLITE_OK)
+            rc = execute(db, "PRAGMA user_version = " + std::to_string(kSchemaVersion));
         if (rc == SQLITE_OK) rc = execute(db, "COMMIT");
     }
     if (rc != SQLITE_OK) return failedSqlite(std::move(opened), rc);
@@ -340,8 +352,9 @@ Result<fs::path> moveAside(const fs::path& file) {
     };
     for (int n = 1; n <= 10000; ++n) {
         const fs::path aside = withSuffix(file, ".corrupt-" + std::to_string(n));
-        if (taken(aside) || std::any_of(std::begin(kCompanions), std::end(kCompanions),
-                                        [&](std::string_view s) { return taken(withSuffix(aside, s)); })) {
+        if (taken(aside) ||
+            std::any_of(std::begin(kCompanions), std::end(kCompanions),
+                        [&](std::string_view s) { return taken(withSuffix(aside, s)); })) {
             continue;
         }
         if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0) {
@@ -402,8 +415,9 @@ Result<std::unique_ptr<SqliteSettingsStore>> SqliteSettingsStore::open(const fs:
     if (opened.damaged) {
         Result<fs::path> aside = moveAside(file);
         if (!aside) {
-            return Error{"settings store: " + quoted(file) + " is not a usable settings database (" +
-                         opened.problem + ") and cannot be moved aside: " + aside.error()};
+            return Error{"settings store: " + quoted(file) +
+                         " is not a usable settings database (" + opened.problem +
+                         ") and cannot be moved aside: " + aside.error()};
         }
         log.write("settings store: " + quoted(file) + " is not a usable settings database (" +
                   opened.problem + "); moved it to " + quoted(aside.value()) +
@@ -433,8 +447,8 @@ Result<std::unique_ptr<SqliteSettingsStore>> SqliteSettingsStore::open(const fs:
                          sqlite3_errmsg(db)};
         }
     }
-    return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(
-        file, log, std::move(connection), std::move(opened.values)));
+    return std::unique_ptr<SqliteSettingsStore>(
+        new SqliteSettingsStore(file, log, std::move(connection), std::move(opened.values)));
 }
 
 fs::path SqliteSettingsStore::defaultPath() {
@@ -452,8 +466,7 @@ fs::path SqliteSettingsStore::defaultPath() {
 }
 
 SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log,
-                                         std::unique_ptr<Connection> connection,
-                                         SettingsMap values)
+                                         std::unique_ptr<Connection> connection, SettingsMap values)
     : file_(std::move(file)),
       log_(log),
       connection_(std::move(connection)),
@@ -524,9 +537,13 @@ void SqliteSettingsStore::deleteAll() {
     clearAll_ = true;
 }
 
-void SqliteSettingsStore::flush() { commit(); }
+void SqliteSettingsStore::flush() {
+    commit();
+}
 
-void SqliteSettingsStore::endFrame() { commit(); }
+void SqliteSettingsStore::endFrame() {
+    commit();
+}
 
 // Deletes go first, so a key deleted and then set again in one frame ends up set. The whole
 // batch is idempotent, which makes retrying it after a failure safe.

@@ -82,8 +82,8 @@ private:
     SettingsMap values_;                                 // the whole store
     std::vector<const SettingsMap::value_type*> dirty_;  // entries to write, each once
     std::unordered_set<std::string, SettingKeyHash, std::equal_to<>> deleted_;  // keys to delete
-    bool clearAll_ = false;          // delete every row before the writes above
-    std::string lastCommitError_;    // empty while commits succeed; stops repeating log lines
+    bool clearAll_ = false;        // delete every row before the writes above
+    std::string lastCommitError_;  // empty while commits succeed; stops repeating log lines
 };
 
 }  // namespace sl

@@ -1,0 +1,660 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/store/MemorySettingsStore.hpp"
+#include "runtime/store/SqliteSettingsStore.hpp"
+
+namespace sl {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+class LinesLog : public Log {
+public:
+    void write(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "sl-store-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+fs::path withSuffix(fs::path path, std::string_view suffix) {
+    path += suffix;
+    return path;
+}
+
+std::string quoted(const fs::path& path) {
+    std::string out(1, '"');
+    out += path.native();
+    out += '"';
+    return out;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::ssize(bytes));
+}
+
+std::unique_ptr<SqliteSettingsStore> openStore(const fs::path& file, Log& log) {
+    Result<std::unique_ptr<SqliteSettingsStore>> opened = SqliteSettingsStore::open(file, log);
+    EXPECT_TRUE(opened.ok()) << opened.error();
+    return opened.ok() ? std::move(opened).value() : nullptr;
+}
+
+// Runs SQL on the file with a connection of its own, bypassing the store.
+void rawSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+void put(SettingsStore& store, const std::string& key, const SettingValue& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) store.setInt(key, *i);
+    if (const auto* f = std::get_if<float>(&value)) store.setFloat(key, *f);
+    if (const auto* s = std::get_if<std::string>(&value)) store.setString(key, *s);
+}
+
+// Reads `key` with the reader of `kind`'s kind, defaults that no case stores.
+SettingValue read(const SettingsStore& store, const std::string& key, const SettingValue& kind) {
+    if (std::holds_alternative<std::int32_t>(kind)) return store.getInt(key, -77);
+    if (std::holds_alternative<float>(kind)) return store.getFloat(key, -77.0f);
+    return store.getString(key, "<default>");
+}
+
+// Floats by their bits, so NaN, -0 and denormals must come back exactly.
+std::string show(const SettingValue& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) return "int " + std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&value)) {
+        return "float bits " + std::to_string(std::bit_cast<std::uint32_t>(*f));
+    }
+    const std::string& s = std::get<std::string>(value);
+    return "string of " + std::to_string(s.size()) + " bytes: " + s.substr(0, 40);
+}
+
+// ---- Behaviour every store shares ----
+
+class AnySettingsStore : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "memory") {
+            store_ = std::make_unique<MemorySettingsStore>();
+        } else {
+            store_ = openStore(dir_.path() / "settings.db", log_);
+        }
+        ASSERT_NE(store_, nullptr);
+    }
+
+    TempDir dir_;
+    LinesLog log_;
+    std::unique_ptr<SettingsStore> store_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, AnySettingsStore, testing::Values("memory", "sqlite"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(AnySettingsStore, ReadGivesStoredValueOrTheReadersDefault) {
+    store_->setInt("count", 7);
+    store_->setFloat("ratio", 2.5f);
+    store_->setString("name", "seven");
+    store_->endFrame();
+
+    struct Case {
+        const char* name;
+        std::function<SettingValue(const SettingsStore&)> read;
+        SettingValue expected;
+    };
+    const Case cases[] = {
+        {"int", [](auto& s) { return s.getInt("count"); }, 7},
+        {"int with default", [](auto& s) { return s.getInt("count", 9); }, 7},
+        {"int of a float key", [](auto& s) { return s.getInt("ratio", 9); }, 9},
+        {"int of a string key", [](auto& s) { return s.getInt("name"); }, 0},
+        {"absent int", [](auto& s) { return s.getInt("missing"); }, 0},
+        {"absent int with default", [](auto& s) { return s.getInt("missing", -3); }, -3},
+        {"keys are case-sensitive", [](auto& s) { return s.getInt("Count", 4); }, 4},
+        {"float", [](auto& s) { return s.getFloat("ratio"); }, 2.5f},
+        {"float of an int key", [](auto& s) { return s.getFloat("count", 1.5f); }, 1.5f},
+        {"float of a string key", [](auto& s) { return s.getFloat("name"); }, 0.0f},
+        {"absent float", [](auto& s) { return s.getFloat("missing"); }, 0.0f},
+        {"string", [](auto& s) { return s.getString("name"); }, std::string("seven")},
+        {"string of an int key", [](auto& s) { return s.getString("count", "d"); },
+         std::string("d")},
+        {"string of a float key", [](auto& s) { return s.getString("ratio"); }, std::string()},
+        {"absent string", [](auto& s) { return s.getString("missing"); }, std::string()},
+        {"absent string with default", [](auto& s) { return s.getString("missing", "x"); },
+         std::string("x")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.read(*store_), c.expected) << c.name;
+    EXPECT_TRUE(store_->hasKey("ratio"));
+    EXPECT_FALSE(store_->hasKey("missing"));
+}
+
+TEST_P(AnySettingsStore, WriteReplacesAnyKindAndDeletesRemove) {
+    store_->setInt("key", 1);
+    store_->setString("key", "one");
+    EXPECT_EQ(store_->getInt("key", 5), 5);
+    EXPECT_EQ(store_->getString("key"), "one");
+    store_->setFloat("key", 1.0f);
+    EXPECT_EQ(store_->getString("key", "gone"), "gone");
+    EXPECT_EQ(store_->getFloat("key"), 1.0f);
+    store_->setInt("other", 2);
+    store_->endFrame();
+
+    store_->deleteKey("key");
+    store_->deleteKey("never stored");
+    EXPECT_FALSE(store_->hasKey("key"));
+    EXPECT_EQ(store_->getFloat("key", 3.0f), 3.0f);
+    EXPECT_EQ(store_->getInt("other"), 2);
+    store_->endFrame();
+
+    store_->deleteAll();
+    EXPECT_FALSE(store_->hasKey("other"));
+    store_->setInt("after", 3);
+    store_->endFrame();
+    EXPECT_EQ(store_->getInt("after"), 3);
+    EXPECT_FALSE(store_->hasKey("other"));
+}
+
+// ---- The SQLite store ----
+
+class SqliteStoreTest : public testing::Test {
+protected:
+    TempDir dir_;
+    const fs::path file_ = dir_.path() / "settings.db";
+    LinesLog log_;
+};
+
+TEST_F(SqliteStoreTest, ReopenKeepsEveryCommittedChange) {
+    const fs::path file = dir_.path() / "nested" / "deeper" / "settings.db";
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<std::string, SettingValue>> values = {
+        {"int max", std::numeric_limits<std::int32_t>::max()},
+        {"int min", std::numeric_limits<std::int32_t>::min()},
+        {"zero", 0},
+        {"tenth", 0.1f},
+        {"negative zero", -0.0f},
+        {"infinity", kInf},
+        {"negative infinity", -kInf},
+        {"nan", std::numeric_limits<float>::quiet_NaN()},
+        {"denormal", std::numeric_limits<float>::denorm_min()},
+        {"float max", std::numeric_limits<float>::max()},
+        {"empty string", std::string()},
+        {"nul inside", std::string("a\0b", 3)},
+        {"chinese", std::string("简体中文")},
+        {"long", std::string(100000, 'x')},
+        {"", std::string("empty key")},
+        {"it's \"quoted\"; DROP TABLE settings; --", std::string("quoted")},
+        {"key", std::string("lower")},
+        {"KEY", std::string("upper")},
+    };
+    {
+        auto store = openStore(file, log_);
+        ASSERT_NE(store, nullptr);
+        for (const auto& [key, value] : values) put(*store, key, value);
+        store->endFrame();
+        store->setInt("dropped", 1);
+        store->endFrame();
+
+        // One frame: a delete, a change of kind, a key deleted and set again.
+        store->deleteKey("dropped");
+        store->setString("int max", "now text");
+        store->deleteKey("key");
+        store->setInt("key", 5);
+        store->endFrame();
+    }
+    {
+        auto store = openStore(file, log_);
+        ASSERT_NE(store, nullptr);
+        for (const auto& [key, value] : values) {
+            if (key == "int max" || key == "key") continue;
+            EXPECT_EQ(show(read(*store, key, value)), show(value)) << "key \"" << key << '"';
+        }
+        EXPECT_FALSE(store->hasKey("dropped"));
+        EXPECT_EQ(store->getString("int max"), "now text");
+        EXPECT_EQ(store->getInt("key"), 5);
+
+        store->deleteAll();
+        store->setInt("after", 1);
+        store->flush();
+    }
+    auto store = openStore(file, log_);
+    ASSERT_NE(store, nullptr);
+    for (const auto& [key, value] : values) EXPECT_FALSE(store->hasKey(key)) << key;
+    EXPECT_EQ(store->getInt("after"), 1);
+    EXPECT_THAT(log_.lines, testing::IsEmpty());
+}
+
+TEST_F(SqliteStoreTest, WriteThatChangesNothingQueuesNothing) {
+    auto store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    store->deleteAll();
+    store->deleteKey("absent");
+    EXPECT_FALSE(store->hasPendingChanges()) << "delete on an empty store";
+
+    store->setInt("a", 1);
+    store->setFloat("z", 0.0f);
+    store->setFloat("n", std::numeric_limits<float>::quiet_NaN());
+    store->setString("s", "text");
+    EXPECT_TRUE(store->hasPendingChanges());
+    store->endFrame();
+    EXPECT_FALSE(store->hasPendingChanges());
+
+    store->setInt("a", 1);
+    store->setFloat("z", 0.0f);
+    store->setFloat("n", std::numeric_limits<float>::quiet_NaN());
+    store->setString("s", "text");
+    EXPECT_FALSE(store->hasPendingChanges()) << "same values again";
+
+    store->setFloat("z", -0.0f);
+    EXPECT_TRUE(store->hasPendingChanges()) << "-0 differs from 0";
+    store->endFrame();
+    store->setFloat("a", 1.0f);
+    EXPECT_TRUE(store->hasPendingChanges()) << "same number, other kind";
+}
+
+// ---- Processes: kills and a second process ----
+
+struct Child {
+    pid_t pid;
+    int output;  // read end of the child's pipe
+};
+
+// Forks a child that runs `body` with the write end of a pipe and exits with its result.
+// The child only touches what `body` creates, so fork() without exec is safe here.
+Child spawn(const std::function<int(int)>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::close(fds[0]);
+        _exit(body(fds[1]));
+    }
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
+std::string readAll(int fd) {
+    std::string out;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, n);
+    ::close(fd);
+    return out;
+}
+
+// Reads `size` bytes, or fewer if the child closes the pipe first.
+std::string readSome(int fd, std::size_t size) {
+    std::string out(size, '\0');
+    std::size_t got = 0;
+    ssize_t n = 0;
+    while (got < size && (n = ::read(fd, out.data() + got, size - got)) > 0) got += n;
+    out.resize(got);
+    return out;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+bool report(int fd, std::string_view text) {
+    return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+TEST_F(SqliteStoreTest, KillLosesOnlyTheUnfinishedFrame) {
+    const Child child = spawn([&](int out) {
+        LinesLog log;
+        auto opened = SqliteSettingsStore::open(file_, log);
+        if (!opened) return 2;
+        SqliteSettingsStore& store = *opened.value();
+        store.setInt("kept", 1);
+        store.setString("text", "kept");
+        store.endFrame();
+        store.setInt("kept", 2);
+        store.setInt("lost", 1);
+        if (!report(out, "ready")) return 3;
+        for (;;) pause();
+    });
+    const std::string ready = readSome(child.output, 5);
+    kill(child.pid, SIGKILL);
+    ::close(child.output);
+    waitFor(child.pid);
+    ASSERT_EQ(ready, "ready");
+
+    auto store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("kept"), 1);
+    EXPECT_EQ(store->getString("text"), "kept");
+    EXPECT_FALSE(store->hasKey("lost"));
+    EXPECT_THAT(log_.lines, testing::IsEmpty());
+}
+
+// Each child continues the frame count stored by the one before and reports every frame after
+// endFrame() returns; it is killed at a random moment, also while opening or committing.
+TEST_F(SqliteStoreTest, KillAtAnyMomentKeepsEveryReportedFrame) {
+    constexpr int kRuns = 120;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    const auto frameKey = [](int frame) { return std::string("f").append(std::to_string(frame)); };
+
+    int reported = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const Child child = spawn([&](int out) {
+            LinesLog log;
+            auto opened = SqliteSettingsStore::open(file_, log);
+            if (!opened) return 2;
+            SqliteSettingsStore& store = *opened.value();
+            for (int frame = store.getInt("frame") + 1;; ++frame) {
+                store.setInt("frame", frame);
+                store.setInt(frameKey(frame), frame);
+                store.setFloat("half", frame * 0.5f);
+                store.setString("name", "frame " + std::to_string(frame));
+                store.endFrame();
+                if (::write(out, &frame, sizeof frame) != sizeof frame) return 3;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        kill(child.pid, SIGKILL);
+        const std::string frames = readAll(child.output);
+        const int status = waitFor(child.pid);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "run " << run << ": child exited with " << WEXITSTATUS(status);
+        if (frames.size() >= sizeof(int)) {
+            std::memcpy(&reported, frames.data() + frames.size() - sizeof(int), sizeof(int));
+        }
+
+        LinesLog log;
+        auto store = openStore(file_, log);
+        ASSERT_NE(store, nullptr) << "run " << run;
+        ASSERT_THAT(log.lines, testing::IsEmpty()) << "run " << run;
+        // The child may have committed one frame more than it lived to report.
+        const int stored = store->getInt("frame");
+        ASSERT_GE(stored, reported) << "run " << run;
+        ASSERT_LE(stored, reported + 1) << "run " << run;
+        for (int frame = 1; frame <= stored; ++frame) {
+            ASSERT_EQ(store->getInt(frameKey(frame), -1), frame) << "run " << run;
+        }
+        ASSERT_FALSE(store->hasKey(frameKey(stored + 1))) << "run " << run;
+        if (stored > 0) {
+            ASSERT_EQ(store->getFloat("half"), stored * 0.5f) << "run " << run;
+            ASSERT_EQ(store->getString("name"), "frame " + std::to_string(stored)) << "run " << run;
+        }
+        reported = stored;
+    }
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+        EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr("corrupt")));
+    }
+}
+
+TEST_F(SqliteStoreTest, SecondProcessIsRefusedUntilTheFirstCloses) {
+    auto store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    const auto tryOpen = [&](int out) {
+        LinesLog log;
+        auto opened = SqliteSettingsStore::open(file_, log);
+        return report(out, opened ? std::string("opened") : opened.error()) ? 0 : 3;
+    };
+
+    Child child = spawn(tryOpen);
+    const std::string refusal = readAll(child.output);
+    EXPECT_EQ(waitFor(child.pid), 0);
+    EXPECT_THAT(refusal, HasSubstr(quoted(file_) + " is in use by another process"));
+
+    store.reset();
+    child = spawn(tryOpen);
+    EXPECT_EQ(readAll(child.output), "opened");
+    EXPECT_EQ(waitFor(child.pid), 0);
+}
+
+TEST_F(SqliteStoreTest, SecondOpenInThisProcessIsRefusedUntilTheFirstCloses) {
+    auto store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    for (const fs::path& spelling : {file_, dir_.path() / "." / "settings.db"}) {
+        const auto second = SqliteSettingsStore::open(spelling, log_);
+        ASSERT_FALSE(second.ok()) << spelling;
+        EXPECT_THAT(second.error(), HasSubstr("is already open in this process")) << spelling;
+    }
+    store.reset();
+    EXPECT_NE(openStore(file_, log_), nullptr);
+}
+
+TEST_F(SqliteStoreTest, DirectoryThatCannotBeMadeIsAnError) {
+    writeFile(dir_.path() / "plain file", "x");
+    const auto opened = SqliteSettingsStore::open(dir_.path() / "plain file" / "settings.db", log_);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_THAT(opened.error(), HasSubstr("cannot create the directory"));
+}
+
+// ---- Unusable files ----
+
+// Makes a valid store file holding "level" = 3, then changes it behind the store's back.
+void storeThenEdit(const fs::path& file, const char* sql) {
+    {
+        LinesLog log;
+        auto store = openStore(file, log);
+        ASSERT_NE(store, nullptr);
+        store->setInt("level", 3);
+    }
+    rawSql(file, sql);
+}
+
+TEST_F(SqliteStoreTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
+    const std::string garbage = [] {
+        std::string bytes(4096, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 37 + 11);
+        return bytes;
+    }();
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"garbage bytes", [&](const fs::path& f) { writeFile(f, garbage); }},
+        {"garbage with -wal and -shm",
+         [&](const fs::path& f) {
+             writeFile(f, garbage);
+             writeFile(withSuffix(f, "-wal"), "not a wal");
+             writeFile(withSuffix(f, "-shm"), "not a shm");
+         }},
+        {"truncated database",
+         [](const fs::path& f) {
+             {
+                 LinesLog log;
+                 auto store = openStore(f, log);
+                 ASSERT_NE(store, nullptr);
+                 for (int i = 0; i < 2000; ++i) {
+                     store->setString("key " + std::to_string(i), std::string(100, 'v'));
+                 }
+             }
+             fs::resize_file(f, fs::file_size(f) / 2);
+         }},
+        {"another program's database",
+         [](const fs::path& f) { rawSql(f, "CREATE TABLE scores (name TEXT, points INTEGER)"); }},
+        {"settings table of another shape",
+         [](const fs::path& f) {
+             rawSql(f,
+                    "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);"
+                    "PRAGMA user_version = 1");
+         }},
+        {"newer schema version",
+         [](const fs::path& f) { storeThenEdit(f, "PRAGMA user_version = 2"); }},
+        {"int row holding text",
+         [](const fs::path& f) {
+             storeThenEdit(f, "UPDATE settings SET value = 'three' WHERE key = 'level'");
+         }},
+        {"int row out of range",
+         [](const fs::path& f) {
+             storeThenEdit(f, "UPDATE settings SET value = 4294967296 WHERE key = 'level'");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const fs::path file = dir.path() / "settings.db";
+        const fs::path aside = withSuffix(file, ".corrupt-1");
+        c.make(file);
+        const std::string original = readFile(file);
+        const bool hadWal = fs::exists(withSuffix(file, "-wal"));
+        const std::string originalWal = readFile(withSuffix(file, "-wal"));
+
+        LinesLog log;
+        auto store = openStore(file, log);
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->hasKey("level"));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_THAT(log.lines[0], HasSubstr(quoted(file)));
+        EXPECT_THAT(log.lines[0], HasSubstr(quoted(aside)));
+        EXPECT_EQ(readFile(aside), original) << "the moved file is unchanged";
+        if (hadWal) {
+            EXPECT_EQ(readFile(withSuffix(aside, "-wal")), originalWal);
+        }
+
+        store->setInt("level", 4);
+        store->endFrame();
+        store.reset();
+        store = openStore(file, log);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->getInt("level"), 4);
+        EXPECT_EQ(log.lines.size(), 1u) << "the fresh file is accepted";
+    }
+}
+
+TEST_F(SqliteStoreTest, MovingAsideOverwritesNothing) {
+    writeFile(file_, "garbage, the second time");
+    writeFile(withSuffix(file_, ".corrupt-1"), "first");
+    writeFile(withSuffix(file_, ".corrupt-2-shm"), "second's shm");
+
+    auto store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(readFile(withSuffix(file_, ".corrupt-1")), "first");
+    EXPECT_EQ(readFile(withSuffix(file_, ".corrupt-2-shm")), "second's shm");
+    EXPECT_FALSE(fs::exists(withSuffix(file_, ".corrupt-2")));
+    EXPECT_EQ(readFile(withSuffix(file_, ".corrupt-3")), "garbage, the second time");
+    ASSERT_EQ(log_.lines.size(), 1u);
+    EXPECT_THAT(log_.lines[0], HasSubstr(quoted(withSuffix(file_, ".corrupt-3"))));
+}
+
+// ---- Failed commits ----
+
+TEST_F(SqliteStoreTest, FailedCommitIsLoggedKeptAndRetried) {
+    auto store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    store->setInt("before", 1);
+    store->endFrame();
+
+    // Another connection holding the write lock makes every commit fail with "locked".
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store->setInt("during", 2);
+    store->endFrame();
+    ASSERT_EQ(log_.lines.size(), 1u);
+    EXPECT_THAT(log_.lines[0], HasSubstr("cannot save changes to " + quoted(file_)));
+    EXPECT_TRUE(store->hasPendingChanges());
+    EXPECT_EQ(store->getInt("during"), 2);
+    store->setString("later", "three");
+    store->deleteKey("before");
+    store->flush();
+    EXPECT_EQ(log_.lines.size(), 1u) << "the same failure is not logged every frame";
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store->endFrame();
+    EXPECT_FALSE(store->hasPendingChanges());
+    ASSERT_EQ(log_.lines.size(), 2u);
+    EXPECT_THAT(log_.lines[1], HasSubstr("saved the held-back changes"));
+
+    store.reset();
+    store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->hasKey("before"));
+    EXPECT_EQ(store->getInt("during"), 2);
+    EXPECT_EQ(store->getString("later"), "three");
+}
+
+// ---- Where the file lives ----
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvVar() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SqliteStorePathTest, DefaultPathFollowsXdgDataHome) {
+    struct Case {
+        const char* dataHome;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/data", "/data/strikeline/settings.db"},
+        {nullptr, "/home/u/.local/share/strikeline/settings.db"},
+        {"", "/home/u/.local/share/strikeline/settings.db"},
+        {"relative/dir", "/home/u/.local/share/strikeline/settings.db"},
+    };
+    const EnvVar home("HOME", "/home/u");
+    for (const Case& c : cases) {
+        const EnvVar dataHome("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(SqliteSettingsStore::defaultPath(), c.expected)
+            << "XDG_DATA_HOME=" << (c.dataHome ? c.dataHome : "(unset)");
+    }
+}
+
+}  // namespace
+}  // namespace sl
