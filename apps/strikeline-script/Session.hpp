@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "runtime/core/Result.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/platform/Device.hpp"
+#include "runtime/platform/Log.hpp"
+#include "runtime/platform/Random.hpp"
+#include "runtime/platform/ScriptedHost.hpp"
+#include "runtime/platform/WallClock.hpp"
+#include "runtime/scene/Content.hpp"
+#include "runtime/store/SettingsStore.hpp"
+
+namespace sl::script {
+
+// 2026-01-01 00:00:00 in ticks: the wall clock a session starts at.
+inline constexpr Ticks kSessionStartTicks = 639'028'224'000'000'000ULL;
+
+// One headless, deterministic run of the game: a fresh runtime over the real content with a
+// scripted clock, host and device, random seed 0 and its own settings store.
+class Session {
+public:
+    // `storeFile`: the store to use and keep; without it, a fresh store in a temporary file
+    // that the session removes. `echo`: where log lines are also written (may be null).
+    [[nodiscard]] static Result<std::unique_ptr<Session>> open(
+        const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo);
+    ~Session();
+
+    Runtime& runtime() { return *runtime_; }
+    CaptureLog& log() { return log_; }
+    SettingsStore& store() { return *store_; }
+    Random& random() { return random_; }
+    ManualWallClock& clock() { return clock_; }
+    RecordingDevice& device() { return device_; }
+    ScriptedHost& host() { return host_; }
+
+    // Runs one frame of `dt` unscaled seconds; the wall clock advances first unless held.
+    void frame(float dt);
+    bool clockHeld = false;
+
+private:
+    explicit Session(Log* echo) : log_(echo), device_(log_) {}
+
+    CaptureLog log_;
+    std::unique_ptr<SettingsStore> store_;
+    Random random_{0};
+    ManualWallClock clock_{kSessionStartTicks};
+    RecordingDevice device_;
+    ScriptedHost host_;
+    std::unique_ptr<Runtime> runtime_;
+    std::filesystem::path tempDir_;  // removed with the session; empty when a file was given
+};
+
+}  // namespace sl::script

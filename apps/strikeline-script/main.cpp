@@ -1,0 +1,5 @@
+#include "apps/strikeline-script/ScriptRunner.hpp"
+
+int main(int argc, char** argv) {
+    return sl::script::scriptMain(argc, argv);
+}
