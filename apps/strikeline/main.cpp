@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     sl::StderrLog log;
-    auto store = sl::SqliteSettingsStore::open(
-        storeFile.empty() ? sl::SqliteSettingsStore::defaultPath() : storeFile, log);
+    auto store =
+        sl::SqliteSettingsStore::open(storeFile.empty() ? sl::SqliteSettingsStore::defaultPath()
+                                                        : std::filesystem::path(storeFile),
+                                      log);
     if (!store) {
         std::cerr << store.error() << '\n';
         return 2;

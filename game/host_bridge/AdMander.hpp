@@ -58,11 +58,18 @@ public:
     // The live bridge, or nullptr after a log line naming `action` as skipped.
     static AdMander* Instance(sl::Runtime& runtime, std::string_view action);
 
+    // Logs the event; sends "BtnClick" with it unless cheating.
     void BtnClick(const std::string& ADname);
+    // Asks for a rewarded video on behalf of `target`: "{id},{functionName},{className}" with
+    // ",{param}" when param is not empty. Cheating grants before this returns; otherwise the
+    // host's RewardCallBack grants later. `target` stays pending until then.
     void ShowReward(const std::string& functionName, const std::string& className,
                     sl::GameObject& target, const std::string& param = {});
 
     // Call-backs of the host.
+    // Invokes the requested operation (no argument, or one string when a non-empty fourth
+    // field is the last) on the oldest pending target with that id. Anything that does not
+    // resolve is logged and grants nothing.
     void RewardCallBack(const std::string& objectName);
     void PlatformChangeCallBack(const std::string& platform);
     void PAChangeCallBack(const std::string& url);
@@ -75,6 +82,8 @@ public:
     static void describe(sl::TypeTable<AdMander>& t);
 
 protected:
+    // Keep-first: the first bridge becomes Instance and survives scene loads, a later one
+    // destroys its object at the end of the frame; both send "GetName" with their name.
     void onCreate() override;
 
 private:

@@ -44,6 +44,8 @@ public:
     void setControl(int value);
 
 private:
+    friend struct PreferencesLayout;  // the key table of Load and Save
+
     sl::SettingsStore& store_;
     std::int32_t _level = 1;
     std::int32_t _levelUnlock = 1;

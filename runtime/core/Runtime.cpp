@@ -111,6 +111,8 @@ void Runtime::applySceneRequest() {
     // Hooks run only now, when every object and field of the scene exists.
     std::vector<GameObject*> roots;
     for (const auto& r : activeScene_->roots_) roots.push_back(r.get());
+    // Objects the build marked to survive have left the loading scene; they start with it.
+    for (const auto& r : survivors_->roots_) roots.push_back(r.get());
     for (GameObject* r : roots) refreshHierarchy(*r);
 }
 

@@ -1,0 +1,24 @@
+#include "game/profile/DontDestroyOnLoad.hpp"
+
+#include "runtime/core/GameObject.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/platform/Log.hpp"
+
+namespace game {
+
+void DontDestroyOnLoad::describe(sl::TypeTable<DontDestroyOnLoad>& t) {
+    t.classField("created", &DontDestroyOnLoadShared::created);
+}
+
+void DontDestroyOnLoad::onCreate() {
+    log().write("Dont destroy : " + gameObject().name());
+    bool& created = runtime().shared<DontDestroyOnLoadShared>().created;
+    if (created) {
+        runtime().destroy(gameObject());
+        return;
+    }
+    runtime().markSurvivesSceneLoads(gameObject());
+    created = true;
+}
+
+}  // namespace game

@@ -1,0 +1,102 @@
+#include "game/profile/Preferences.hpp"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "game/profile/Keys.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/store/SettingsStore.hpp"
+
+namespace game {
+
+namespace {
+
+// The record's last hand-out, per runtime. An optional rather than a heap copy: Instance is
+// called from handlers in every screen, and re-creating in place allocates nothing.
+struct PreferencesShared {
+    std::optional<Preferences> _instance;
+};
+
+}  // namespace
+
+// The eight record fields with their keys and defaults, in load and save order.
+struct PreferencesLayout {
+    struct RecordKey {
+        std::int32_t Preferences::*field;
+        std::string_view key;
+        std::int32_t defaultValue;
+    };
+    static constexpr std::array<RecordKey, 8> kRecord = {{
+        {&Preferences::_level, keys::kLevel, 1},
+        {&Preferences::_levelUnlock, keys::kLevelUnlock, 1},
+        {&Preferences::_score, keys::kScore, 0},
+        {&Preferences::_rateUs, keys::kRateUs, 1},
+        {&Preferences::_control, keys::kControl, 1},
+        {&Preferences::_SwordSelected, keys::kSwordSelected, 1},
+        {&Preferences::_Sword1Unlock, keys::kSword1Unlock, 0},
+        {&Preferences::_Sword2Unlock, keys::kSword2Unlock, 0},
+    }};
+};
+
+Preferences::Preferences(sl::SettingsStore& store) : store_(store) {
+    Load();
+}
+
+Preferences& Preferences::Instance(sl::Runtime& runtime) {
+    std::optional<Preferences>& slot = runtime.shared<PreferencesShared>()._instance;
+    slot.emplace(runtime.store());
+    return *slot;
+}
+
+void Preferences::Load() {
+    for (const PreferencesLayout::RecordKey& k : PreferencesLayout::kRecord)
+        this->*k.field = store_.getInt(k.key, k.defaultValue);
+}
+
+void Preferences::Save() {
+    for (const PreferencesLayout::RecordKey& k : PreferencesLayout::kRecord)
+        store_.setInt(k.key, this->*k.field);
+    store_.flush();
+}
+
+void Preferences::Reset() {
+    store_.deleteAll();
+    store_.flush();
+    Load();
+}
+
+void Preferences::setLevel(int value) {
+    _level = value;
+    Save();
+}
+void Preferences::setLevelUnlock(int value) {
+    _levelUnlock = value;
+    Save();
+}
+void Preferences::setScore(int value) {
+    _score = value;
+    Save();
+}
+void Preferences::setRateUs(int value) {
+    _rateUs = value;
+    Save();
+}
+void Preferences::setSwordSelected(int value) {
+    _SwordSelected = value;
+    Save();
+}
+void Preferences::setSword1Unlock(int value) {
+    _Sword1Unlock = value;
+    Save();
+}
+void Preferences::setSword2Unlock(int value) {
+    _Sword2Unlock = value;
+    Save();
+}
+void Preferences::setControl(int value) {
+    _control = value;
+    Save();
+}
+
+}  // namespace game
