@@ -1,0 +1,90 @@
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+#include "runtime/core/Component.hpp"
+#include "runtime/core/GameObject.hpp"
+#include "runtime/core/Routine.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/core/TypeTable.hpp"
+#include "runtime/platform/Device.hpp"
+#include "runtime/platform/HostActivity.hpp"
+#include "runtime/platform/Log.hpp"
+#include "runtime/platform/Random.hpp"
+#include "runtime/platform/WallClock.hpp"
+#include "runtime/store/MemorySettingsStore.hpp"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class QuietLog : public sl::Log {
+public:
+    void write(std::string_view) override {}
+};
+
+// Its per-frame step does nothing: what is measured is the frame's walk over components.
+class BenchIdle : public sl::Component {
+public:
+    static constexpr std::string_view kTypeName = "BenchIdle";
+    static void describe(sl::TypeTable<BenchIdle>&) {}
+
+protected:
+    void onFrame() override {}
+};
+
+// Starts a routine that waits for the next frame, forever.
+class BenchWaiter : public sl::Component {
+public:
+    static constexpr std::string_view kTypeName = "BenchWaiter";
+    static void describe(sl::TypeTable<BenchWaiter>&) {}
+
+protected:
+    void onCreate() override { startRoutine("wait", everyFrame()); }
+
+private:
+    static sl::Routine everyFrame() {
+        for (;;) co_await sl::nextFrame();
+    }
+};
+
+// A runtime over quiet services with `count` objects, each carrying one C, past its first frame.
+template <class C>
+class World {
+public:
+    explicit World(int count) {
+        for (int i = 0; i < count; ++i) runtime_.createObject("o").addComponent<C>();
+        runtime_.frame(kDt);
+    }
+    sl::Runtime& runtime() { return runtime_; }
+
+private:
+    QuietLog log_;
+    sl::MemorySettingsStore store_;
+    sl::Random random_;
+    sl::ManualWallClock clock_;
+    sl::RecordingDevice device_{log_};
+    sl::SilentHost host_;
+    sl::Runtime runtime_{sl::Services{log_, store_, random_, clock_, device_, host_},
+                         sl::SceneCatalogue{}};
+};
+
+// Items: components stepped.
+void BM_FrameOfIdleComponents(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    World<BenchIdle> world(count);
+    for (auto _ : state) world.runtime().frame(kDt);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_FrameOfIdleComponents)->Arg(100)->Arg(1000)->Arg(10000);
+
+// Items: routines resumed.
+void BM_FrameOfRoutinesWaitingNextFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    World<BenchWaiter> world(count);
+    for (auto _ : state) world.runtime().frame(kDt);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_FrameOfRoutinesWaitingNextFrame)->Arg(100)->Arg(1000)->Arg(10000);
+
+}  // namespace
