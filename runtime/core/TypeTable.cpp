@@ -1,6 +1,7 @@
 #include "runtime/core/TypeTable.hpp"
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace sl {
 
@@ -67,7 +68,12 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 }
 
 const TypeInfo& TypeRegistry::add(TypeInfo info) {
-    assert(!byName_.contains(info.name) && "two component types share a name: rename one");
+    if (byName_.contains(info.name)) {
+        // A programmer error that would leave two descriptions under one name: stop at once.
+        std::fprintf(stderr, "two component types share the name \"%s\": rename one\n",
+                     info.name.c_str());
+        std::abort();
+    }
     auto stored = std::make_unique<TypeInfo>(std::move(info));
     const TypeInfo& ref = *stored;
     ordered_.push_back(&ref);

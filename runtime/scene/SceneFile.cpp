@@ -1,0 +1,934 @@
+#include "runtime/scene/SceneFile.hpp"
+
+#include <fmt/format.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+#include <set>
+#include <span>
+
+#include "runtime/RuntimeTypes.hpp"
+#include "runtime/core/GameObject.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/platform/Device.hpp"
+#include "runtime/platform/Log.hpp"
+#include "runtime/platform/Random.hpp"
+#include "runtime/platform/WallClock.hpp"
+#include "runtime/store/MemorySettingsStore.hpp"
+
+namespace sl {
+
+namespace {
+
+// [Helpers]
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        if (!out.empty()) out += '\n';
+        out += line;
+    }
+    return out;
+}
+
+// A value as it appears in a message, cut short when long.
+std::string shown(const Json& v) {
+    std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    constexpr std::size_t kMax = 60;
+    if (s.size() > kMax) s = s.substr(0, kMax - 3) + "...";
+    return s;
+}
+
+std::string childPath(std::string_view parent, std::string_view name) {
+    return parent.empty() ? std::string(name) : fmt::format("{}/{}", parent, name);
+}
+
+// The segments of "A/B/C"; empty when any segment is empty (such a path names nothing).
+std::vector<std::string_view> splitPath(std::string_view path) {
+    std::vector<std::string_view> segments;
+    for (;;) {
+        const std::size_t slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        if (segment.empty()) return {};
+        segments.push_back(segment);
+        if (slash == std::string_view::npos) return segments;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+bool isReferenceKind(ValueKind kind) {
+    return kind == ValueKind::Object || kind == ValueKind::Component;
+}
+
+bool holdsReferences(const FieldType& type) {
+    return isReferenceKind(type.kind) ||
+           (type.kind == ValueKind::List && isReferenceKind(type.element));
+}
+
+bool isFloat(const Json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(FLT_MAX);
+}
+
+float floatOf(const Json& v) {
+    return static_cast<float>(v.get<double>());
+}
+
+bool isVector(const Json& v, std::size_t size) {
+    if (!v.is_array() || v.size() != size) return false;
+    for (const Json& e : v)
+        if (!isFloat(e)) return false;
+    return true;
+}
+
+glm::vec3 vec3Of(const Json& v) {
+    return {floatOf(v[0]), floatOf(v[1]), floatOf(v[2])};
+}
+
+// "" when `v` is one value of `kind`, else what was expected.
+std::string kindProblem(const FieldType& type, ValueKind kind, const Json& v) {
+    switch (kind) {
+        case ValueKind::Bool:
+            if (v.is_boolean()) return {};
+            return fmt::format("expected true or false, got {}", shown(v));
+        case ValueKind::Int: {
+            bool ok = false;
+            if (v.is_number_unsigned())
+                ok = v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+            else if (v.is_number_integer())
+                ok = v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+            if (ok) return {};
+            return fmt::format("expected an int (a whole number in 32-bit range), got {}",
+                               shown(v));
+        }
+        case ValueKind::Float:
+            if (isFloat(v)) return {};
+            return fmt::format("expected a number, got {}", shown(v));
+        case ValueKind::String:
+            if (v.is_string()) return {};
+            return fmt::format("expected {}, got {}", type.asset ? "an asset name" : "a string",
+                               shown(v));
+        case ValueKind::Vec2:
+            if (isVector(v, 2)) return {};
+            return fmt::format("expected [x, y], got {}", shown(v));
+        case ValueKind::Vec3:
+            if (isVector(v, 3)) return {};
+            return fmt::format("expected [x, y, z], got {}", shown(v));
+        case ValueKind::Vec4:
+            if (isVector(v, 4)) return {};
+            return fmt::format("expected [x, y, z, w], got {}", shown(v));
+        case ValueKind::Object:
+            if (v.is_null() || v.is_string()) return {};
+            return fmt::format("expected an object path or null, got {}", shown(v));
+        case ValueKind::Component:
+            if (v.is_null() || v.is_string()) return {};
+            return fmt::format(
+                "expected the path of an object with a {} component, or null, got {}", type.refType,
+                shown(v));
+        case ValueKind::None:
+        case ValueKind::List:
+            break;
+    }
+    return fmt::format("a field of kind {} cannot be set from a file", kindName(kind));
+}
+
+// The value of a field that holds no references. REQUIRES: the kind was checked.
+Value plainValue(ValueKind kind, const Json& v) {
+    switch (kind) {
+        case ValueKind::Bool:
+            return v.get<bool>();
+        case ValueKind::Int:
+            return static_cast<int>(v.get<std::int64_t>());
+        case ValueKind::Float:
+            return floatOf(v);
+        case ValueKind::String:
+            return v.get<std::string>();
+        case ValueKind::Vec2:
+            return glm::vec2(floatOf(v[0]), floatOf(v[1]));
+        case ValueKind::Vec3:
+            return vec3Of(v);
+        case ValueKind::Vec4:
+            return glm::vec4(floatOf(v[0]), floatOf(v[1]), floatOf(v[2]), floatOf(v[3]));
+        default:
+            return {};
+    }
+}
+
+Value plainValue(const FieldType& type, const Json& v) {
+    if (type.kind != ValueKind::List) return plainValue(type.kind, v);
+    Value::List list;
+    list.reserve(v.size());
+    for (const Json& e : v) list.push_back(plainValue(type.element, e));
+    return list;
+}
+
+glm::quat eulerRotation(const glm::vec3& degrees) {
+    const glm::quat yaw = glm::angleAxis(glm::radians(degrees.y), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::quat pitch = glm::angleAxis(glm::radians(degrees.x), glm::vec3(1.0f, 0.0f, 0.0f));
+    const glm::quat roll = glm::angleAxis(glm::radians(degrees.z), glm::vec3(0.0f, 0.0f, 1.0f));
+    return yaw * pitch * roll;
+}
+
+bool acceptsComponent(const FieldType& type, const Component& c) {
+    return type.accepts ? type.accepts(&c) : c.type().name == type.refType;
+}
+
+// Parses JSON; syntax errors and keys given twice go to `errors`.
+std::optional<Json> readJson(std::string_view text, std::string_view file,
+                             std::vector<std::string>& errors) {
+    std::vector<std::set<std::string>> keys;  // per open JSON object
+    const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+                keys.emplace_back();
+                break;
+            case Json::parse_event_t::object_end:
+                if (!keys.empty()) keys.pop_back();
+                break;
+            case Json::parse_event_t::key:
+                if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
+                    errors.push_back(fmt::format("{}: key \"{}\" is given twice in one object",
+                                                 file, parsed.get<std::string>()));
+                break;
+            default:
+                break;
+        }
+        return true;
+    };
+    try {
+        return Json::parse(text.begin(), text.end(), noteKeys);
+    } catch (const Json::exception& e) {
+        // Syntax errors read "[json.exception.parse_error.101] parse error at line 2, column 5:
+        // ..."; a number out of range throws too ("... number overflow parsing '1e400'").
+        std::string what = e.what();
+        if (const std::size_t at = what.find("line "); at != std::string::npos)
+            what = what.substr(at);
+        else if (const std::size_t end = what.find("] "); end != std::string::npos)
+            what = what.substr(end + 2);
+        errors.push_back(fmt::format("{}: invalid JSON: {}", file, what));
+        return std::nullopt;
+    }
+}
+
+// [Parsing] Checks everything a file says without building it; references are checked
+// against the file's own tree once it is read.
+
+// Which of several object trees a path names.
+enum class Found { Yes, No, Unknown };
+
+const SceneObject* firstChildNamed(const std::vector<SceneObject>& list, std::string_view name) {
+    for (const SceneObject& o : list)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+// The children as built: a placement's are its template's; null when its template is unknown.
+const std::vector<SceneObject>* childrenOf(const SceneObject& o) {
+    if (!o.placement) return &o.children;
+    return o.placement->source ? &o.placement->source->root.children : nullptr;
+}
+
+// A path resolves the way the builder resolves it: the first root of that name under which the
+// rest exists, then the first child of each name.
+Found findObject(std::span<const SceneObject> roots, std::string_view path) {
+    const std::vector<std::string_view> segments = splitPath(path);
+    if (segments.empty()) return Found::No;
+    for (const SceneObject& root : roots) {
+        if (root.name != segments[0]) continue;
+        const SceneObject* at = &root;
+        for (std::size_t i = 1; i < segments.size() && at; ++i) {
+            const std::vector<SceneObject>* kids = childrenOf(*at);
+            if (!kids) return Found::Unknown;
+            at = firstChildNamed(*kids, segments[i]);
+        }
+        if (at) return Found::Yes;
+    }
+    return Found::No;
+}
+
+// Where a field is, as messages name it: `FILE: object "P", component T, field "F[2]" (override
+// "K")`.
+struct FieldWhere {
+    std::string head;  // FILE: object "P", component T
+    std::string field;
+    std::string tail;  // the override, if any
+
+    std::string str(std::optional<std::size_t> element = std::nullopt) const {
+        return element ? fmt::format("{}, field \"{}[{}]\"{}", head, field, *element, tail)
+                       : fmt::format("{}, field \"{}\"{}", head, field, tail);
+    }
+};
+
+class FileParser {
+public:
+    // `templates` is null for a template file: templates place no templates.
+    FileParser(std::string_view file, const TemplateLibrary* templates)
+        : file_(file), templates_(templates) {}
+
+    std::vector<std::string> errors;
+
+    void error(std::string message) { errors.push_back(std::move(message)); }
+
+    std::string at(std::string_view path) const {
+        return fmt::format("{}: object \"{}\"", file_, path);
+    }
+
+    void objectList(const Json& list, std::string_view listName, std::string_view parentPath,
+                    std::vector<SceneObject>& out) {
+        if (!list.is_array()) {
+            if (parentPath.empty())
+                error(fmt::format("{}: \"{}\" must be a list of objects, got {}", file_, listName,
+                                  shown(list)));
+            else
+                error(fmt::format("{}: \"{}\" must be a list of objects, got {}", at(parentPath),
+                                  listName, shown(list)));
+            return;
+        }
+        out.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            out.emplace_back();
+            object(list[i], parentPath, i, out.back());
+        }
+    }
+
+    void object(const Json& j, std::string_view parentPath, std::size_t index, SceneObject& out) {
+        const std::string unnamed = childPath(parentPath, fmt::format("#{}", index));
+        if (!j.is_object()) {
+            error(fmt::format("{}: must be a JSON object, got {}", at(unnamed), shown(j)));
+            return;
+        }
+        if (j.contains("template")) {
+            placement(j, parentPath, unnamed, out);
+            return;
+        }
+        const std::string path =
+            readName(j, unnamed, true, out.name) ? childPath(parentPath, out.name) : unnamed;
+        for (const auto& [key, value] : j.items()) {
+            if (key == "name") continue;
+            if (readTransformKey(key, value, path, out)) continue;
+            if (key == "components") {
+                if (!value.is_array()) {
+                    error(fmt::format("{}: \"components\" must be a list, got {}", at(path),
+                                      shown(value)));
+                    continue;
+                }
+                out.components.reserve(value.size());
+                for (std::size_t i = 0; i < value.size(); ++i) component(value[i], path, i, out);
+            } else if (key == "children") {
+                objectList(value, "children", path, out.children);
+            } else {
+                error(fmt::format(
+                    "{}: unknown key \"{}\" (an object takes name, tag, active, position, "
+                    "rotation, scale, components, children)",
+                    at(path), key));
+            }
+        }
+    }
+
+    // Resolves every reference the file holds against its own tree.
+    void checkReferences(std::span<const SceneObject> roots) {
+        for (const PendingPath& p : paths_)
+            if (findObject(roots, p.path) == Found::No)
+                error(fmt::format("{}: reference \"{}\" resolves to nothing", p.where, p.path));
+        paths_.clear();
+    }
+
+private:
+    struct PendingPath {
+        std::string where;
+        std::string path;
+    };
+
+    // Reads "name" into `name`; false (with an error) when it is missing or unusable.
+    bool readName(const Json& j, std::string_view label, bool required, std::string& name) {
+        const auto it = j.find("name");
+        if (it == j.end()) {
+            if (required) error(fmt::format("{}: \"name\" is missing", at(label)));
+            return false;
+        }
+        if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+            error(fmt::format("{}: \"name\" must be a non-empty string, got {}", at(label),
+                              shown(*it)));
+            return false;
+        }
+        const std::string& n = it->get_ref<const std::string&>();
+        if (n.find('/') != std::string::npos) {
+            error(fmt::format("{}: \"name\" \"{}\" must not contain '/': paths use it", at(label),
+                              n));
+            return false;
+        }
+        name = n;
+        return true;
+    }
+
+    // tag, active, position, rotation, scale; false when `key` is none of them.
+    bool readTransformKey(const std::string& key, const Json& value, std::string_view path,
+                          SceneObject& out) {
+        if (key == "tag") {
+            if (value.is_string())
+                out.tag = value.get<std::string>();
+            else
+                error(fmt::format("{}: \"tag\" must be a string, got {}", at(path), shown(value)));
+            return true;
+        }
+        if (key == "active") {
+            if (value.is_boolean())
+                out.active = value.get<bool>();
+            else
+                error(fmt::format("{}: \"active\" must be true or false, got {}", at(path),
+                                  shown(value)));
+            return true;
+        }
+        glm::vec3* target = key == "position"   ? &out.position
+                            : key == "rotation" ? &out.rotation
+                            : key == "scale"    ? &out.scale
+                                                : nullptr;
+        if (!target) return false;
+        if (isVector(value, 3))
+            *target = vec3Of(value);
+        else
+            error(fmt::format("{}: \"{}\" must be [x, y, z], got {}", at(path), key, shown(value)));
+        return true;
+    }
+
+    void component(const Json& j, std::string_view path, std::size_t index, SceneObject& out) {
+        if (!j.is_object()) {
+            error(fmt::format("{}, component #{}: must be a JSON object, got {}", at(path), index,
+                              shown(j)));
+            return;
+        }
+        const auto typeKey = j.find("type");
+        if (typeKey == j.end() || !typeKey->is_string()) {
+            error(fmt::format("{}, component #{}: \"type\" must name a component type", at(path),
+                              index));
+            return;
+        }
+        const std::string& typeName = typeKey->get_ref<const std::string&>();
+        const std::string head = fmt::format("{}, component {}", at(path), typeName);
+        const TypeInfo* type = TypeRegistry::global().find(typeName);
+        if (!type) {
+            error(head + ": unknown type");
+            return;
+        }
+        if (!type->create) {
+            error(head + ": the type is abstract; only its subtypes can be added");
+            return;
+        }
+        SceneComponent sc;
+        sc.type = type;
+        std::set<const Field*> given;
+        for (const auto& [key, value] : j.items()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (value.is_boolean())
+                    sc.enabled = value.get<bool>();
+                else
+                    error(fmt::format("{}, field \"enabled\": expected true or false, got {}", head,
+                                      shown(value)));
+                continue;
+            }
+            const FieldWhere where{head, key, {}};
+            const Field* field = type->findField(key);
+            if (!field) {
+                error(where.str() + ": " + unknownField(*type));
+                continue;
+            }
+            given.insert(field);
+            if (checkValue(*field, value, where)) sc.fields.push_back({field, value});
+        }
+        for (const Field& f : type->fields)
+            if ((f.flags & kRequired) && !given.contains(&f))
+                error(FieldWhere{head, f.name, {}}.str() + ": required, but not given");
+        out.components.push_back(std::move(sc));
+    }
+
+    static std::string unknownField(const TypeInfo& type) {
+        if (type.fields.empty()) return fmt::format("unknown field ({} has no fields)", type.name);
+        std::string names;
+        for (const Field& f : type.fields) names += (names.empty() ? "" : ", ") + f.name;
+        return fmt::format("unknown field ({} has: {})", type.name, names);
+    }
+
+    // Checks the kind (and, for a required field, that it is set) and notes its references.
+    bool checkValue(const Field& field, const Json& v, const FieldWhere& where) {
+        const FieldType& t = field.type;
+        const bool required = (field.flags & kRequired) != 0;
+        if (t.kind != ValueKind::List) {
+            if (std::string p = kindProblem(t, t.kind, v); !p.empty()) {
+                error(where.str() + ": " + p);
+                return false;
+            }
+            if (required &&
+                (v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty()))) {
+                error(where.str() + ": required, but left empty");
+                return false;
+            }
+            if (isReferenceKind(t.kind) && v.is_string())
+                paths_.push_back({where.str(), v.get<std::string>()});
+            return true;
+        }
+        if (!v.is_array()) {
+            error(fmt::format("{}: expected a list, got {}", where.str(), shown(v)));
+            return false;
+        }
+        if (required && v.empty()) {
+            error(where.str() + ": required, but the list is empty");
+            return false;
+        }
+        bool ok = true;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const Json& e = v[i];
+            if (std::string p = kindProblem(t, t.element, e); !p.empty()) {
+                error(where.str(i) + ": " + p);
+                ok = false;
+            } else if (required && isReferenceKind(t.element) && e.is_null()) {
+                error(where.str(i) + ": required, but null");
+                ok = false;
+            } else if (isReferenceKind(t.element) && e.is_string()) {
+                paths_.push_back({where.str(i), e.get<std::string>()});
+            }
+        }
+        return ok;
+    }
+
+    void placement(const Json& j, std::string_view parentPath, const std::string& unnamed,
+                   SceneObject& out) {
+        TemplatePlacement& p = out.placement.emplace();
+        std::string given;
+        const bool named = readName(j, unnamed, false, given);
+        const Json& name = j["template"];
+        if (!templates_) {
+            error(fmt::format("{}: a template cannot place another template",
+                              at(named ? childPath(parentPath, given) : unnamed)));
+            return;
+        }
+        if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
+            error(fmt::format("{}: \"template\" must name a template, got {}",
+                              at(named ? childPath(parentPath, given) : unnamed), shown(name)));
+            return;
+        }
+        p.templateName = name.get<std::string>();
+        const auto found = templates_->find(p.templateName);
+        const bool known = found != templates_->end();
+        if (known) p.source = found->second;
+        const TemplateFile* source = p.source.get();
+        if (source) {
+            const SceneObject& root = source->root;
+            out.name = root.name;
+            out.tag = root.tag;
+            out.active = root.active;
+            out.position = root.position;
+            out.rotation = root.rotation;
+            out.scale = root.scale;
+        }
+        if (named) out.name = given;
+        const std::string path = named || source ? childPath(parentPath, out.name) : unnamed;
+        if (!known) error(fmt::format("{}: template \"{}\" unknown", at(path), p.templateName));
+
+        const Json* overrides = nullptr;
+        for (const auto& [key, value] : j.items()) {
+            if (key == "template" || key == "name") continue;
+            if (readTransformKey(key, value, path, out)) continue;
+            if (key == "overrides")
+                overrides = &value;
+            else
+                error(fmt::format(
+                    "{}: unknown key \"{}\" (a template placement takes template, name, tag, "
+                    "active, position, rotation, scale, overrides)",
+                    at(path), key));
+        }
+        if (!overrides) return;
+        if (!overrides->is_object()) {
+            error(fmt::format("{}: \"overrides\" must map PATH:Type.field to values, got {}",
+                              at(path), shown(*overrides)));
+            return;
+        }
+        for (const auto& [key, value] : overrides->items())
+            addOverride(key, value, path, source, p);
+    }
+
+    void addOverride(const std::string& key, const Json& value, const std::string& placedPath,
+                     const TemplateFile* source, TemplatePlacement& p) {
+        const std::size_t colon = key.rfind(':');
+        const std::size_t dot =
+            colon == std::string::npos ? std::string::npos : key.find('.', colon);
+        if (dot == std::string::npos || dot == colon + 1 || dot + 1 == key.size()) {
+            error(fmt::format(
+                "{}: override \"{}\" is malformed: expected PATH:Type.field (PATH \"\" for the "
+                "template root)",
+                at(placedPath), key));
+            return;
+        }
+        if (!source) return;  // unknown or broken template: reported already
+        TemplateOverride ov;
+        ov.key = key;
+        ov.path = key.substr(0, colon);
+        const std::string typeName = key.substr(colon + 1, dot - colon - 1);
+        const std::string fieldName = key.substr(dot + 1);
+
+        const SceneObject* target = &source->root;
+        if (!ov.path.empty()) {
+            const std::vector<std::string_view> segments = splitPath(ov.path);
+            if (segments.empty()) target = nullptr;
+            for (const std::string_view s : segments) {
+                if (!target) break;
+                target = firstChildNamed(target->children, s);
+            }
+        }
+        if (!target) {
+            error(fmt::format("{}: override \"{}\": template {} has no object \"{}\"",
+                              at(placedPath), key, source->name, ov.path));
+            return;
+        }
+        const std::string targetPath = ov.path.empty() ? placedPath : placedPath + "/" + ov.path;
+        const std::string head = fmt::format("{}, component {}", at(targetPath), typeName);
+        for (const SceneComponent& c : target->components)
+            if (c.type->name == typeName) {
+                ov.type = c.type;
+                break;
+            }
+        if (!ov.type) {
+            error(fmt::format("{} (override \"{}\"): template {} has no such component there", head,
+                              key, source->name));
+            return;
+        }
+        const FieldWhere where{head, fieldName, fmt::format(" (override \"{}\")", key)};
+        const Field* field = ov.type->findField(fieldName);
+        if (!field) {
+            error(where.str() + ": " + unknownField(*ov.type));
+            return;
+        }
+        if (!checkValue(*field, value, where)) return;
+        ov.value = {field, value};
+        p.overrides.push_back(std::move(ov));
+    }
+
+    std::string file_;
+    const TemplateLibrary* templates_;
+    std::vector<PendingPath> paths_;  // references seen, checked once the tree is read
+};
+
+// [Building] Two passes: every object, component and plain field first; then references,
+// once everything they may point at exists.
+
+class Builder {
+public:
+    struct Made {
+        Component* component;
+        const TemplateFile* from;  // the template it was copied from, if any
+    };
+
+    Builder(Runtime& runtime, Scene& scene, std::string_view file)
+        : runtime_(runtime), scene_(scene), file_(file) {}
+
+    void roots(const std::vector<SceneObject>& objects) {
+        for (const SceneObject& o : objects) build(o, nullptr, {});
+    }
+
+    // A copy of `t` standing at `at`: `at` gives the root's name, tag, active flag and
+    // transform, and, for a placement, the overrides.
+    GameObject& place(const SceneObject& at, const TemplateFile& t, GameObject* parent) {
+        GameObject& root = create(at, parent);
+        const Scope scope{&root, &t};
+        addComponents(root, t.root, scope);
+        for (const SceneObject& k : t.root.children) build(k, &root, scope);
+        if (!at.placement) return root;
+        for (const TemplateOverride& ov : at.placement->overrides) {
+            GameObject* target = &root;
+            if (!ov.path.empty()) target = walk(root, splitPath(ov.path), 0);
+            Component* c = target ? target->getComponent(ov.type->name) : nullptr;
+            if (!c) {
+                problems.push_back(fmt::format("{}: object \"{}\": override \"{}\" names nothing",
+                                               file_, root.path(), ov.key));
+                continue;
+            }
+            set(*c, ov.value, Scope{}, ov.key);
+        }
+        return root;
+    }
+
+    void resolve() {
+        for (const Pending& p : pending_) {
+            const FieldType& t = p.field->type;
+            Value value;
+            if (t.kind == ValueKind::List) {
+                Value::List list;
+                list.reserve(p.value->size());
+                for (std::size_t i = 0; i < p.value->size(); ++i)
+                    list.push_back(reference(p, t.element, (*p.value)[i], i));
+                value = std::move(list);
+            } else {
+                value = reference(p, t.kind, *p.value, std::nullopt);
+            }
+            if (!p.field->set(*p.component, value))
+                problems.push_back(where(*p.component, *p.field, std::nullopt, p.overrideKey) +
+                                   ": the field refused the value");
+        }
+        pending_.clear();
+    }
+
+    const std::vector<Made>& made() const { return made_; }
+
+    std::vector<std::string> problems;
+
+private:
+    // Where paths start: the scene's roots, or a placed template's copy (whose paths start with
+    // the template root's own name).
+    struct Scope {
+        GameObject* root = nullptr;
+        const TemplateFile* from = nullptr;
+    };
+    struct Pending {
+        Component* component;
+        const Field* field;
+        const Json* value;  // into the description, which outlives the build
+        Scope scope;
+        std::string_view overrideKey;
+    };
+
+    GameObject& build(const SceneObject& d, GameObject* parent, Scope scope) {
+        if (d.placement) {
+            if (d.placement->source) return place(d, *d.placement->source, parent);
+            problems.push_back(fmt::format("{}: object \"{}\": template \"{}\" unknown", file_,
+                                           d.name, d.placement->templateName));
+            return create(d, parent);
+        }
+        GameObject& o = create(d, parent);
+        addComponents(o, d, scope);
+        for (const SceneObject& k : d.children) build(k, &o, scope);
+        return o;
+    }
+
+    GameObject& create(const SceneObject& d, GameObject* parent) {
+        GameObject& o = runtime_.createObject(d.name, parent, parent ? nullptr : &scene_);
+        o.setTag(d.tag);
+        if (!d.active) o.setActive(false);
+        Transform& t = o.transform();
+        t.localPosition = d.position;
+        t.localRotation = eulerRotation(d.rotation);
+        t.localScale = d.scale;
+        return o;
+    }
+
+    void addComponents(GameObject& o, const SceneObject& d, Scope scope) {
+        for (const SceneComponent& sc : d.components) {
+            // The scene is loading, so no hook runs here, and `enabled` only sets the flag.
+            Component* c = o.addComponent(*sc.type);
+            c->setEnabled(sc.enabled);
+            made_.push_back({c, scope.from});
+            for (const SceneFieldValue& v : sc.fields) set(*c, v, scope, {});
+        }
+    }
+
+    void set(Component& c, const SceneFieldValue& v, Scope scope, std::string_view overrideKey) {
+        if (holdsReferences(v.field->type)) {
+            pending_.push_back({&c, v.field, &v.value, scope, overrideKey});
+            return;
+        }
+        if (!v.field->set(c, plainValue(v.field->type, v.value)))
+            problems.push_back(where(c, *v.field, std::nullopt, overrideKey) +
+                               ": the field refused the value");
+    }
+
+    static GameObject* walk(GameObject& from, const std::vector<std::string_view>& segments,
+                            std::size_t first) {
+        GameObject* at = &from;
+        for (std::size_t i = first; i < segments.size() && at; ++i) at = at->child(segments[i]);
+        return at;
+    }
+
+    GameObject* find(std::string_view path, Scope scope) const {
+        const std::vector<std::string_view> segments = splitPath(path);
+        if (segments.empty()) return nullptr;
+        if (scope.root)
+            return segments[0] == scope.from->root.name ? walk(*scope.root, segments, 1) : nullptr;
+        for (const auto& root : scene_.roots())
+            if (root->name() == segments[0])
+                if (GameObject* o = walk(*root, segments, 1)) return o;
+        return nullptr;
+    }
+
+    Value reference(const Pending& p, ValueKind kind, const Json& v,
+                    std::optional<std::size_t> element) {
+        if (v.is_null()) return {};
+        const std::string& path = v.get_ref<const std::string&>();
+        GameObject* target = find(path, p.scope);
+        if (!target) {
+            problems.push_back(fmt::format("{}: reference \"{}\" resolves to nothing",
+                                           where(*p.component, *p.field, element, p.overrideKey),
+                                           path));
+            return {};
+        }
+        if (kind == ValueKind::Object) return Ref<GameObject>(target);
+        for (const auto& c : target->components())
+            if (acceptsComponent(p.field->type, *c)) return Ref<Component>(c.get());
+        problems.push_back(fmt::format(
+            "{}: reference \"{}\" resolves to an object without a {} component",
+            where(*p.component, *p.field, element, p.overrideKey), path, p.field->type.refType));
+        return {};
+    }
+
+    std::string where(const Component& c, const Field& f, std::optional<std::size_t> element,
+                      std::string_view overrideKey) const {
+        const FieldWhere w{
+            fmt::format("{}: object \"{}\", component {}", file_, c.gameObject().path(),
+                        c.type().name),
+            f.name,
+            overrideKey.empty() ? std::string() : fmt::format(" (override \"{}\")", overrideKey)};
+        return w.str(element);
+    }
+
+    Runtime& runtime_;
+    Scene& scene_;
+    std::string file_;
+    std::vector<Pending> pending_;  // references, in the order they were given
+    std::vector<Made> made_;        // every component, in creation order
+};
+
+// Builds a file into a throwaway runtime and reports what only built objects show: references
+// to objects without a component of the field's type, and each type's own check. No hook runs:
+// the roots are switched off before the builder returns, so the runtime activates nothing.
+std::vector<std::string> checkByBuilding(std::string_view file, bool namesTemplates,
+                                         const std::function<void(Builder&)>& build) {
+    CaptureLog log;
+    MemorySettingsStore store;
+    Random random;
+    ManualWallClock clock;
+    RecordingDevice device(log);
+    SilentHost host;
+    std::vector<std::string> out;
+    SceneCatalogue catalogue;
+    catalogue.add("(check)", [&](Runtime& runtime, Scene& scene) {
+        Builder builder(runtime, scene, file);
+        build(builder);
+        builder.resolve();
+        out = std::move(builder.problems);
+        for (const Builder::Made& m : builder.made()) {
+            const TypeInfo& type = m.component->type();
+            if (!type.validate) continue;
+            const std::string problem = type.validate(*m.component);
+            if (problem.empty()) continue;
+            out.push_back(fmt::format(
+                "{}: object \"{}\"{}, component {}: {}", file, m.component->gameObject().path(),
+                m.from && namesTemplates ? fmt::format(" (template {})", m.from->name)
+                                         : std::string(),
+                type.name, problem));
+        }
+        for (const auto& root : scene.roots()) root->setActive(false);
+    });
+    Runtime runtime(Services{log, store, random, clock, device, host}, std::move(catalogue));
+    runtime.launch();
+    runtime.frame(0.0f);
+    return out;
+}
+
+// A placement of a template whose own file failed: such a scene cannot be built.
+bool placesBrokenTemplate(const std::vector<SceneObject>& objects) {
+    for (const SceneObject& o : objects)
+        if (o.placement ? !o.placement->source : placesBrokenTemplate(o.children)) return true;
+    return false;
+}
+
+}  // namespace
+
+Result<Json> parseJsonText(std::string_view text, std::string_view file) {
+    std::vector<std::string> errors;
+    std::optional<Json> json = readJson(text, file, errors);
+    if (!errors.empty()) return Error{joinLines(errors)};
+    return std::move(*json);
+}
+
+Result<std::shared_ptr<const TemplateFile>> parseTemplateFile(std::string_view text,
+                                                              std::string file) {
+    registerRuntimeTypes();
+    std::vector<std::string> jsonErrors;
+    const std::optional<Json> json = readJson(text, file, jsonErrors);
+    if (!json) return Error{joinLines(jsonErrors)};
+    FileParser parser(file, nullptr);
+    parser.errors = std::move(jsonErrors);
+    auto t = std::make_shared<TemplateFile>();
+    t->file = file;
+    if (!json->is_object()) {
+        parser.error(fmt::format(
+            "{}: must be a JSON object {{\"template\": NAME, \"object\": {{...}}}}", file));
+        return Error{joinLines(parser.errors)};
+    }
+    bool hasObject = false;
+    for (const auto& [key, value] : json->items()) {
+        if (key == "template") {
+            if (value.is_string() && !value.get_ref<const std::string&>().empty())
+                t->name = value.get<std::string>();
+            else
+                parser.error(fmt::format("{}: \"template\" must be a non-empty string, got {}",
+                                         file, shown(value)));
+        } else if (key == "object") {
+            hasObject = true;
+            parser.object(value, "", 0, t->root);
+        } else {
+            parser.error(fmt::format(
+                "{}: unknown key \"{}\" (a template file takes template, object)", file, key));
+        }
+    }
+    if (!json->contains("template")) parser.error(fmt::format("{}: \"template\" is missing", file));
+    if (!hasObject) parser.error(fmt::format("{}: \"object\" is missing", file));
+    parser.checkReferences(std::span<const SceneObject>(&t->root, 1));
+    if (parser.errors.empty())
+        parser.errors =
+            checkByBuilding(file, false, [&](Builder& b) { b.place(t->root, *t, nullptr); });
+    if (!parser.errors.empty()) return Error{joinLines(parser.errors)};
+    return std::shared_ptr<const TemplateFile>(std::move(t));
+}
+
+Result<std::shared_ptr<const SceneFile>> parseSceneFile(std::string_view text, std::string file,
+                                                        const TemplateLibrary& templates) {
+    registerRuntimeTypes();
+    std::vector<std::string> jsonErrors;
+    const std::optional<Json> json = readJson(text, file, jsonErrors);
+    if (!json) return Error{joinLines(jsonErrors)};
+    FileParser parser(file, &templates);
+    parser.errors = std::move(jsonErrors);
+    auto scene = std::make_shared<SceneFile>();
+    scene->file = file;
+    if (!json->is_object()) {
+        parser.error(
+            fmt::format("{}: must be a JSON object {{\"scene\": NAME, \"objects\": [...]}}", file));
+        return Error{joinLines(parser.errors)};
+    }
+    for (const auto& [key, value] : json->items()) {
+        if (key == "scene") {
+            if (value.is_string() && !value.get_ref<const std::string&>().empty())
+                scene->name = value.get<std::string>();
+            else
+                parser.error(fmt::format("{}: \"scene\" must be a non-empty string, got {}", file,
+                                         shown(value)));
+        } else if (key == "objects") {
+            parser.objectList(value, "objects", "", scene->objects);
+        } else {
+            parser.error(fmt::format("{}: unknown key \"{}\" (a scene file takes scene, objects)",
+                                     file, key));
+        }
+    }
+    if (!json->contains("scene")) parser.error(fmt::format("{}: \"scene\" is missing", file));
+    parser.checkReferences(scene->objects);
+    if (parser.errors.empty() && !placesBrokenTemplate(scene->objects))
+        parser.errors = checkByBuilding(file, true, [&](Builder& b) { b.roots(scene->objects); });
+    if (!parser.errors.empty()) return Error{joinLines(parser.errors)};
+    return std::shared_ptr<const SceneFile>(std::move(scene));
+}
+
+SceneBuilder sceneBuilder(std::shared_ptr<const SceneFile> scene) {
+    return [scene = std::move(scene)](Runtime& runtime, Scene& target) {
+        Builder builder(runtime, target, scene->file);
+        builder.roots(scene->objects);
+        builder.resolve();
+        for (const std::string& p : builder.problems) runtime.log().write(p);
+    };
+}
+
+}  // namespace sl

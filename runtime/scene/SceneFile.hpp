@@ -1,0 +1,113 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/core/Result.hpp"
+#include "runtime/core/Scene.hpp"
+#include "runtime/core/TypeTable.hpp"
+
+namespace sl {
+
+// JSON as the content files hold it; keys keep their file order.
+using Json = nlohmann::ordered_json;
+
+// A field value as the file gives it, already checked against the field's kind. References
+// are paths (null for none), resolved when the file is built.
+struct SceneFieldValue {
+    const Field* field = nullptr;
+    Json value;
+};
+
+struct SceneComponent {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    std::vector<SceneFieldValue> fields;  // in file order; a field not given keeps its default
+};
+
+struct TemplateFile;
+
+// "PATH:Type.field" of a placement: sets a field of the placed copy after the template's own
+// values. PATH is relative to the template root ("" for the root itself); references in the
+// value are paths of the scene.
+struct TemplateOverride {
+    std::string key;  // as written
+    std::string path;
+    const TypeInfo* type = nullptr;  // the first component of this type on that object
+    SceneFieldValue value;
+};
+
+struct TemplatePlacement {
+    std::string templateName;
+    std::shared_ptr<const TemplateFile> source;  // null only in a file that failed its checks
+    std::vector<TemplateOverride> overrides;     // in file order
+};
+
+// One object of a tree. For a template placement, `placement` is set; name, tag, active and
+// the transform are the placed root's (the placement's where given, else the template root's
+// own), and components and children are empty: the template's stand in their place.
+struct SceneObject {
+    std::string name;
+    std::string tag = "Untagged";
+    bool active = true;
+    glm::vec3 position{0.0f};  // local
+    // Euler angles in degrees: yaw about Y, then X and Z about the turned axes (qY * qX * qZ).
+    glm::vec3 rotation{0.0f};
+    glm::vec3 scale{1.0f};
+    std::vector<SceneComponent> components;
+    std::vector<SceneObject> children;
+    std::optional<TemplatePlacement> placement;
+};
+
+struct SceneFile {
+    std::string file;                  // the file as named in messages
+    std::string name;                  // its "scene"
+    std::vector<SceneObject> objects;  // the roots, in file order
+};
+
+// A template is complete on its own: it passes every check of a scene with itself as the only
+// root. Its references are paths that start at its root ("Soldier/Body"). Templates do not
+// place templates.
+struct TemplateFile {
+    std::string file;
+    std::string name;  // its "template"
+    SceneObject root;
+};
+
+// Templates by name, for placements. A null entry is a template whose file failed its checks:
+// placements of it are not checked further (its own file carries the errors).
+using TemplateLibrary = std::unordered_map<std::string, std::shared_ptr<const TemplateFile>>;
+
+// Parses and validates a template file against TypeRegistry::global() (the runtime's own types
+// are registered first; register the game's before). The error holds every problem of the
+// file, one per line, each naming `file`, the object path and, where they apply, the
+// component type and field.
+Result<std::shared_ptr<const TemplateFile>> parseTemplateFile(std::string_view json,
+                                                              std::string file);
+
+// The same for a scene file, whose placements name templates of `templates`. Problems that
+// need built objects (a component reference to an object without a component of the field's
+// type, each type's TypeInfo::validate) are found by building the scene into a throwaway
+// runtime where no hook runs; that happens only once the file passes the other checks, and not
+// while it places a template whose file failed.
+Result<std::shared_ptr<const SceneFile>> parseSceneFile(std::string_view json, std::string file,
+                                                        const TemplateLibrary& templates);
+
+// Builds `scene` into the loading scene it is called with: every object (with Euler rotation
+// in degrees), component (`enabled` set before any hook could run) and field, references
+// resolved once every object exists; placed templates are built inline with their overrides.
+// No hook runs while it builds. REQUIRES: `scene` came from parseSceneFile; anything that
+// still fails is written to the runtime's log.
+SceneBuilder sceneBuilder(std::shared_ptr<const SceneFile> scene);
+
+// Parses the JSON of a content file. Errors name `file` with line and column; a key given
+// twice in one JSON object is an error too.
+Result<Json> parseJsonText(std::string_view text, std::string_view file);
+
+}  // namespace sl
