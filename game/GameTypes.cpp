@@ -1,11 +1,35 @@
 #include "game/GameTypes.hpp"
 
+#include "game/flow/LoadingScene.hpp"
+#include "game/flow/SplashScene.hpp"
+#include "game/host_bridge/AdMander.hpp"
+#include "game/host_bridge/AdsManager.hpp"
+#include "game/host_bridge/PlatformButtons.hpp"
+#include "game/menus/DailyReward.hpp"
+#include "game/menus/DailyReward1.hpp"
+#include "game/menus/DeductionMoney.hpp"
+#include "game/menus/LevelSelection.hpp"
+#include "game/menus/MainMenuUI.hpp"
+#include "game/profile/DontDestroyOnLoad.hpp"
+#include "game/profile/InAppManager.hpp"
 #include "runtime/RuntimeTypes.hpp"
 
 namespace game {
 
 void registerGameTypes() {
     sl::registerRuntimeTypes();
+    (void)sl::typeOf<SplashScene>();
+    (void)sl::typeOf<LoadingScene>();
+    (void)sl::typeOf<AdMander>();
+    (void)sl::typeOf<InAppManager>();
+    (void)sl::typeOf<DontDestroyOnLoad>();
+    (void)sl::typeOf<LevelSelection>();
+    (void)sl::typeOf<DailyReward>();
+    (void)sl::typeOf<DailyReward1>();
+    (void)sl::typeOf<PlatformButtons>();
+    (void)sl::typeOf<MainMenuUI>();
+    (void)sl::typeOf<DeductionMoney>();
+    (void)sl::typeOf<AdsManager>();
 }
 
 }  // namespace game

@@ -1,0 +1,611 @@
+#include "game/menus/MainMenuUI.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include "game/flow/SceneNames.hpp"
+#include "game/host_bridge/AdMander.hpp"
+#include "game/menus/Wallet.hpp"
+#include "game/profile/Keys.hpp"
+#include "game/profile/Preferences.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/models/AudioSource.hpp"
+#include "runtime/platform/Device.hpp"
+#include "runtime/platform/Log.hpp"
+#include "runtime/store/SettingsStore.hpp"
+#include "runtime/ui/Canvas.hpp"
+
+namespace game {
+
+namespace {
+
+using ObjectField = sl::Ref<sl::GameObject> MainMenuUI::*;
+
+// Scenes are required to assign every field; a field left empty (a test scene, a broken
+// file) is skipped rather than crashing the menu.
+void setActive(const sl::Ref<sl::GameObject>& object, bool active) {
+    if (sl::GameObject* o = object.get()) o->setActive(active);
+}
+void show(const sl::Ref<sl::GameObject>& object) {
+    setActive(object, true);
+}
+void hide(const sl::Ref<sl::GameObject>& object) {
+    setActive(object, false);
+}
+bool activeInHierarchy(const sl::Ref<sl::GameObject>& object) {
+    const sl::GameObject* o = object.get();
+    return o && o->activeInHierarchy();
+}
+
+// The counters are rewritten every frame: formatting into a stack buffer and assigning only a
+// changed text keeps the step free of allocations.
+void showNumber(const sl::Ref<sl::Text>& target, int value) {
+    sl::Text* text = target.get();
+    if (!text) return;
+    std::array<char, 16> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    (void)ec;  // 16 characters always hold a 32-bit int
+    const std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    if (text->text != digits) text->text.assign(digits);
+}
+
+// A carousel step bound on a button may be any int; the sum is kept in range so that a wild
+// binding moves the carousel to an end instead of overflowing.
+int clampedSum(int a, std::int64_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+struct WeaponMarker {
+    std::string_view key;
+    ObjectField buy;
+    ObjectField equipped;
+};
+constexpr std::array<WeaponMarker, 5> kWeaponMarkers = {{
+    {keys::kPistol, &MainMenuUI::PistolBuy, &MainMenuUI::PistolEquiped},
+    {keys::kM416, &MainMenuUI::M416Buy, &MainMenuUI::M416Equiped},
+    {keys::kMp5, &MainMenuUI::MachineBuy, &MainMenuUI::MachineEquiped},
+    {keys::kShotGun, &MainMenuUI::ShotgunBuy, &MainMenuUI::ShotgunEquiped},
+    {keys::kSniper, &MainMenuUI::SniperBuy, &MainMenuUI::SniperEquiped},
+}};
+
+struct ModeReturn {
+    std::string_view flag;
+    void (MainMenuUI::*open)();
+};
+constexpr std::array<ModeReturn, 3> kModeReturns = {{
+    {keys::kEliteMissionPanel, &MainMenuUI::EliteMissionPan},
+    {keys::kRoyaleBattlePanel, &MainMenuUI::RoyaleBattlePan},
+    {keys::kCombatFieldPanel, &MainMenuUI::CombatFieldPan},
+}};
+
+constexpr std::array<ObjectField, 5> kMessagePanels = {
+    &MainMenuUI::ADSNotAvailable, &MainMenuUI::InternetNotConnected, &MainMenuUI::ThousandCoinsGets,
+    &MainMenuUI::OneHealthGets, &MainMenuUI::OneGrenadeGets};
+
+constexpr std::array<ObjectField, 6> kWeaponPages = {
+    &MainMenuUI::Ak47InfoPanel, &MainMenuUI::MachineGunInfoPanel, &MainMenuUI::PistolInfoPanel,
+    &MainMenuUI::M416InfoPanel, &MainMenuUI::ShotgunInfoPanel,    &MainMenuUI::SniperInfoPanel};
+
+constexpr int kCarouselFirst = 1;
+constexpr int kCarouselLast = 5;
+constexpr std::array<ObjectField, 5> kCharacters = {
+    &MainMenuUI::Character1, &MainMenuUI::Character2, &MainMenuUI::Character3,
+    &MainMenuUI::Character4, &MainMenuUI::Character5};
+constexpr std::array<ObjectField, 5> kGreenHoles = {
+    &MainMenuUI::GreenHole1, &MainMenuUI::GreenHole2, &MainMenuUI::GreenHole3,
+    &MainMenuUI::GreenHole4, &MainMenuUI::GreenHole5};
+// The information panel of each carousel position; the third serves positions 3 to 5.
+constexpr std::array<ObjectField, 5> kCharacterInfo = {
+    &MainMenuUI::InfoPanel1, &MainMenuUI::InfoPanel2, &MainMenuUI::InfoPanel3,
+    &MainMenuUI::InfoPanel3, &MainMenuUI::InfoPanel3};
+constexpr std::array<ObjectField, 3> kInfoPanels = {
+    &MainMenuUI::InfoPanel1, &MainMenuUI::InfoPanel2, &MainMenuUI::InfoPanel3};
+constexpr std::array<ObjectField, 5> kMenuFigures = {
+    &MainMenuUI::MainMenuCharacter1, &MainMenuUI::MainMenuCharacter2,
+    &MainMenuUI::MainMenuCharacter3, &MainMenuUI::MainMenuCharacter4,
+    &MainMenuUI::MainMenuCharacter5};
+
+}  // namespace
+
+MainMenuUIShared& MainMenuUI::shared(sl::Runtime& runtime) {
+    return runtime.shared<MainMenuUIShared>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Lifecycle]
+
+void MainMenuUI::onFirstFrame() {
+    sl::Runtime& rt = runtime();
+    show(smoke);
+    shared(rt).instance = this;
+    srcBtnClick = gameObject().addComponent<sl::AudioSource>();
+    show(Watch3DoBjectsCamera);
+    rt.input().setPointerLocked(false);
+    rt.setAudioPaused(false);
+    rt.setTimeScale(1.0f);
+
+    Preferences& profile = Preferences::Instance(rt);
+    profile.setRateUs(wallet::saturatingAdd(profile.RateUs(), 1));
+    const int rateUs = profile.RateUs();
+    log().write(fmt::format("{}", rateUs));
+    if ((rateUs & 7) == 0) log().write("in rateus");
+}
+
+void MainMenuUI::onFrame() {
+    const sl::SettingsStore& settings = store();
+    for (const WeaponMarker& row : kWeaponMarkers) {
+        if (settings.getInt(row.key, 0) != 1) continue;
+        hide(this->*row.buy);
+        show(this->*row.equipped);
+    }
+    for (const ModeReturn& row : kModeReturns) {
+        if (settings.getInt(row.flag, 0) != 1) continue;
+        (this->*row.open)();
+        store().setInt(row.flag, 0);
+    }
+    showNumber(TotalCoins, settings.getInt(keys::kScore, 0));
+    showNumber(TotalGrenades, settings.getInt(keys::kGrenade, 0));
+    showNumber(TotalHealth, settings.getInt(keys::kGiveHealth, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Sound, host, links]
+
+void MainMenuUI::PlaySound() {
+    sl::AudioSource* source = srcBtnClick.get();
+    if (!source) return;  // before the first frame there is no source yet
+    source->clip = BtnClickClip;
+    source->Play();
+}
+
+void MainMenuUI::reportToHost(std::string_view panelName) {
+    if (AdMander* bridge = AdMander::Instance(runtime(), "the panel report")) {
+        bridge->BtnClick(std::string(panelName));
+    }
+}
+
+void MainMenuUI::btn_Play() {
+    PlaySound();
+    runtime().loadScene(scenes::kLoadingScene);
+}
+
+void MainMenuUI::btn_More_Fun() {
+    PlaySound();
+    (void)runtime().device().openUrl(runtime().contentSetting("moreGamesUrl"));
+}
+
+void MainMenuUI::btn_rate_Now() {
+    PlaySound();
+    (void)runtime().device().openUrl(runtime().contentSetting("rateUrl"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Main menu pages]
+
+void MainMenuUI::EliteMissionPan() {
+    show(MissionsPanel);
+    show(EliteMissionPanel);
+    hide(smoke);
+    hide(MainmenuPanel);
+    hide(Play);
+    hide(RoyaleBattlePanel);
+    hide(CombatFieldPanel);
+    reportToHost("EliteMissionPanel");
+}
+
+void MainMenuUI::RoyaleBattlePan() {
+    show(MissionsPanel);
+    show(RoyaleBattlePanel);
+    hide(smoke);
+    hide(MainmenuPanel);
+    hide(Play);
+    hide(EliteMissionPanel);
+    hide(CombatFieldPanel);
+    reportToHost("RoyaleBattlePanel");
+}
+
+void MainMenuUI::CombatFieldPan() {
+    show(MissionsPanel);
+    show(CombatFieldPanel);
+    hide(smoke);
+    hide(MainmenuPanel);
+    hide(Play);
+    hide(EliteMissionPanel);
+    hide(RoyaleBattlePanel);
+    reportToHost("CombatFieldPanel");
+}
+
+void MainMenuUI::InventoryPan() {
+    show(InventoryPanel);
+    hide(smoke);
+    hide(MainmenuPanel);
+    hide(ShopPanel);
+    hide(SelectTeamPanel);
+    reportToHost("InventoryPanel");
+}
+
+void MainMenuUI::SelectTeamPan() {
+    show(SelectTeamPanel);
+    hide(smoke);
+    hide(MainmenuPanel);
+    hide(ShopPanel);
+    hide(InventoryPanel);
+    reportToHost("SelectTeamPanel");
+}
+
+void MainMenuUI::DailyBonusPan() {
+    show(DaiyBonusPanel);
+    hide(smoke);
+    hide(MainmenuPanel);
+    hide(ShopPanel);
+    hide(InventoryPanel);
+    hide(SelectTeamPanel);
+    reportToHost("DailyBonusPanel");
+}
+
+void MainMenuUI::BacktoMainMenuPan() {
+    show(smoke);
+    show(MainmenuPanel);
+    show(Watch3DoBjectsCamera);
+    hide(MissionsPanel);
+    hide(ShopPanel);
+    hide(InventoryPanel);
+    hide(SelectTeamPanel);
+    hide(DaiyBonusPanel);
+}
+
+void MainMenuUI::SettingOn() {
+    PlaySound();
+    show(settingPanel);
+    hide(Watch3DoBjectsCamera);
+    hide(smoke);
+}
+
+void MainMenuUI::SetingBack() {
+    PlaySound();
+    show(smoke);
+    // Over the open shop the camera stays off: the shop covers the menu's figures.
+    if (!activeInHierarchy(ShopPanel)) show(Watch3DoBjectsCamera);
+    hide(settingPanel);
+    hide(customizationPanel);
+}
+
+void MainMenuUI::SoundOn() {
+    show(Music);
+}
+
+void MainMenuUI::SoundOff() {
+    hide(Music);
+}
+
+void MainMenuUI::iInfoPanOn() {
+    show(iInfoPanel);
+    hide(Watch3DoBjectsCamera);
+    hide(smoke);
+}
+
+void MainMenuUI::iInfoPanOff() {
+    show(Watch3DoBjectsCamera);
+    show(smoke);
+    hide(iInfoPanel);
+}
+
+void MainMenuUI::ExitPan() {
+    show(ExitPanel);
+    hide(Watch3DoBjectsCamera);
+}
+
+void MainMenuUI::ExitNo() {
+    show(Watch3DoBjectsCamera);
+    hide(ExitPanel);
+}
+
+void MainMenuUI::ExitYes() {
+    log().write("Exit");
+    runtime().device().quit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Shop]
+
+void MainMenuUI::ShopPan() {
+    show(ShopPanel);
+    hide(smoke);
+    hide(Watch3DoBjectsCamera);
+    hide(InventoryPanel);
+    hide(SelectTeamPanel);
+}
+
+void MainMenuUI::ShopBacktoMainMenuPan() {
+    show(smoke);
+    show(Watch3DoBjectsCamera);
+    hide(ShopPanel);
+}
+
+void MainMenuUI::CoinPan() {
+    show(ShopPanel);
+    show(CoinPanel);
+    hide(smoke);
+    hide(Watch3DoBjectsCamera);
+    hide(HealthPanel);
+    hide(GrenadePanel);
+    hide(BulletsPanel);
+}
+
+void MainMenuUI::HealthPan() {
+    show(ShopPanel);
+    show(HealthPanel);
+    hide(smoke);
+    hide(Watch3DoBjectsCamera);
+    hide(CoinPanel);
+    hide(GrenadePanel);
+    hide(BulletsPanel);
+}
+
+void MainMenuUI::GrenadePan() {
+    show(ShopPanel);
+    show(GrenadePanel);
+    hide(smoke);
+    hide(Watch3DoBjectsCamera);
+    hide(CoinPanel);
+    hide(HealthPanel);
+    hide(BulletsPanel);
+}
+
+void MainMenuUI::BulletsPan() {
+    show(ShopPanel);
+    show(BulletsPanel);
+    hide(smoke);
+    hide(Watch3DoBjectsCamera);
+    hide(CoinPanel);
+    hide(HealthPanel);
+    hide(GrenadePanel);
+}
+
+void MainMenuUI::showWeaponPage(const sl::Ref<sl::GameObject>& page) {
+    for (ObjectField field : kWeaponPages) setActive(this->*field, this->*field == page);
+}
+
+void MainMenuUI::Ak47Pan() {
+    showWeaponPage(Ak47InfoPanel);
+}
+void MainMenuUI::MachineGunPan() {
+    showWeaponPage(MachineGunInfoPanel);
+}
+void MainMenuUI::PistolPan() {
+    showWeaponPage(PistolInfoPanel);
+}
+void MainMenuUI::M416Pan() {
+    showWeaponPage(M416InfoPanel);
+}
+void MainMenuUI::ShotgunPan() {
+    showWeaponPage(ShotgunInfoPanel);
+}
+void MainMenuUI::Sniper() {
+    showWeaponPage(SniperInfoPanel);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Character choice and customisation]
+
+void MainMenuUI::showCarouselPosition() {
+    const int position = shared(runtime()).numbers1;
+    // A step bound with the wrong sign can carry the position past the far end; the display then
+    // stays as it was.
+    if (position < kCarouselFirst || position > kCarouselLast) return;
+    const std::size_t index = static_cast<std::size_t>(position - kCarouselFirst);
+    for (std::size_t i = 0; i < kCharacters.size(); ++i) {
+        setActive(this->*kCharacters[i], i == index);
+        setActive(this->*kGreenHoles[i], i == index);
+    }
+    for (ObjectField panel : kInfoPanels) setActive(this->*panel, panel == kCharacterInfo[index]);
+}
+
+void MainMenuUI::ForwareCharacterCheck(int value) {
+    int& position = shared(runtime()).numbers1;
+    position = clampedSum(position, value);
+    if (position >= kCarouselLast) position = kCarouselLast;
+    showCarouselPosition();
+}
+
+void MainMenuUI::BackwardCharacterCheck(int value) {
+    int& position = shared(runtime()).numbers1;
+    position = clampedSum(position, -static_cast<std::int64_t>(value));
+    if (position <= kCarouselFirst) position = kCarouselFirst;
+    showCarouselPosition();
+}
+
+void MainMenuUI::CharacterSelect() {
+    // Each character is tested on its own, so when several are shown the last one wins.
+    for (std::size_t k = 0; k < kCharacters.size(); ++k) {
+        if (!activeInHierarchy(this->*kCharacters[k])) continue;
+        for (std::size_t m = 0; m < kMenuFigures.size(); ++m)
+            setActive(this->*kMenuFigures[m], m == k);
+    }
+    BacktoMainMenuPan();
+}
+
+void MainMenuUI::CustomizationOn() {
+    hide(settingPanel);
+    show(customizationPanel);
+}
+
+void MainMenuUI::CustomizationSave() {
+    PlaySound();
+    show(settingPanel);
+    hide(customizationPanel);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Messages]
+
+void MainMenuUI::showMessage(const sl::Ref<sl::GameObject>& panel) {
+    for (ObjectField field : kMessagePanels) setActive(this->*field, this->*field == panel);
+    show(Backbt);
+    hide(smoke);
+    hide(Watch3DoBjectsCamera);
+}
+
+void MainMenuUI::adnotavailable() {
+    showMessage(ADSNotAvailable);
+}
+void MainMenuUI::InternetnotAVAIL() {
+    showMessage(InternetNotConnected);
+}
+void MainMenuUI::Thousndcoin() {
+    showMessage(ThousandCoinsGets);
+}
+void MainMenuUI::OneHEALTH() {
+    showMessage(OneHealthGets);
+}
+void MainMenuUI::OneGrenade() {
+    showMessage(OneGrenadeGets);
+}
+
+void MainMenuUI::backOffromPanel() {
+    for (ObjectField field : kMessagePanels) hide(this->*field);
+    hide(Backbt);
+    show(smoke);
+    // A message closed over the open shop leaves the camera off, as the shop wants it.
+    if (!activeInHierarchy(ShopPanel)) show(Watch3DoBjectsCamera);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Operation table]
+
+void MainMenuUI::describe(sl::TypeTable<MainMenuUI>& t) {
+    using sl::kRequired;
+    t.field("BtnClickClip", &MainMenuUI::BtnClickClip);
+    t.field("srcBtnClick", &MainMenuUI::srcBtnClick);
+
+    t.field("MainmenuPanel", &MainMenuUI::MainmenuPanel, kRequired);
+    t.field("ShopPanel", &MainMenuUI::ShopPanel, kRequired);
+    t.field("InventoryPanel", &MainMenuUI::InventoryPanel, kRequired);
+    t.field("SelectTeamPanel", &MainMenuUI::SelectTeamPanel, kRequired);
+    t.field("DaiyBonusPanel", &MainMenuUI::DaiyBonusPanel, kRequired);
+    t.field("MissionsPanel", &MainMenuUI::MissionsPanel, kRequired);
+    t.field("EliteMissionPanel", &MainMenuUI::EliteMissionPanel, kRequired);
+    t.field("RoyaleBattlePanel", &MainMenuUI::RoyaleBattlePanel, kRequired);
+    t.field("CombatFieldPanel", &MainMenuUI::CombatFieldPanel, kRequired);
+
+    t.field("CoinPanel", &MainMenuUI::CoinPanel, kRequired);
+    t.field("HealthPanel", &MainMenuUI::HealthPanel, kRequired);
+    t.field("GrenadePanel", &MainMenuUI::GrenadePanel, kRequired);
+    t.field("BulletsPanel", &MainMenuUI::BulletsPanel, kRequired);
+
+    t.field("Ak47InfoPanel", &MainMenuUI::Ak47InfoPanel, kRequired);
+    t.field("MachineGunInfoPanel", &MainMenuUI::MachineGunInfoPanel, kRequired);
+    t.field("PistolInfoPanel", &MainMenuUI::PistolInfoPanel, kRequired);
+    t.field("M416InfoPanel", &MainMenuUI::M416InfoPanel, kRequired);
+    t.field("ShotgunInfoPanel", &MainMenuUI::ShotgunInfoPanel, kRequired);
+    t.field("SniperInfoPanel", &MainMenuUI::SniperInfoPanel, kRequired);
+
+    t.field("PistolBuy", &MainMenuUI::PistolBuy, kRequired);
+    t.field("MachineBuy", &MainMenuUI::MachineBuy, kRequired);
+    t.field("M416Buy", &MainMenuUI::M416Buy, kRequired);
+    t.field("ShotgunBuy", &MainMenuUI::ShotgunBuy, kRequired);
+    t.field("SniperBuy", &MainMenuUI::SniperBuy, kRequired);
+    t.field("PistolEquiped", &MainMenuUI::PistolEquiped, kRequired);
+    t.field("MachineEquiped", &MainMenuUI::MachineEquiped, kRequired);
+    t.field("M416Equiped", &MainMenuUI::M416Equiped, kRequired);
+    t.field("ShotgunEquiped", &MainMenuUI::ShotgunEquiped, kRequired);
+    t.field("SniperEquiped", &MainMenuUI::SniperEquiped, kRequired);
+
+    t.field("TotalCoins", &MainMenuUI::TotalCoins, kRequired);
+    t.field("TotalHealth", &MainMenuUI::TotalHealth, kRequired);
+    t.field("TotalGrenades", &MainMenuUI::TotalGrenades, kRequired);
+
+    t.field("iInfoPanel", &MainMenuUI::iInfoPanel, kRequired);
+    t.field("Play", &MainMenuUI::Play, kRequired);
+    t.field("settingPanel", &MainMenuUI::settingPanel, kRequired);
+    t.field("customizationPanel", &MainMenuUI::customizationPanel, kRequired);
+    t.field("Music", &MainMenuUI::Music, kRequired);
+
+    t.field("InfoPanel1", &MainMenuUI::InfoPanel1, kRequired);
+    t.field("InfoPanel2", &MainMenuUI::InfoPanel2, kRequired);
+    t.field("InfoPanel3", &MainMenuUI::InfoPanel3, kRequired);
+    t.field("GreenHole1", &MainMenuUI::GreenHole1, kRequired);
+    t.field("GreenHole2", &MainMenuUI::GreenHole2, kRequired);
+    t.field("GreenHole3", &MainMenuUI::GreenHole3, kRequired);
+    t.field("GreenHole4", &MainMenuUI::GreenHole4, kRequired);
+    t.field("GreenHole5", &MainMenuUI::GreenHole5, kRequired);
+    t.field("Character1", &MainMenuUI::Character1, kRequired);
+    t.field("Character2", &MainMenuUI::Character2, kRequired);
+    t.field("Character3", &MainMenuUI::Character3, kRequired);
+    t.field("Character4", &MainMenuUI::Character4, kRequired);
+    t.field("Character5", &MainMenuUI::Character5, kRequired);
+    t.field("MainMenuCharacter1", &MainMenuUI::MainMenuCharacter1, kRequired);
+    t.field("MainMenuCharacter2", &MainMenuUI::MainMenuCharacter2, kRequired);
+    t.field("MainMenuCharacter3", &MainMenuUI::MainMenuCharacter3, kRequired);
+    t.field("MainMenuCharacter4", &MainMenuUI::MainMenuCharacter4, kRequired);
+    t.field("MainMenuCharacter5", &MainMenuUI::MainMenuCharacter5, kRequired);
+
+    t.field("Watch3DoBjectsCamera", &MainMenuUI::Watch3DoBjectsCamera, kRequired);
+
+    t.field("ADSNotAvailable", &MainMenuUI::ADSNotAvailable, kRequired);
+    t.field("InternetNotConnected", &MainMenuUI::InternetNotConnected, kRequired);
+    t.field("ThousandCoinsGets", &MainMenuUI::ThousandCoinsGets, kRequired);
+    t.field("OneHealthGets", &MainMenuUI::OneHealthGets, kRequired);
+    t.field("OneGrenadeGets", &MainMenuUI::OneGrenadeGets, kRequired);
+    t.field("Backbt", &MainMenuUI::Backbt, kRequired);
+    t.field("smoke", &MainMenuUI::smoke, kRequired);
+    t.field("ExitPanel", &MainMenuUI::ExitPanel, kRequired);
+
+    t.classField("numbers1", &MainMenuUIShared::numbers1);
+
+    t.operation("PlaySound", &MainMenuUI::PlaySound);
+    t.operation("EliteMissionPan", &MainMenuUI::EliteMissionPan);
+    t.operation("RoyaleBattlePan", &MainMenuUI::RoyaleBattlePan);
+    t.operation("CombatFieldPan", &MainMenuUI::CombatFieldPan);
+    t.operation("InventoryPan", &MainMenuUI::InventoryPan);
+    t.operation("SelectTeamPan", &MainMenuUI::SelectTeamPan);
+    t.operation("DailyBonusPan", &MainMenuUI::DailyBonusPan);
+    t.operation("BacktoMainMenuPan", &MainMenuUI::BacktoMainMenuPan);
+    t.operation("SettingOn", &MainMenuUI::SettingOn);
+    t.operation("SetingBack", &MainMenuUI::SetingBack);
+    t.operation("SoundOn", &MainMenuUI::SoundOn);
+    t.operation("SoundOff", &MainMenuUI::SoundOff);
+    t.operation("iInfoPanOn", &MainMenuUI::iInfoPanOn);
+    t.operation("iInfoPanOff", &MainMenuUI::iInfoPanOff);
+    t.operation("ExitPan", &MainMenuUI::ExitPan);
+    t.operation("ExitNo", &MainMenuUI::ExitNo);
+    t.operation("ExitYes", &MainMenuUI::ExitYes);
+    t.operation("btn_Play", &MainMenuUI::btn_Play);
+    t.operation("btn_More_Fun", &MainMenuUI::btn_More_Fun);
+    t.operation("btn_rate_Now", &MainMenuUI::btn_rate_Now);
+
+    t.operation("ShopPan", &MainMenuUI::ShopPan);
+    t.operation("ShopBacktoMainMenuPan", &MainMenuUI::ShopBacktoMainMenuPan);
+    t.operation("CoinPan", &MainMenuUI::CoinPan);
+    t.operation("HealthPan", &MainMenuUI::HealthPan);
+    t.operation("GrenadePan", &MainMenuUI::GrenadePan);
+    t.operation("BulletsPan", &MainMenuUI::BulletsPan);
+    t.operation("Ak47Pan", &MainMenuUI::Ak47Pan);
+    t.operation("MachineGunPan", &MainMenuUI::MachineGunPan);
+    t.operation("PistolPan", &MainMenuUI::PistolPan);
+    t.operation("M416Pan", &MainMenuUI::M416Pan);
+    t.operation("ShotgunPan", &MainMenuUI::ShotgunPan);
+    t.operation("Sniper", &MainMenuUI::Sniper);
+
+    t.operation("ForwareCharacterCheck", &MainMenuUI::ForwareCharacterCheck);
+    t.operation("BackwardCharacterCheck", &MainMenuUI::BackwardCharacterCheck);
+    t.operation("CharacterSelect", &MainMenuUI::CharacterSelect);
+    t.operation("CustomizationOn", &MainMenuUI::CustomizationOn);
+    t.operation("CustomizationSave", &MainMenuUI::CustomizationSave);
+
+    t.operation("adnotavailable", &MainMenuUI::adnotavailable);
+    t.operation("InternetnotAVAIL", &MainMenuUI::InternetnotAVAIL);
+    t.operation("Thousndcoin", &MainMenuUI::Thousndcoin);
+    t.operation("OneHEALTH", &MainMenuUI::OneHEALTH);
+    t.operation("OneGrenade", &MainMenuUI::OneGrenade);
+    t.operation("backOffromPanel", &MainMenuUI::backOffromPanel);
+}
+
+}  // namespace game

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "ScreenWorld.hpp"
+#include "game/GameTypes.hpp"
+#include "game/menus/DeductionMoney.hpp"
+#include "game/menus/LevelSelection.hpp"
+#include "game/menus/MainMenuUI.hpp"
+#include "runtime/scene/SceneFile.hpp"
+#include "runtime/ui/Canvas.hpp"
+
+namespace game {
+namespace {
+
+// The real "MainMenu" scene file: it must load, and its buttons must reach every handler a
+// player can press, with the arguments the rules bind.
+class MainMenuSceneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { registerGameTypes(); }
+
+    void SetUp() override {
+        const std::string file = std::string(STRIKELINE_CONTENT_DIR) + "/scenes/MainMenu.json";
+        std::ifstream in(file);
+        ASSERT_TRUE(in) << "cannot read " << file;
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = sl::parseSceneFile(text.str(), file, {});
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
+        world.addScene("MainMenu", sl::sceneBuilder(parsed.value()));
+        world.start();
+        for (sl::Component* c : world.runtime->components())
+            if (auto* button = dynamic_cast<sl::Button*>(c)) buttons.push_back(button);
+    }
+
+    // The first component of type T, active or not.
+    template <class T>
+    T* find() const {
+        for (sl::Component* c : world.runtime->components())
+            if (auto* typed = dynamic_cast<T*>(c)) return typed;
+        return nullptr;
+    }
+
+    // The buttons whose binding reaches `type`.`op` on an object carrying that type.
+    std::vector<const sl::Button*> boundTo(std::string_view type, std::string_view op) const {
+        std::vector<const sl::Button*> out;
+        for (const sl::Button* b : buttons)
+            if (b->operation == op && b->target && b->target->getComponent(type)) out.push_back(b);
+        return out;
+    }
+
+    screen_test::ScreenWorld world;
+    std::vector<const sl::Button*> buttons;
+};
+
+TEST_F(MainMenuSceneTest, EveryPressableHandlerHasAButton) {
+    // Operations that code, not a player, calls: the click sound, the messages raised by the
+    // wallet and the video outcomes, the grants and the gift's call-back, the bridge's
+    // notifications, and the busy indicator and banner operations that nothing binds.
+    const std::set<std::string> notForButtons = {"PlaySound",
+                                                 "adnotavailable",
+                                                 "InternetnotAVAIL",
+                                                 "Thousndcoin",
+                                                 "OneHEALTH",
+                                                 "OneGrenade",
+                                                 "GiveCoin",
+                                                 "GiveGrenade",
+                                                 "TransferHealth",
+                                                 "GiveBullets",
+                                                 "RandomRewardCallBack",
+                                                 "startDialog",
+                                                 "ShowBanner",
+                                                 "HideBanner",
+                                                 "ShowInterstitial",
+                                                 "ChangePlatform",
+                                                 "ShowAgeFirst",
+                                                 "ChangeAgeText"};
+    for (std::string_view type : {"MainMenuUI", "DeductionMoney", "LevelSelection",
+                                  "PlatformButtons", "DailyReward", "AdsManager"}) {
+        const sl::TypeInfo* info = sl::TypeRegistry::global().find(type);
+        ASSERT_NE(info, nullptr) << type;
+        for (const sl::Operation& op : info->operations) {
+            if (notForButtons.contains(op.name)) continue;
+            EXPECT_FALSE(boundTo(type, op.name).empty()) << type << "." << op.name;
+        }
+    }
+}
+
+TEST_F(MainMenuSceneTest, LevelButtonsCarryTheirNumberInLevelOrder) {
+    const auto* selection = find<LevelSelection>();
+    ASSERT_NE(selection, nullptr);
+    ASSERT_EQ(selection->levels.size(), 24u);
+    for (std::size_t i = 0; i < selection->levels.size(); ++i) {
+        const sl::Button* b = selection->levels[i].get();
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(b->operation, "btnSelectLevel") << i;
+        EXPECT_EQ(b->argumentKind, "int") << i;
+        EXPECT_EQ(b->argument, std::to_string(i + 1)) << i;
+        EXPECT_EQ(b->target.get(), &selection->gameObject()) << i;
+    }
+}
+
+TEST_F(MainMenuSceneTest, ShopButtonsCarryThePrices) {
+    const auto* money = find<DeductionMoney>();
+    ASSERT_NE(money, nullptr);
+    // Each buy button's price, by the wallet page it sits on.
+    std::map<const sl::GameObject*, std::set<std::string>> prices;
+    for (const sl::Button* b : boundTo("DeductionMoney", "DeductCoin")) {
+        EXPECT_EQ(b->argumentKind, "int");
+        for (const sl::GameObject* at = &b->gameObject(); at; at = at->parent())
+            for (const auto* page : {&money->GrenadesPanel, &money->HealthPanel, &money->GunPanel,
+                                     &money->BulletsPanel})
+                if (page->get() == at) prices[at].insert(b->argument);
+    }
+    const std::set<std::string> packs = {"5000", "7000", "10000"};
+    EXPECT_EQ(prices[money->GrenadesPanel.get()], packs);
+    EXPECT_EQ(prices[money->HealthPanel.get()], packs);
+    EXPECT_EQ(prices[money->BulletsPanel.get()], packs);
+    EXPECT_EQ(prices[money->GunPanel.get()],
+              (std::set<std::string>{"1000", "4000", "5000", "7000", "8000"}));
+    // Siblings toggled by the menu's page handlers: never two at once.
+    const sl::GameObject* parent = money->GunPanel->parent();
+    for (const auto* page : {&money->GrenadesPanel, &money->HealthPanel, &money->BulletsPanel})
+        EXPECT_EQ((*page)->parent(), parent);
+}
+
+TEST_F(MainMenuSceneTest, CarouselStepsAreOne) {
+    for (std::string_view op : {"ForwareCharacterCheck", "BackwardCharacterCheck"}) {
+        const auto bound = boundTo("MainMenuUI", op);
+        ASSERT_FALSE(bound.empty()) << op;
+        for (const sl::Button* b : bound) {
+            EXPECT_EQ(b->argumentKind, "int") << op;
+            EXPECT_EQ(b->argument, "1") << op;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game
