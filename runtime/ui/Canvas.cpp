@@ -35,13 +35,20 @@ std::optional<Value> Button::boundArgument() const {
 }
 
 std::string Button::bindingProblem() const {
-    if (!target && operation.empty()) return {};
-    if (!target) return fmt::format("operation \"{}\" is bound without a target", operation);
+    const bool hasTarget = target || !targetName.empty();
+    if (!hasTarget && operation.empty()) return {};
+    if (target && !targetName.empty()) return "both target and targetName are set: keep one";
+    if (!hasTarget) return fmt::format("operation \"{}\" is bound without a target", operation);
     if (operation.empty()) return "a target is bound without an operation";
     const std::optional<Value> arg = boundArgument();
     if (!arg)
         return fmt::format("argument \"{}\" does not read as argumentKind \"{}\"", argument,
                            argumentKind);
+    if (!target) {
+        for (const TypeInfo* type : TypeRegistry::global().all())
+            if (type->findOperation(operation, arg->kind())) return {};
+        return fmt::format("no component type has the operation {}({})", operation, argumentKind);
+    }
     for (const auto& c : target->components())
         if (c->type().findOperation(operation, arg->kind())) return {};
     return fmt::format("no component of \"{}\" has the operation {}({})", target->path(), operation,
@@ -50,7 +57,7 @@ std::string Button::bindingProblem() const {
 
 bool Button::click() {
     if (!isActiveAndEnabled() || !interactable) return false;
-    GameObject* t = target.get();
+    GameObject* t = targetName.empty() ? target.get() : runtime().findObject(targetName);
     const std::optional<Value> arg = boundArgument();
     if (!t || operation.empty() || !arg) return false;
     if (!runtime().sendMessage(*t, operation, *arg, false)) {

@@ -45,11 +45,17 @@ protected:
         return nullptr;
     }
 
-    // The buttons whose binding reaches `type`.`op` on an object carrying that type.
+    // The buttons whose binding reaches `type`.`op` on an object carrying that type (for a
+    // binding by name, an object of that name in this scene carrying it).
     std::vector<const sl::Button*> boundTo(std::string_view type, std::string_view op) const {
         std::vector<const sl::Button*> out;
-        for (const sl::Button* b : buttons)
-            if (b->operation == op && b->target && b->target->getComponent(type)) out.push_back(b);
+        for (const sl::Button* b : buttons) {
+            if (b->operation != op) continue;
+            const sl::GameObject* target = b->targetName.empty()
+                                               ? b->target.get()
+                                               : world.runtime->objectAtPath(b->targetName);
+            if (target && target->getComponent(type)) out.push_back(b);
+        }
         return out;
     }
 
