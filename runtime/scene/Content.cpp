@@ -196,15 +196,6 @@ Loaded load(const fs::path& dir, bool unbuiltScenesToo) {
     return out;
 }
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        if (!out.empty()) out += '\n';
-        out += line;
-    }
-    return out;
-}
-
 }  // namespace
 
 Result<Content> loadContent(const fs::path& dir) {

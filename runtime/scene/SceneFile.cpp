@@ -23,10 +23,6 @@
 
 namespace sl {
 
-namespace {
-
-// [Helpers]
-
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) {
@@ -35,6 +31,10 @@ std::string joinLines(const std::vector<std::string>& lines) {
     }
     return out;
 }
+
+namespace {
+
+// [Helpers]
 
 // A value as it appears in a message, cut short when long.
 std::string shown(const Json& v) {

@@ -15,6 +15,9 @@
 
 namespace sl {
 
+// The lines joined with line breaks: how a list of problems becomes one error message.
+std::string joinLines(const std::vector<std::string>& lines);
+
 // JSON as the content files hold it; keys keep their file order.
 using Json = nlohmann::ordered_json;
 
