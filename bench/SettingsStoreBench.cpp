@@ -76,6 +76,20 @@ void BM_PlainMapLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainMapLookup)->Arg(0)->Arg(1);
 
+// The strictest baseline: the key is already a std::string, so only hashing and comparing
+// are measured.
+void BM_PlainMapLookupPrebuiltKey(benchmark::State& state) {
+    std::unordered_map<std::string, int> map;
+    for (int i = 0; i < 80; ++i) map.emplace("filler" + std::to_string(i), i);
+    for (const std::string_view key : kKeys) map.emplace(key, 42);
+    const std::string key(kKeys[state.range(0)]);
+    for (auto _ : state) {
+        const auto it = map.find(key);
+        benchmark::DoNotOptimize(it == map.end() ? 0 : it->second);
+    }
+}
+BENCHMARK(BM_PlainMapLookupPrebuiltKey)->Arg(0)->Arg(1);
+
 void BM_EndFrameFourChangedKeys(benchmark::State& state) {
     TempStore temp;
     sl::SettingsStore& store = temp.store();
