@@ -36,9 +36,11 @@ std::string lockPicture(int level) {
     return fmt::format("lock{}", level);
 }
 
-// A canvas with the level buttons (each with its "lock" child showing), a hidden start
-// dialog with an animator, the mission descriptions and the information objects of levels 1-8.
-void buildLevelScreen(sl::Runtime& rt, sl::Scene& scene, const LockSetup& setup, Built& out) {
+// A canvas with the level buttons (each with its "lock" child, shown unless its level is in
+// `hiddenLocks`), a hidden start dialog with an animator, the mission descriptions and the
+// information objects of levels 1-8.
+void buildLevelScreen(sl::Runtime& rt, sl::Scene& scene, const LockSetup& setup,
+                      const std::set<int>& hiddenLocks, Built& out) {
     sl::GameObject& canvas = rt.createObject("Canvas", nullptr, &scene);
     auto* selection = canvas.addComponent<LevelSelection>();
     out.selection = selection;
@@ -51,7 +53,9 @@ void buildLevelScreen(sl::Runtime& rt, sl::Scene& scene, const LockSetup& setup,
         button->operation = "btnSelectLevel";
         button->argumentKind = "int";
         button->argument = std::to_string(level);
-        rt.createObject("lock", &object).addComponent<sl::Image>();
+        sl::GameObject& lock = rt.createObject("lock", &object);
+        lock.addComponent<sl::Image>();
+        lock.setActive(hiddenLocks.count(level) == 0);
         selection->levels.emplace_back(button);
 
         const bool emptyPicture =
@@ -82,9 +86,9 @@ void buildLevelScreen(sl::Runtime& rt, sl::Scene& scene, const LockSetup& setup,
 struct LevelWorld : ScreenWorld {
     Built built;
 
-    explicit LevelWorld(const LockSetup& setup = {}) {
-        addScene("Levels", [this, setup](sl::Runtime& rt, sl::Scene& scene) {
-            buildLevelScreen(rt, scene, setup, built);
+    explicit LevelWorld(const LockSetup& setup = {}, std::set<int> hiddenLocks = {}) {
+        addScene("Levels", [this, setup, hiddenLocks](sl::Runtime& rt, sl::Scene& scene) {
+            buildLevelScreen(rt, scene, setup, hiddenLocks, built);
         });
         addScene(std::string(scenes::kMainMenu), [](sl::Runtime&, sl::Scene&) {});
         addScene(std::string(scenes::kLoadingScene), [](sl::Runtime&, sl::Scene&) {});
@@ -108,9 +112,9 @@ std::set<int> levelsIn(std::initializer_list<Run> runs) {
 TEST(LevelSelectionTest, LockPassOpensExactlyTheLevelsTheRulesName) {
     struct Case {
         const char* name;
-        int levelUnlock;                         // 0: key absent
-        int level;                               // 0: key absent
-        std::vector<std::pair<int, int>> flags;  // level-select flag (level, value)
+        int levelUnlock;                                 // 0: key absent
+        int level;                                       // 0: key absent
+        std::vector<std::pair<std::string, int>> flags;  // stored ints (key, value)
         LockSetup setup;
         std::set<int> open;
     };
@@ -120,15 +124,42 @@ TEST(LevelSelectionTest, LockPassOpensExactlyTheLevelsTheRulesName) {
         {"fresh profile", 0, 0, {}, off, levelsIn({{1, 1}})},
         {"LevelUnlock 5", 5, 0, {}, off, levelsIn({{1, 5}})},
         {"LevelUnlock 24 opens all", 24, 0, {}, off, levelsIn({{1, 24}})},
-        {"level10 flag", 1, 0, {{10, 1}}, off, levelsIn({{1, 1}, {9, 10}})},
-        {"level18 flag", 1, 0, {{18, 1}}, off, levelsIn({{1, 1}, {17, 18}})},
-        {"level12 flag", 1, 0, {{12, 1}}, off, levelsIn({{1, 1}, {9, 12}})},
-        {"level24 flag: 17 needs no key", 1, 0, {{24, 1}}, off, levelsIn({{1, 1}, {17, 24}})},
-        {"level21 flag", 1, 0, {{21, 1}}, off, levelsIn({{1, 1}, {17, 21}})},
-        {"level17 flag alone opens nothing", 1, 0, {{17, 1}}, off, levelsIn({{1, 1}})},
-        {"a flag of 2 opens nothing", 1, 0, {{12, 2}, {20, -1}}, off, levelsIn({{1, 1}})},
-        {"level10 and level16 flags", 1, 0, {{10, 1}, {16, 1}}, off, levelsIn({{1, 1}, {9, 16}})},
-        {"unlock and flag together", 3, 0, {{19, 1}}, off, levelsIn({{1, 3}, {17, 19}})},
+        {"level10 flag", 1, 0, {{"level10", 1}}, off, levelsIn({{1, 1}, {9, 10}})},
+        {"level18 flag", 1, 0, {{"level18", 1}}, off, levelsIn({{1, 1}, {17, 18}})},
+        {"level12 flag", 1, 0, {{"level12", 1}}, off, levelsIn({{1, 1}, {9, 12}})},
+        {"level24 flag: 17 needs no key",
+         1,
+         0,
+         {{"level24", 1}},
+         off,
+         levelsIn({{1, 1}, {17, 24}})},
+        {"level21 flag", 1, 0, {{"level21", 1}}, off, levelsIn({{1, 1}, {17, 21}})},
+        {"level17 flag alone opens nothing", 1, 0, {{"level17", 1}}, off, levelsIn({{1, 1}})},
+        {"a flag of 2 opens nothing",
+         1,
+         0,
+         {{"level12", 2}, {"level20", -1}},
+         off,
+         levelsIn({{1, 1}})},
+        {"level10 and level16 flags",
+         1,
+         0,
+         {{"level10", 1}, {"level16", 1}},
+         off,
+         levelsIn({{1, 1}, {9, 16}})},
+        {"no key opens level 9 or level 25",
+         1,
+         0,
+         {{"level9", 1}, {"level25", 1}},
+         off,
+         levelsIn({{1, 1}})},
+        {"keys are case-sensitive",
+         1,
+         0,
+         {{"Level12", 1}, {"LEVEL20", 1}},
+         off,
+         levelsIn({{1, 1}})},
+        {"unlock and flag together", 3, 0, {{"level19", 1}}, off, levelsIn({{1, 3}, {17, 19}})},
         {"current level ignored while multipleLocks is off", 3, 13, {}, off, levelsIn({{1, 3}})},
         {"multipleLocks: Level 13, unlock 3", 3, 13, {}, on, levelsIn({{1, 3}, {9, 13}})},
         {"multipleLocks: Level 10", 1, 10, {}, on, levelsIn({{1, 1}, {9, 10}})},
@@ -152,7 +183,7 @@ TEST(LevelSelectionTest, LockPassOpensExactlyTheLevelsTheRulesName) {
         {"multipleLocks: both pictures, Level 12, flag 20",
          4,
          12,
-         {{20, 1}},
+         {{"level20", 1}},
          {.multipleLocks = true},
          levelsIn({{1, 4}, {9, 12}, {17, 20}})},
         {"multipleLocks: pictures cannot open levels 1-8",
@@ -167,8 +198,7 @@ TEST(LevelSelectionTest, LockPassOpensExactlyTheLevelsTheRulesName) {
         LevelWorld world(c.setup);
         if (c.levelUnlock) world.store.setInt(keys::kLevelUnlock, c.levelUnlock);
         if (c.level) world.store.setInt(keys::kLevel, c.level);
-        for (const auto& [level, value] : c.flags)
-            world.store.setInt(keys::levelFlag(level), value);
+        for (const auto& [key, value] : c.flags) world.store.setInt(key, value);
         world.start();
         for (int level = 1; level <= kLevelCount; ++level) {
             const bool open = c.open.count(level) > 0;
@@ -181,6 +211,21 @@ TEST(LevelSelectionTest, LockPassOpensExactlyTheLevelsTheRulesName) {
                                             : "lock";
             EXPECT_EQ(world.lock(level).getComponent<sl::Image>()->sprite.name, picture)
                 << "level " << level;
+        }
+    }
+}
+
+TEST(LevelSelectionTest, LockingSetsThePictureButLeavesTheLockVisibilityAlone) {
+    for (const bool multiple : {false, true}) {
+        SCOPED_TRACE(multiple ? "multipleLocks on" : "multipleLocks off");
+        LevelWorld world({.multipleLocks = multiple}, /*hiddenLocks=*/{2, 20});
+        world.start();
+        for (const int level : {2, 3, 20}) {
+            SCOPED_TRACE(level);
+            EXPECT_FALSE(world.button(level).enabled());
+            EXPECT_EQ(world.lock(level).activeSelf(), level == 3) << "as the scene set it";
+            EXPECT_EQ(world.lock(level).getComponent<sl::Image>()->sprite.name,
+                      multiple ? lockPicture(level) : "lock");
         }
     }
 }
