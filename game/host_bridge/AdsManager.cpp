@@ -62,6 +62,7 @@ void AdsManager::ShowRewardedVideo() {
 }
 
 void AdsManager::describe(sl::TypeTable<AdsManager>& t) {
+    t.classField("instance", &AdsManagerShared::instance);
     t.operation("ShowRewardedVideo", &AdsManager::ShowRewardedVideo);
     t.operation("ShowBanner", &AdsManager::ShowBanner);
     t.operation("HideBanner", &AdsManager::HideBanner);

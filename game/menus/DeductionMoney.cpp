@@ -173,6 +173,7 @@ void DeductionMoney::describe(sl::TypeTable<DeductionMoney>& t) {
     t.field("isGunPanel", &DeductionMoney::isGunPanel);
     t.field("isBulletPanel", &DeductionMoney::isBulletPanel);
     t.field("coin", &DeductionMoney::coin);
+    t.classField("instance", &DeductionMoneyShared::instance);
 
     t.operation("DeductCoin", &DeductionMoney::DeductCoin);
     t.operation("GiveCoin", &DeductionMoney::GiveCoin);

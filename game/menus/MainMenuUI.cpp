@@ -558,6 +558,7 @@ void MainMenuUI::describe(sl::TypeTable<MainMenuUI>& t) {
     t.field("smoke", &MainMenuUI::smoke, kRequired);
     t.field("ExitPanel", &MainMenuUI::ExitPanel, kRequired);
 
+    t.classField("instance", &MainMenuUIShared::instance);
     t.classField("numbers1", &MainMenuUIShared::numbers1);
 
     t.operation("PlaySound", &MainMenuUI::PlaySound);

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ScreenWorld.hpp"
 #include "game/GameTypes.hpp"
@@ -143,6 +144,44 @@ TEST_F(MainMenuSceneTest, CarouselStepsAreOne) {
             EXPECT_EQ(b->argument, "1") << op;
         }
     }
+}
+
+// The canvas is 1280x720 with the origin at the bottom left. The counters row is drawn over
+// every page, so nothing of any page but its full-screen background, shown or not, may lie
+// under it.
+TEST_F(MainMenuSceneTest, LayoutFitsTheCanvasAndKeepsTheCountersClear) {
+    struct PixelRect {
+        std::string path;
+        float left, bottom, right, top;
+        bool intersects(const PixelRect& o) const {
+            return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+        }
+    };
+    const auto* menu = find<MainMenuUI>();
+    ASSERT_NE(menu, nullptr);
+    const sl::GameObject* counters = menu->TotalCoins->gameObject().parent();
+    ASSERT_NE(counters, nullptr);
+    std::vector<PixelRect> countersRow, readable;
+    for (sl::Component* c : world.runtime->components()) {
+        const auto* rect = dynamic_cast<sl::RectTransform*>(c);
+        if (!rect) continue;
+        const sl::GameObject& o = rect->gameObject();
+        const glm::vec3 at = o.worldPosition();
+        const float left = at.x - rect->size.x * rect->pivot.x;
+        const float bottom = at.y - rect->size.y * rect->pivot.y;
+        const PixelRect r{o.path(), left, bottom, left + rect->size.x, bottom + rect->size.y};
+        EXPECT_TRUE(r.left >= 0 && r.bottom >= 0 && r.right <= 1280 && r.top <= 720)
+            << r.path << " leaves the canvas";
+        if (o.parent() == counters)
+            countersRow.push_back(r);
+        else if (o.getComponent<sl::Text>() || o.getComponent<sl::Button>() ||
+                 (o.getComponent<sl::Image>() && rect->size != glm::vec2(1280, 720)))
+            readable.push_back(r);
+    }
+    ASSERT_EQ(countersRow.size(), 6u) << "three icons and three counters";
+    for (const PixelRect& counter : countersRow)
+        for (const PixelRect& other : readable)
+            EXPECT_FALSE(counter.intersects(other)) << other.path << " lies under " << counter.path;
 }
 
 }  // namespace
