@@ -75,10 +75,12 @@ void SubscriberList::notify(const std::string& value) const {
 
 // [AdMander]
 
+// The content's default is taken on first use through the bridge; an address written before
+// that (through the class-wide field, by a tool or a script) is kept, not overwritten.
 AdManderShared& AdMander::shared(sl::Runtime& runtime) {
     AdManderShared& s = runtime.shared<AdManderShared>();
     if (!s.PAURLInitialised) {
-        s.PAURL = runtime.contentSetting(kPrivacyUrlSetting);
+        if (s.PAURL.empty()) s.PAURL = runtime.contentSetting(kPrivacyUrlSetting);
         s.PAURLInitialised = true;
     }
     return s;

@@ -5,6 +5,7 @@
 
 #include "BootWorld.hpp"
 #include "game/host_bridge/AdMander.hpp"
+#include "runtime/core/TypeTable.hpp"
 
 namespace game::boot_test {
 namespace {
@@ -307,6 +308,25 @@ TEST(BridgeStaticsTest, WithoutABridgeCallsAreSkippedWithALogLine) {
     EXPECT_TRUE(s.showAge);
     EXPECT_EQ(s.platformString, "");
     EXPECT_EQ(s.PAURL, kPrivacyUrl);
+}
+
+// A tool or script may write the class-wide address before any bridge exists; the bridge's
+// content default must not overwrite it later.
+TEST(BridgeStaticsTest, AnAddressWrittenBeforeTheFirstBridgeIsKept) {
+    BootWorld world;
+    world.addScene("Splash", [](sl::Runtime& rt, sl::Scene& scene) {
+        rt.createObject("AdMander", nullptr, &scene).addComponent<AdMander>();
+    });
+    sl::Runtime& rt = world.create();
+    const sl::ClassField* field = sl::typeOf<AdMander>().findClassField("PAURL");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->set(rt.shared(), sl::Value(std::string("https://tool.example/pa"))));
+    rt.launch();
+    world.frames(1);
+    ASSERT_TRUE(AdMander::shared(rt).Instance);
+    EXPECT_EQ(AdMander::shared(rt).PAURL, "https://tool.example/pa");
+    AdMander::shared(rt).Instance->PA();
+    EXPECT_EQ(world.device.lastOpenedUrl, "https://tool.example/pa");
 }
 
 }  // namespace
