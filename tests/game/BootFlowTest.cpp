@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "BootWorld.hpp"
+#include "ScreenWorld.hpp"
 #include "game/GameTypes.hpp"
 #include "game/flow/LoadingScene.hpp"
 #include "game/flow/SplashScene.hpp"
@@ -10,10 +10,12 @@
 #include "runtime/scene/Content.hpp"
 
 namespace game::boot_test {
+
+using namespace screen_test;
 namespace {
 
 // The boot path of the build: the splash at index 0, then the scenes the game names.
-struct FlowWorld : BootWorld {
+struct FlowWorld : ScreenWorld {
     FlowWorld() {
         addScene("Splash", [](sl::Runtime& rt, sl::Scene& scene) {
             rt.createObject("SplashScene", nullptr, &scene).addComponent<SplashScene>();
@@ -100,7 +102,7 @@ TEST(ShippedContentTest, BootsFromTheSplashToTheMainMenuWithTheSplashBridge) {
     registerGameTypes();
     auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
     ASSERT_TRUE(content.ok()) << content.error();
-    BootWorld world;
+    ScreenWorld world;
     world.scenes = content.value().catalogue;
     sl::Runtime& rt = world.create();
     rt.setContentSettings(content.value().settings);

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "BootWorld.hpp"
+#include "ScreenWorld.hpp"
 #include "game/host_bridge/AdMander.hpp"
 #include "runtime/core/TypeTable.hpp"
 
 namespace game::boot_test {
+
+using namespace screen_test;
 namespace {
 
 // A reward target: records what the bridge invoked on it.
@@ -69,7 +71,7 @@ protected:
         return n;
     }
 
-    BootWorld world;
+    ScreenWorld world;
 };
 
 TEST_F(BridgeTest, TheFirstBridgeAnnouncesItselfAndSurvivesSceneLoads) {
@@ -298,7 +300,7 @@ TEST_F(BridgeTest, ChangePlatformAsksTheHostWhichAnswersWithTheChannel) {
 }
 
 TEST(BridgeStaticsTest, WithoutABridgeCallsAreSkippedWithALogLine) {
-    BootWorld world;
+    ScreenWorld world;
     world.addScene("Empty", [](sl::Runtime&, sl::Scene&) {});
     world.create().launch();
     world.frames(1);
@@ -313,7 +315,7 @@ TEST(BridgeStaticsTest, WithoutABridgeCallsAreSkippedWithALogLine) {
 // A tool or script may write the class-wide address before any bridge exists; the bridge's
 // content default must not overwrite it later.
 TEST(BridgeStaticsTest, AnAddressWrittenBeforeTheFirstBridgeIsKept) {
-    BootWorld world;
+    ScreenWorld world;
     world.addScene("Splash", [](sl::Runtime& rt, sl::Scene& scene) {
         rt.createObject("AdMander", nullptr, &scene).addComponent<AdMander>();
     });

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "BootWorld.hpp"
+#include "ScreenWorld.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/Preferences.hpp"
 
 namespace game::boot_test {
+
+using namespace screen_test;
 namespace {
 
 const std::vector<std::string> kRecordOrder = {"level",        "levelUnlock", "score",
@@ -20,7 +22,7 @@ protected:
     PreferencesTest() { world.create(); }
     Preferences& record() { return Preferences::Instance(*world.runtime); }
 
-    BootWorld world;
+    ScreenWorld world;
 };
 
 TEST_F(PreferencesTest, EmptyStoreReportsTheDefaults) {

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
@@ -17,11 +19,32 @@ namespace game::screen_test {
 // 2026-01-01 00:00:00 in ticks.
 inline constexpr sl::Ticks kNewYear2026 = 639028224000000000ULL;
 
-// One headless game for a test: in-memory store, captured log, manual wall clock, recording
-// device and scripted host, with scenes built by C++ lambdas. Add the scenes, then start().
+inline constexpr std::string_view kPrivacyUrl = "https://strikeline.example/privacy";
+
+// An in-memory store that also records, in order, every int write (its key), every flush
+// ("(flush)") and every delete-all ("(deleteAll)").
+class RecordingStore : public sl::MemorySettingsStore {
+public:
+    std::vector<std::string> events;
+
+    void setInt(std::string_view key, int value) override {
+        events.emplace_back(key);
+        MemorySettingsStore::setInt(key, value);
+    }
+    void deleteAll() override {
+        events.emplace_back("(deleteAll)");
+        MemorySettingsStore::deleteAll();
+    }
+    void flush() override { events.emplace_back("(flush)"); }
+};
+
+// One headless game for a test: recording in-memory store, captured log, manual wall clock,
+// recording device and scripted host, with scenes built by C++ lambdas and the content's
+// privacy address as the only content setting. Add the scenes, then create() (nothing runs
+// until a frame) or start() (the launch scene's first frame has run).
 struct ScreenWorld {
     sl::CaptureLog log;
-    sl::MemorySettingsStore store;
+    RecordingStore store;
     sl::Random random{0};
     sl::ManualWallClock clock{kNewYear2026};
     sl::RecordingDevice device{log};
@@ -32,10 +55,15 @@ struct ScreenWorld {
     void addScene(std::string name, sl::SceneBuilder build) {
         scenes.add(std::move(name), std::move(build));
     }
-    // Creates the runtime and runs the first frame of the scene at build index 0.
-    sl::Runtime& start() {
+    sl::Runtime& create() {
         runtime = std::make_unique<sl::Runtime>(
             sl::Services{log, store, random, clock, device, host}, scenes);
+        runtime->setContentSettings({{"privacyUrl", std::string(kPrivacyUrl)}});
+        return *runtime;
+    }
+    // Creates the runtime and runs the first frame of the scene at build index 0.
+    sl::Runtime& start() {
+        create();
         runtime->launch();
         runtime->frame(kFrame);
         return *runtime;
@@ -49,6 +77,7 @@ struct ScreenWorld {
         while (runtime->time().unscaledTime < end) runtime->frame(dt);
     }
     std::string sceneName() const { return runtime->activeScene()->name(); }
+    bool logged(std::string_view line) const { return log.contains(line); }
 
     static constexpr float kFrame = 1.0f / 60.0f;
 };

@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "BootWorld.hpp"
+#include "ScreenWorld.hpp"
 #include "game/profile/DontDestroyOnLoad.hpp"
 #include "game/profile/InAppManager.hpp"
 #include "game/profile/SingleInstance.hpp"
 
 namespace game::boot_test {
+
+using namespace screen_test;
 namespace {
 
 // A scene-scoped manager: it stores itself in its class-wide `instance` when created.
@@ -37,7 +39,7 @@ InAppManager& addStore(sl::Runtime& rt, sl::Scene& scene, const std::string& nam
 }
 
 TEST(SingletonTest, ReadingWithNoneAroundCreatesAnObjectNamedAfterTheType) {
-    BootWorld world;
+    ScreenWorld world;
     world.addScene("Empty", [](sl::Runtime&, sl::Scene&) {});
     sl::Runtime& rt = world.create();
     rt.launch();
@@ -53,7 +55,7 @@ TEST(SingletonTest, ReadingWithNoneAroundCreatesAnObjectNamedAfterTheType) {
 }
 
 TEST(SingletonTest, AKeptHolderOutlivesSceneLoadsAndLaterCopiesDestroyThemselves) {
-    BootWorld world;
+    ScreenWorld world;
     // The first holder sits under a parent: DontDestroy makes it a root of its own.
     world.addScene("First", [](sl::Runtime& rt, sl::Scene& scene) {
         sl::GameObject& managers = rt.createObject("Managers", nullptr, &scene);
@@ -80,7 +82,7 @@ TEST(SingletonTest, AKeptHolderOutlivesSceneLoadsAndLaterCopiesDestroyThemselves
 }
 
 TEST(SingletonTest, AHolderWithoutDontDestroyGoesWithItsSceneAndTheNextOneRegisters) {
-    BootWorld world;
+    ScreenWorld world;
     world.addScene("First",
                    [](sl::Runtime& rt, sl::Scene& scene) { addStore(rt, scene, "Store", false); });
     world.addScene("Second", [](sl::Runtime& rt, sl::Scene& scene) {
@@ -106,7 +108,7 @@ TEST(SingletonTest, AHolderWithoutDontDestroyGoesWithItsSceneAndTheNextOneRegist
 }
 
 TEST(DontDestroyOnLoadTest, OnlyTheFirstCarrierInTheRunSurvives) {
-    BootWorld world;
+    ScreenWorld world;
     world.addScene("First", [](sl::Runtime& rt, sl::Scene& scene) {
         rt.createObject("Music", nullptr, &scene).addComponent<DontDestroyOnLoad>();
         rt.createObject("Music 2", nullptr, &scene).addComponent<DontDestroyOnLoad>();
@@ -142,16 +144,16 @@ TEST(DontDestroyOnLoadTest, OnlyTheFirstCarrierInTheRunSurvives) {
 }
 
 TEST(DontDestroyOnLoadTest, AFreshRuntimeStartsWithTheFlagCleared) {
-    BootWorld first;
+    ScreenWorld first;
     first.create();
     first.runtime->shared<DontDestroyOnLoadShared>().created = true;
-    BootWorld second;
+    ScreenWorld second;
     second.create();
     EXPECT_FALSE(second.runtime->shared<DontDestroyOnLoadShared>().created);
 }
 
 TEST(SceneInstanceTest, AStaticLeftFromAnUnloadedSceneReadsAsNoneAndIsSkippedWithALogLine) {
-    BootWorld world;
+    ScreenWorld world;
     world.addScene("Level", [](sl::Runtime& rt, sl::Scene& scene) {
         rt.createObject("Controller", nullptr, &scene).addComponent<SceneManagerProbe>();
     });
