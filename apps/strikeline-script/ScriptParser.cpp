@@ -1,5 +1,6 @@
 #include "apps/strikeline-script/ScriptParser.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -91,19 +92,21 @@ std::optional<bool> parseBool(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<Vector3> parseVector(std::string_view text) {
-    if (!text.starts_with('(') || !text.ends_with(')')) return std::nullopt;
+std::optional<Vector> parseVector(std::string_view text) {
+    if (!text.starts_with('(') || !text.ends_with(')') || text.size() < 2) return std::nullopt;
     std::string_view rest = text.substr(1, text.size() - 2);
-    double parts[3] = {};
-    for (int i = 0; i < 3; ++i) {
+    Vector vector;
+    for (;;) {
+        if (vector.size == static_cast<int>(vector.values.size())) return std::nullopt;
         const std::size_t comma = rest.find(',');
-        if ((comma == std::string_view::npos) != (i == 2)) return std::nullopt;
         const auto part = parseDecimal(rest.substr(0, comma));
         if (!part) return std::nullopt;
-        parts[i] = *part;
-        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        vector.values[vector.size++] = *part;
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
     }
-    return Vector3{parts[0], parts[1], parts[2]};
+    if (vector.size < 2) return std::nullopt;
+    return vector;
 }
 
 Error errorAt(std::string_view fileName, int line, std::string_view message) {
@@ -145,8 +148,11 @@ Result<std::int32_t> toInt(const Value& value, std::string_view fileName, int li
 Result<double> toFloat(const Value& value, std::string_view fileName, int line) {
     const std::optional<Kind> accepted = value.kind == Kind::Int ? Kind::Int : Kind::Float;
     if (auto error = wrongKind(value, accepted, "a float", fileName, line)) return *error;
-    if (const auto number = parseDecimal(value.text)) return *number;
-    return notA(value, "a decimal number", fileName, line);
+    const auto number = parseDecimal(value.text);
+    if (!number) return notA(value, "a decimal number", fileName, line);
+    if (std::fabs(*number) > FLT_MAX)
+        return notA(value, "a decimal number that fits a float", fileName, line);
+    return *number;
 }
 
 Result<bool> toBool(const Value& value, std::string_view fileName, int line) {
@@ -162,12 +168,18 @@ Result<std::string> toString(const Value& value, std::string_view fileName, int 
     return value.text;
 }
 
-Result<Vector3> toVector(const Value& value, std::string_view fileName, int line) {
-    if (auto error = wrongKind(value, std::nullopt, "a vector (x,y,z)", fileName, line)) {
-        return *error;
+Result<Vector> toVector(const Value& value, int size, std::string_view fileName, int line) {
+    static constexpr std::string_view kWritten[] = {"", "", "(x,y)", "(x,y,z)", "(x,y,z,w)"};
+    const std::string what = "a vector " + std::string(kWritten[std::clamp(size, 2, 4)]);
+    if (auto error = wrongKind(value, std::nullopt, what, fileName, line)) return *error;
+    const auto vector = parseVector(value.text);
+    if (!vector || vector->size != size) return notA(value, what, fileName, line);
+    for (int i = 0; i < size; ++i) {
+        if (std::fabs(vector->values[i]) > FLT_MAX) {
+            return notA(value, what + " that fits a float", fileName, line);
+        }
     }
-    if (const auto vector = parseVector(value.text)) return *vector;
-    return notA(value, "a vector (x,y,z)", fileName, line);
+    return *vector;
 }
 
 // [SECTION] Formatting
@@ -229,9 +241,13 @@ std::string formatBool(bool value) {
     return value ? "bool true" : "bool false";
 }
 
-std::string formatVector(const Vector3& value) {
-    return "(" + formatNumber(value.x) + "," + formatNumber(value.y) + "," + formatNumber(value.z) +
-           ")";
+std::string formatVector(const Vector& value) {
+    std::string text = "(";
+    for (int i = 0; i < value.size; ++i) {
+        if (i > 0) text += ',';
+        text += formatNumber(value.values[i]);
+    }
+    return text + ")";
 }
 
 std::string formatValue(const Value& value) {
@@ -422,6 +438,11 @@ private:
 
 // [SECTION] Commands
 
+bool fitsFloat(std::string_view text) {
+    const auto number = parseDecimal(text);
+    return number && std::fabs(*number) <= FLT_MAX;
+}
+
 using Args = std::span<const Token>;
 
 // One line's command: its name for messages, the usage of the form being read, its arguments.
@@ -469,6 +490,12 @@ public:
         if (!value) badArg(i, std::string(what) + " must be a decimal number");
         return *value;
     }
+    // A position in canvas pixels, held as a float.
+    double coordinate(std::size_t i, std::string_view what) const {
+        const double value = decimal(i, what);
+        if (std::fabs(value) > FLT_MAX) badArg(i, std::string(what) + " must fit a float");
+        return value;
+    }
     std::string name(std::size_t i, std::string_view what) const {
         if (!isName(text(i))) badArg(i, std::string(what) + " must be a name");
         return text(i);
@@ -505,12 +532,12 @@ public:
         if (!kind) badArg(i, "the kind must be " + std::string(kindList));
         const Token& token = arg(i + 1);
         const bool fits = *kind == Kind::Int     ? parseInt32(token.text).has_value()
-                          : *kind == Kind::Float ? parseDecimal(token.text).has_value()
+                          : *kind == Kind::Float ? fitsFloat(token.text)
                           : *kind == Kind::Bool  ? parseBool(token.text).has_value()
                                                  : true;
         if (!fits) {
-            static constexpr const char* kWhat[] = {"a 32-bit whole number", "a decimal number", "",
-                                                    "true or false"};
+            static constexpr const char* kWhat[] = {
+                "a 32-bit whole number", "a decimal number that fits a float", "", "true or false"};
             badArg(i + 1, std::string("a value of kind ") + kindName(*kind) + " must be " +
                               kWhat[static_cast<int>(*kind)]);
         }
@@ -658,12 +685,12 @@ Action readKey(CommandReader& c) {
 
 Action readPointer(CommandReader& c) {
     c.form("pointer X Y", 2);
-    return Pointer{c.decimal(0, "X"), c.decimal(1, "Y")};
+    return Pointer{c.coordinate(0, "X"), c.coordinate(1, "Y")};
 }
 
 Action readDrag(CommandReader& c) {
     c.form("drag SEL X Y", 3);
-    return Drag{c.reference(0), c.decimal(1, "X"), c.decimal(2, "Y")};
+    return Drag{c.reference(0), c.coordinate(1, "X"), c.coordinate(2, "Y")};
 }
 
 Action readExpect(CommandReader& c) {

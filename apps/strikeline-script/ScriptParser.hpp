@@ -6,6 +6,7 @@
 // The parser knows nothing of the game: names of types, fields, operations, objects and scenes
 // are kept as written and checked by whoever runs the script.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,32 +36,36 @@ struct Value {
     bool operator==(const Value&) const = default;
 };
 
-struct Vector3 {
-    double x = 0;
-    double y = 0;
-    double z = 0;
+// `(x,y)`, `(x,y,z)` or `(x,y,z,w)`: what a position, a size or a colour is written as.
+struct Vector {
+    std::array<double, 4> values{};
+    int size = 0;  // 2, 3 or 4; values past it are 0
 
-    bool operator==(const Vector3&) const = default;
+    bool operator==(const Vector&) const = default;
 };
 
 // Conversions of a whole text; nullopt when any of it does not fit.
 // An int is a decimal of 32 bits with an optional '-'. A decimal is `-?D[.D][e[+-]D]` with
 // digits on at least one side of the point (no inf, nan, hex or '+'); it must fit a double.
-// A bool is `true` or `false`. A vector is `(X,Y,Z)` of three decimals, without spaces.
+// A bool is `true` or `false`. A vector is `(X,Y)`, `(X,Y,Z)` or `(X,Y,Z,W)` of decimals,
+// without spaces.
 [[nodiscard]] std::optional<std::int32_t> parseInt32(std::string_view text);
 [[nodiscard]] std::optional<std::int64_t> parseInt64(std::string_view text);
 [[nodiscard]] std::optional<double> parseDecimal(std::string_view text);
 [[nodiscard]] std::optional<bool> parseBool(std::string_view text);
-[[nodiscard]] std::optional<Vector3> parseVector(std::string_view text);
+[[nodiscard]] std::optional<Vector> parseVector(std::string_view text);
 
 // A value as the kind its use needs, or `FILE:LINE: message` naming the value. A typed value
 // must have that kind, except that an int serves as a float. An untyped value converts by its
-// text, and a quoted one is a string only: `"5"` is no int, `"true"` no bool.
+// text, and a quoted one is a string only: `"5"` is no int, `"true"` no bool. A float must fit
+// a 32-bit float, as the game's fields and stored keys hold them.
 [[nodiscard]] Result<std::int32_t> toInt(const Value& value, std::string_view fileName, int line);
 [[nodiscard]] Result<double> toFloat(const Value& value, std::string_view fileName, int line);
 [[nodiscard]] Result<bool> toBool(const Value& value, std::string_view fileName, int line);
 [[nodiscard]] Result<std::string> toString(const Value& value, std::string_view fileName, int line);
-[[nodiscard]] Result<Vector3> toVector(const Value& value, std::string_view fileName, int line);
+// A vector of `size` components.
+[[nodiscard]] Result<Vector> toVector(const Value& value, int size, std::string_view fileName,
+                                      int line);
 
 // `FILE:LINE: message`, the form of every error of a script.
 [[nodiscard]] Error errorAt(std::string_view fileName, int line, std::string_view message);
@@ -80,7 +85,7 @@ inline constexpr std::string_view kAbsentText = "absent";
 [[nodiscard]] std::string formatFloat(double value);            // float 0.5
 [[nodiscard]] std::string formatString(std::string_view text);  // string "x"
 [[nodiscard]] std::string formatBool(bool value);               // bool true
-[[nodiscard]] std::string formatVector(const Vector3& value);   // (1,2,3)
+[[nodiscard]] std::string formatVector(const Vector& value);    // (1,2,3)
 // A parsed value as a script writes it: `int 5`, `string "x"`, `true`, `"x"`.
 [[nodiscard]] std::string formatValue(const Value& value);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "apps/strikeline-script/Session.hpp"
@@ -39,9 +40,31 @@ Stop failure(std::string message) {
 }
 
 std::string formatVec(const float* v, int n) {
-    std::string s = "(";
-    for (int i = 0; i < n; ++i) s += (i ? "," : "") + formatNumber(v[i]);
-    return s + ")";
+    Vector vector;
+    vector.size = n;
+    for (int i = 0; i < n; ++i) vector.values[i] = v[i];
+    return formatVector(vector);
+}
+
+// The number of components of a vector kind; 0 for any other kind.
+int vectorSize(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::Vec2:
+            return 2;
+        case ValueKind::Vec3:
+            return 3;
+        case ValueKind::Vec4:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+const float* vectorData(const sl::Value& v) {
+    if (auto* v2 = v.as<glm::vec2>()) return &v2->x;
+    if (auto* v3 = v.as<glm::vec3>()) return &v3->x;
+    if (auto* v4 = v.as<glm::vec4>()) return &v4->x;
+    return nullptr;
 }
 
 // A value as `print` writes it.
@@ -104,6 +127,9 @@ private:
     R exec(const ClockRun&) { return s_.clockHeld = false, R{}; }
     R exec(const ClockSet& a) { return s_.clock().set(static_cast<Ticks>(a.ticks)), R{}; }
     R exec(const ClockAdvance& a) {
+        const Ticks room = std::numeric_limits<Ticks>::max() - s_.clock().now();
+        if (static_cast<Ticks>(a.milliseconds) > room / kTicksPerMillisecond)
+            return error(fmt::format("clock +{} runs past the end of the clock", a.milliseconds));
         s_.clock().advance(static_cast<Ticks>(a.milliseconds) * kTicksPerMillisecond);
         return {};
     }
@@ -141,15 +167,18 @@ private:
         return {};
     }
     R exec(const Frames& a) {
-        for (int i = 0; i < a.count; ++i) frame();
+        for (std::int32_t i = 0; i < a.count; ++i) frame();
         return {};
     }
     R exec(const Wait& a) {
-        const auto n = static_cast<long long>(std::ceil(a.seconds * fps_ - 1e-9));
-        for (long long i = 0; i < n; ++i) frame();
+        // The slack keeps a time that is a whole number of frames from costing one more.
+        const double n = std::ceil(a.seconds * fps_ - 1e-9);
+        if (n > std::numeric_limits<std::int32_t>::max())
+            return error(fmt::format("wait {}: more frames than frames N can run", a.seconds));
+        for (auto i = static_cast<std::int32_t>(n); i > 0; --i) frame();
         return {};
     }
-    void frame() { s_.frame(1.0f / static_cast<float>(fps_)); }
+    void frame() { s_.frame(fps_); }
 
     // [Acting]
     R exec(const Call& a) {
@@ -173,7 +202,9 @@ private:
             rt_.invoke(*c, a.operation, std::get<sl::Value>(arg));
             return {};
         }
-        return error(fmt::format("{} has no operation \"{}\"", a.target.text, a.operation));
+        const std::string_view on = std::string_view(a.target.text)
+                                        .substr(0, a.target.text.size() - a.operation.size() - 1);
+        return error(fmt::format("{} has no operation \"{}\"", on, a.operation));
     }
 
     // The argument for one of the operation's overloads, chosen by the written value.
@@ -185,20 +216,19 @@ private:
         }
         static constexpr ValueKind kOrder[] = {ValueKind::Int, ValueKind::Float, ValueKind::Bool,
                                                ValueKind::String};
-        std::string tried;
+        std::string takes;  // the kinds of its overloads, for the message
         for (ValueKind kind : kOrder) {
             if (!type.findOperation(op, kind)) continue;
+            takes += std::string(takes.empty() ? "" : " or ") + sl::kindName(kind);
             if (written->kind && !(kindOf(*written->kind) == kind ||
                                    (*written->kind == Kind::Int && kind == ValueKind::Float)))
                 continue;
             auto v = convert(*written, kind);
-            if (v) return *v;
-            tried += std::string(tried.empty() ? "" : ", ") + sl::kindName(kind);
+            if (v) return std::move(v).value();
         }
-        if (tried.empty())
-            return error(fmt::format("{}.{} takes no argument of that kind", type.name, op));
-        return error(fmt::format("{} does not read as {} for {}.{}", formatValue(*written), tried,
-                                 type.name, op));
+        if (takes.empty()) return error(fmt::format("{}.{} takes no argument", type.name, op));
+        return error(
+            fmt::format("{}.{} takes {}, not {}", type.name, op, takes, formatValue(*written)));
     }
 
     R exec(const Click& a) {
@@ -211,18 +241,7 @@ private:
     }
 
     R exec(const Set& a) {
-        if (auto* cf = std::get_if<script::ClassField>(&a.target.selector)) {
-            auto field = classField(*cf);
-            if (auto* stop = std::get_if<Stop>(&field)) return *stop;
-            const sl::ClassField* f = std::get<const sl::ClassField*>(field);
-            auto v = convertFor(f->type, a.value);
-            if (auto* stop = std::get_if<Stop>(&v)) return *stop;
-            if (!f->set(rt_.shared(), std::get<sl::Value>(v)))
-                return error(fmt::format("cannot set {}", a.target.text));
-            return {};
-        }
-        if (a.target.members.empty())
-            return error(fmt::format("{}: name a member to set", a.target.text));
+        if (a.target.members.empty()) return setClassField(a);
         auto parent = resolve(a.target, a.target.members.size() - 1);
         if (auto* stop = std::get_if<Stop>(&parent)) return *stop;
         auto holder = deref(std::get<Node>(parent), a.target.text);
@@ -231,7 +250,7 @@ private:
         const Node& n = std::get<Node>(holder);
         if (auto* c = std::get_if<Component*>(&n)) {
             if (const Field* f = (*c)->type().findField(m.name)) {
-                if (m.index) return setElement(**c, *f, *m.index, a.value);
+                if (m.index) return setElement(**c, *f, m, a.value);
                 auto v = convertFor(f->type, a.value);
                 if (auto* stop = std::get_if<Stop>(&v)) return *stop;
                 if (!f->set(**c, std::get<sl::Value>(v)))
@@ -255,9 +274,10 @@ private:
                 return {};
             }
             if (m.name == "position") {
-                auto v = toVector(a.value, file_, line_);
+                auto v = toVector(a.value, 3, file_, line_);
                 if (!v) return error(v.error());
-                (*o)->setWorldPosition(glm::vec3(v.value().x, v.value().y, v.value().z));
+                const auto& xyz = v.value().values;
+                (*o)->setWorldPosition(glm::vec3(xyz[0], xyz[1], xyz[2]));
                 return {};
             }
             if (m.name == "name") {
@@ -271,20 +291,50 @@ private:
         return error(fmt::format("{}: cannot set a member of a plain value", a.target.text));
     }
 
-    R setElement(Component& c, const Field& f, int index, const script::Value& written) {
-        sl::Value list = f.get(c);
+    // `TYPE::FIELD` or `TYPE::FIELD[i]`, with nothing after it.
+    R setClassField(const Set& a) {
+        const auto& cf = std::get<script::ClassField>(a.target.selector);
+        auto field = classField(cf);
+        if (auto* stop = std::get_if<Stop>(&field)) return *stop;
+        const sl::ClassField* f = std::get<const sl::ClassField*>(field);
+        sl::Value v;
+        if (cf.field.index) {
+            auto list = withElement(f->get(rt_.shared()), f->type, cf.field, a.value);
+            if (auto* stop = std::get_if<Stop>(&list)) return *stop;
+            v = std::move(std::get<sl::Value>(list));
+        } else {
+            auto converted = convertFor(f->type, a.value);
+            if (auto* stop = std::get_if<Stop>(&converted)) return *stop;
+            v = std::move(std::get<sl::Value>(converted));
+        }
+        if (!f->set(rt_.shared(), v))
+            return error(fmt::format("{} does not take {}", a.target.text, formatValue(a.value)));
+        return {};
+    }
+
+    R setElement(Component& c, const Field& f, const Member& m, const script::Value& written) {
+        auto list = withElement(f.get(c), f.type, m, written);
+        if (auto* stop = std::get_if<Stop>(&list)) return *stop;
+        if (!f.set(c, std::get<sl::Value>(list)))
+            return error(fmt::format("cannot set an element of \"{}\"", f.name));
+        return {};
+    }
+
+    // The list `list` of a field of `type` with element m.index replaced by the written value.
+    Step<sl::Value> withElement(sl::Value list, const FieldType& type, const Member& m,
+                                const script::Value& written) {
         auto* elements = list.as<sl::Value::List>();
-        if (!elements) return error(fmt::format("field \"{}\" is not a list", f.name));
+        if (!elements) return error(fmt::format("field \"{}\" is not a list", m.name));
+        const int index = *m.index;
         if (index >= static_cast<int>(elements->size()))
             return failure(fmt::format("index {} is past the end of \"{}\" ({} elements)", index,
-                                       f.name, elements->size()));
-        FieldType element = f.type;
-        element.kind = f.type.element;
+                                       m.name, elements->size()));
+        FieldType element = type;
+        element.kind = type.element;
         auto v = convertFor(element, written);
         if (auto* stop = std::get_if<Stop>(&v)) return *stop;
-        (*elements)[index] = std::get<sl::Value>(v);
-        if (!f.set(c, list)) return error(fmt::format("cannot set an element of \"{}\"", f.name));
-        return {};
+        (*elements)[index] = std::move(std::get<sl::Value>(v));
+        return list;
     }
 
     R exec(const Key& a) { return rt_.queueKeyDown(a.code), R{}; }
@@ -306,8 +356,7 @@ private:
         return {};
     }
     R exec(const HostReward&) {
-        if (!s_.host().reward())
-            return failure("host reward: no rewarded-video request is pending");
+        if (!s_.host().reward()) return error("host reward: no rewarded-video request is pending");
         return {};
     }
     R exec(const HostSend& a) { return s_.host().send(a.callback, a.text), R{}; }
@@ -322,8 +371,8 @@ private:
     R exec(const ExpectScene& a) {
         if (rt_.catalogue().indexOf(a.name) < 0)
             return error(fmt::format("no scene named \"{}\" in the build", a.name));
-        const std::string have = rt_.activeScene() ? rt_.activeScene()->name() : "";
-        return expectEqual(formatString(a.name), formatString(have), have == a.name);
+        const std::string& have = sceneName();
+        return expectEqual(quoteText(a.name), quoteText(have), have == a.name);
     }
     R exec(const ExpectTimescale& a) {
         const float have = rt_.timeScale();
@@ -337,12 +386,16 @@ private:
     R exec(const ExpectStore& a) {
         const sl::Value have = stored(a.key);
         if (!a.value) return expectEqual(std::string(kAbsentText), describe(have), have.isNone());
+        // A key's kind is part of what was stored: an int 5 is no float 5.
+        if (have.kind() != kindOf(*a.value->kind))
+            return failure(
+                fmt::format("expected {}, got {}", formatValue(*a.value), describe(have)));
         return compare(*a.value, have);
     }
     R exec(const ExpectMember& a) {
         auto have = valueOf(a.target);
         if (auto* stop = std::get_if<Stop>(&have)) return *stop;
-        return compare(a.value, std::get<sl::Value>(have));
+        return compare(a.value, std::get<sl::Value>(have), a.target.text);
     }
     R exec(const ExpectCount& a) {
         if (!TypeRegistry::global().find(a.type))
@@ -355,15 +408,35 @@ private:
     R exec(const ExpectLog& a) {
         const bool have = s_.log().contains(a.text);
         if (have == a.present) return {};
-        return failure(
-            fmt::format("expected {}log line {}", a.present ? "" : "no ", quoteText(a.text)));
+        return failure(fmt::format("expected {} {}, got {}", a.present ? "log" : "no log",
+                                   quoteText(a.text), a.present ? "no such line" : "that line"));
     }
     R exec(const ExpectHost& a) {
-        const bool have = s_.host().wasCalled(a.command, a.argument ? &*a.argument : nullptr);
+        const std::string* arg = a.argument ? &*a.argument : nullptr;
+        const bool have = s_.host().wasCalled(a.command, arg);
         if (have == a.present) return {};
-        return failure(fmt::format("expected {}host command {}{}", a.present ? "" : "no ",
-                                   quoteText(a.command),
-                                   a.argument ? " " + quoteText(*a.argument) : ""));
+        std::string want = a.present ? "host " : "no host ";
+        want += a.command;
+        if (arg) want += " " + quoteText(*arg);
+        // What the host did hear by that name, so a wrong argument shows at once.
+        std::string heard;
+        for (const auto& c : s_.host().commands()) {
+            if (c.method != a.command) continue;
+            if (!a.present && arg && (c.args.empty() || c.args[0] != *arg)) continue;
+            if (!heard.empty()) heard += ", ";
+            heard += hostLine(c);
+        }
+        if (heard.empty()) heard = "no " + a.command;
+        return failure(fmt::format("expected {}, got {}", want, heard));
+    }
+    static std::string hostLine(const ScriptedHost::Command& c) {
+        std::string line = c.method;
+        for (const auto& arg : c.args) line += " " + quoteText(arg);
+        return line;
+    }
+    const std::string& sceneName() const {
+        static const std::string kNone;
+        return rt_.activeScene() ? rt_.activeScene()->name() : kNone;
     }
     R exec(const PrintMember& a) {
         auto have = valueOf(a.target);
@@ -372,20 +445,13 @@ private:
         return {};
     }
     R exec(const PrintStore& a) { return out_ << describe(stored(a.key)) << '\n', R{}; }
-    R exec(const PrintScene&) {
-        out_ << formatString(rt_.activeScene() ? rt_.activeScene()->name() : "") << '\n';
-        return {};
-    }
+    R exec(const PrintScene&) { return out_ << quoteText(sceneName()) << '\n', R{}; }
     R exec(const PrintLog&) {
         for (const auto& l : s_.log().lines()) out_ << l << '\n';
         return {};
     }
     R exec(const PrintHost&) {
-        for (const auto& c : s_.host().commands()) {
-            out_ << c.method;
-            for (const auto& arg : c.args) out_ << ' ' << quoteText(arg);
-            out_ << '\n';
-        }
+        for (const auto& c : s_.host().commands()) out_ << hostLine(c) << '\n';
         return {};
     }
 
@@ -414,38 +480,47 @@ private:
         return ValueKind::None;
     }
 
-    std::optional<sl::Value> convert(const script::Value& v, ValueKind kind) {
+    // The written value as a value of `kind`, or why it is none.
+    Result<sl::Value> convert(const script::Value& v, ValueKind kind) {
+        auto as = [](auto r) -> Result<sl::Value> {
+            if (!r) return Error{r.error()};
+            return sl::Value(std::move(r).value());
+        };
         switch (kind) {
             case ValueKind::Int:
-                if (auto r = toInt(v, file_, line_)) return sl::Value(r.value());
-                return std::nullopt;
-            case ValueKind::Float:
-                if (auto r = toFloat(v, file_, line_))
-                    return sl::Value(static_cast<float>(r.value()));
-                return std::nullopt;
+                return as(toInt(v, file_, line_));
+            case ValueKind::Float: {
+                auto r = toFloat(v, file_, line_);
+                if (!r) return Error{r.error()};
+                return sl::Value(static_cast<float>(r.value()));
+            }
             case ValueKind::Bool:
-                if (auto r = toBool(v, file_, line_)) return sl::Value(r.value());
-                return std::nullopt;
+                return as(toBool(v, file_, line_));
             case ValueKind::String:
-                if (auto r = toString(v, file_, line_)) return sl::Value(r.value());
-                return std::nullopt;
+                return as(toString(v, file_, line_));
+            case ValueKind::Vec2:
             case ValueKind::Vec3:
-                if (auto r = toVector(v, file_, line_))
-                    return sl::Value(glm::vec3(r.value().x, r.value().y, r.value().z));
-                return std::nullopt;
+            case ValueKind::Vec4: {
+                auto r = toVector(v, vectorSize(kind), file_, line_);
+                if (!r) return Error{r.error()};
+                const auto& c = r.value().values;
+                if (kind == ValueKind::Vec2) return sl::Value(glm::vec2(c[0], c[1]));
+                if (kind == ValueKind::Vec3) return sl::Value(glm::vec3(c[0], c[1], c[2]));
+                return sl::Value(glm::vec4(c[0], c[1], c[2], c[3]));
+            }
             default:
-                return std::nullopt;
+                return Error{fmt::format("{} cannot be written as a {}", formatValue(v),
+                                         sl::kindName(kind))};
         }
     }
 
     // The written value as what a field of that type holds; references by object path.
     Step<sl::Value> convertFor(const FieldType& type, const script::Value& written) {
         if (type.kind == ValueKind::Object || type.kind == ValueKind::Component) {
-            if (!written.quoted && (written.text == kAbsentText || written.text == "none"))
-                return sl::Value();
-            std::string path = written.text;
-            if (!path.empty() && path[0] == '@') path.erase(0, 1);
-            GameObject* o = rt_.objectAtPath(path);
+            if (isNoneWord(written)) return sl::Value();
+            std::string_view path = written.text;
+            if (path.starts_with('@')) path.remove_prefix(1);
+            GameObject* o = objectOrComponentAt(path);
             if (!o) return error(fmt::format("no object at path \"{}\"", path));
             if (type.kind == ValueKind::Object) return sl::Value(Ref<GameObject>(o));
             for (const auto& c : o->components())
@@ -453,9 +528,9 @@ private:
                     return sl::Value(Ref<Component>(c.get()));
             return error(fmt::format("\"{}\" has no {}", path, type.refType));
         }
-        if (auto v = convert(written, type.kind)) return *v;
-        return error(
-            fmt::format("{} does not read as {}", formatValue(written), sl::kindName(type.kind)));
+        auto v = convert(written, type.kind);
+        if (!v) return error(v.error());
+        return std::move(v).value();
     }
 
     Step<const sl::ClassField*> classField(const script::ClassField& cf) {
@@ -581,61 +656,88 @@ private:
         return sl::Value(Ref<Component>(std::get<Component*>(node)));
     }
 
-    // Compares what is there with what the script expects, by the kind that is there.
-    R compare(const script::Value& want, const sl::Value& have) {
-        const std::string written = formatValue(want);
-        const std::string actual = describe(have);
+    // Compares what is there with what the script expects. The kind of what is there decides
+    // how the written value reads; a value that cannot be of that kind is the script's fault.
+    R compare(const script::Value& want, const sl::Value& have, std::string_view what = {}) {
         auto mismatch = [&] {
-            return failure(fmt::format("expected {}, got {}", written, actual));
-        };
-        auto numeric = [&](double h) -> R {
-            if (want.kind && *want.kind != Kind::Int && *want.kind != Kind::Float)
-                return mismatch();
-            auto w = toFloat(want, file_, line_);
-            if (!w || std::abs(w.value() - h) > kTolerance) return mismatch();
-            return {};
+            return failure(fmt::format("expected {}, got {}", formatValue(want), describe(have)));
         };
         switch (have.kind()) {
             case ValueKind::Int:
-                return numeric(*have.as<int>());
-            case ValueKind::Float:
-                return numeric(*have.as<float>());
+            case ValueKind::Float: {
+                const double h = have.kind() == ValueKind::Int ? double(*have.as<int>())
+                                                               : double(*have.as<float>());
+                auto w = toFloat(want, file_, line_);
+                if (!w && have.kind() == ValueKind::Int)
+                    return error(toInt(want, file_, line_).error());
+                if (!w) return error(w.error());
+                return std::abs(w.value() - h) <= kTolerance ? R{} : mismatch();
+            }
             case ValueKind::Bool: {
-                if (want.kind && *want.kind != Kind::Bool) return mismatch();
                 auto w = toBool(want, file_, line_);
-                if (!w || w.value() != *have.as<bool>()) return mismatch();
-                return {};
+                if (!w) return error(w.error());
+                return w.value() == *have.as<bool>() ? R{} : mismatch();
             }
             case ValueKind::String: {
-                if (want.kind && *want.kind != Kind::String) return mismatch();
-                if (want.text != *have.as<std::string>()) return mismatch();
+                auto w = toString(want, file_, line_);
+                if (!w) return error(w.error());
+                return w.value() == *have.as<std::string>() ? R{} : mismatch();
+            }
+            case ValueKind::Vec2:
+            case ValueKind::Vec3:
+            case ValueKind::Vec4: {
+                const int n = vectorSize(have.kind());
+                auto w = toVector(want, n, file_, line_);
+                if (!w) return error(w.error());
+                const float* h = vectorData(have);
+                for (int i = 0; i < n; ++i)
+                    if (std::abs(w.value().values[i] - h[i]) > kTolerance) return mismatch();
                 return {};
             }
-            case ValueKind::Vec3: {
-                auto w = toVector(want, file_, line_);
-                const glm::vec3 h = *have.as<glm::vec3>();
-                if (!w || std::abs(w.value().x - h.x) > kTolerance ||
-                    std::abs(w.value().y - h.y) > kTolerance ||
-                    std::abs(w.value().z - h.z) > kTolerance)
-                    return mismatch();
-                return {};
-            }
-            case ValueKind::None:
-                if (!want.quoted && want.text == kAbsentText) return {};
-                return mismatch();
             case ValueKind::Object:
-            case ValueKind::Component: {
-                if (!want.quoted && want.text == kAbsentText && actual == kAbsentText) return {};
-                std::string path = want.text;
-                if (!path.empty() && path[0] == '@') path.erase(0, 1);
-                if (actual == formatString(path)) return {};
-                if (auto* o = have.as<Ref<GameObject>>(); o && *o && (*o)->path() == path)
-                    return {};
-                return mismatch();
-            }
-            default:
-                return mismatch();
+            case ValueKind::Component:
+                return compareReference(want, have, mismatch);
+            case ValueKind::List:
+                return error(fmt::format("{} is a list: expect its elements, as {}[i]", what,
+                                         what.empty() ? "NAME" : what));
+            case ValueKind::None:
+                break;
         }
+        return isNoneWord(want) ? R{} : mismatch();
+    }
+
+    static bool isNoneWord(const script::Value& v) {
+        return !v.kind && !v.quoted && (v.text == kAbsentText || v.text == "none");
+    }
+
+    // A reference is written as the path of its object (`@` optional) or, for a component,
+    // also as `PATH:TYPE`, the way print writes it; `absent` or `none` when it is none.
+    template <class Mismatch>
+    R compareReference(const script::Value& want, const sl::Value& have, Mismatch mismatch) {
+        if (want.kind && *want.kind != Kind::String)
+            return error(fmt::format("a path or absent is needed, not {}", formatValue(want)));
+        GameObject* object = nullptr;
+        std::string typed;
+        if (auto* o = have.as<Ref<GameObject>>()) object = o->get();
+        if (auto* c = have.as<Ref<Component>>(); c && *c) {
+            object = &(*c)->gameObject();
+            typed = object->path() + ":" + (*c)->type().name;
+        }
+        if (isNoneWord(want)) return object ? mismatch() : R{};
+        std::string_view path = want.text;
+        if (path.starts_with('@')) path.remove_prefix(1);
+        if (object && (path == object->path() || path == typed)) return {};
+        if (!objectOrComponentAt(path)) return error(fmt::format("no object at path \"{}\"", path));
+        return mismatch();
+    }
+
+    // The object at PATH, or at the PATH of `PATH:TYPE`.
+    GameObject* objectOrComponentAt(std::string_view path) const {
+        if (GameObject* o = rt_.objectAtPath(path)) return o;
+        const std::size_t colon = path.rfind(':');
+        if (colon == std::string_view::npos || path.find('/', colon) != std::string_view::npos)
+            return nullptr;
+        return rt_.objectAtPath(path.substr(0, colon));
     }
 
     Session& s_;
@@ -688,13 +790,20 @@ Outcome runScript(std::string_view text, const std::string& fileName, const Cont
 Outcome runScriptFile(const std::filesystem::path& file, const Content& content,
                       const RunOptions& options, std::ostream& out, std::ostream& err) {
     const std::string name = file.string();
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        err << name << ": cannot read the script: "
+            << (ec ? ec.message() : std::string("not a regular file")) << '\n';
+        return Outcome::Error;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         err << name << ": cannot read the script\n";
         return Outcome::Error;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     return runScript(text.str(), name, content, options, out, err);
 }
 
@@ -746,7 +855,15 @@ int scriptMain(int argc, char** argv) {
         return static_cast<int>(Outcome::Error);
     }
     RunOptions options;
-    if (!storeFile.empty()) options.storeFile = storeFile;
+    if (!storeFile.empty()) {
+        // The store sets aside any file that is not a settings database; a folder never is one.
+        std::error_code ec;
+        if (std::filesystem::is_directory(storeFile, ec)) {
+            std::cerr << "--store: " << storeFile << " is a folder, not a settings file\n";
+            return static_cast<int>(Outcome::Error);
+        }
+        options.storeFile = storeFile;
+    }
     options.fps = fps;
     options.quiet = quiet;
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
@@ -47,9 +46,14 @@ Session::~Session() {
     }
 }
 
-void Session::frame(float dt) {
-    if (!clockHeld) clock_.advance(static_cast<Ticks>(std::llround(double(dt) * 1e7)));
-    runtime_->frame(dt);
+void Session::frame(int fps) {
+    if (!clockHeld) {
+        const auto perSecond = static_cast<Ticks>(fps);
+        tickRemainder_ += kTicksPerSecond;
+        clock_.advance(tickRemainder_ / perSecond);
+        tickRemainder_ %= perSecond;
+    }
+    runtime_->frame(1.0f / static_cast<float>(fps));
 }
 
 }  // namespace sl::script

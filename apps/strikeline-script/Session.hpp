@@ -37,8 +37,9 @@ public:
     RecordingDevice& device() { return device_; }
     ScriptedHost& host() { return host_; }
 
-    // Runs one frame of `dt` unscaled seconds; the wall clock advances first unless held.
-    void frame(float dt);
+    // Runs one frame of 1/fps unscaled seconds. Unless held, the wall clock first advances by
+    // that time, exactly in sum: `fps` frames move it by one second.
+    void frame(int fps);
     bool clockHeld = false;
 
 private:
@@ -52,6 +53,7 @@ private:
     ScriptedHost host_;
     std::unique_ptr<Runtime> runtime_;
     std::filesystem::path tempDir_;  // removed with the session; empty when a file was given
+    Ticks tickRemainder_ = 0;        // x fps: the part of a tick not yet added to the clock
 };
 
 }  // namespace sl::script

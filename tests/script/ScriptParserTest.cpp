@@ -385,6 +385,10 @@ TEST(ScriptParserTest, EverySyntaxErrorNamesItsLine) {
         {"key T", 1, "CODE must be a whole number >= 0"},
         {"pointer 1", 1, "usage: pointer X Y"},
         {"pointer 1 y", 1, "Y must be a decimal number"},
+        {"pointer 1e39 0", 1, "X must fit a float"},
+        {"drag A 0 -1e39", 1, "Y must fit a float"},
+        {"set A.b float 1e39", 1,
+         "a value of kind float must be a decimal number that fits a float"},
         {"drag A 1", 1, "usage: drag SEL X Y"},
         {"drag 1A 1 2", 1, "drag: bad selector \"1A\""},
         {"expect", 1, "expect: wrong number of arguments"},
@@ -521,9 +525,11 @@ TEST(ScriptParserTest, WholeNumbersAndDecimals) {
     EXPECT_EQ(parseBool("True"), std::nullopt);
     EXPECT_EQ(parseBool("1"), std::nullopt);
 
-    EXPECT_TRUE(parseVector("(1,2.5,-3)") == (Vector3{1, 2.5, -3}));
-    for (const std::string_view bad :
-         {"(1,2)", "(1,2,3,4)", "1,2,3", "(1,2,3", "(1,,3)", "(1, 2, 3)", "(a,b,c)", "()"}) {
+    EXPECT_TRUE(parseVector("(1,2.5,-3)") == (Vector{{1, 2.5, -3}, 3}));
+    EXPECT_TRUE(parseVector("(1280,720)") == (Vector{{1280, 720}, 2}));
+    EXPECT_TRUE(parseVector("(1,0.5,0,1)") == (Vector{{1, 0.5, 0, 1}, 4}));
+    for (const std::string_view bad : {"(1)", "(1,2,3,4,5)", "1,2,3", "(1,2,3", "(1,,3)", "(1,2,)",
+                                       "(1, 2, 3)", "(a,b,c)", "()", "(", ")"}) {
         EXPECT_FALSE(parseVector(bad)) << bad;
     }
 }
@@ -537,7 +543,7 @@ TEST(ScriptParserTest, ValuesConvertToTheKindTheirUseNeeds) {
     EXPECT_EQ(toString(untyped("true", true), kFile, 3).value(), "true");
     EXPECT_EQ(toString(untyped("abc"), kFile, 3).value(), "abc");
     EXPECT_EQ(toString(typed(Kind::String, "5"), kFile, 3).value(), "5");
-    EXPECT_TRUE(toVector(untyped("(1,2,3)"), kFile, 3).value() == (Vector3{1, 2, 3}));
+    EXPECT_TRUE(toVector(untyped("(1,2,3)"), 3, kFile, 3).value() == (Vector{{1, 2, 3}, 3}));
 
     struct Case {
         std::string_view name;
@@ -566,10 +572,14 @@ TEST(ScriptParserTest, ValuesConvertToTheKindTheirUseNeeds) {
          "t.play:7: \"yes\" is not a bool (true or false)"},
         {"string from bool", status(toString(typed(Kind::Bool, "true"), kFile, 7)),
          "t.play:7: a string is needed, not bool true"},
-        {"vector from typed", status(toVector(typed(Kind::Int, "1"), kFile, 7)),
+        {"float past its range", status(toFloat(untyped("1e39"), kFile, 7)),
+         "t.play:7: \"1e39\" is not a decimal number that fits a float"},
+        {"vector from typed", status(toVector(typed(Kind::Int, "1"), 3, kFile, 7)),
          "t.play:7: a vector (x,y,z) is needed, not int 1"},
-        {"vector from text", status(toVector(untyped("(1,2)"), kFile, 7)),
+        {"vector of another size", status(toVector(untyped("(1,2)"), 3, kFile, 7)),
          "t.play:7: \"(1,2)\" is not a vector (x,y,z)"},
+        {"vector past a float", status(toVector(untyped("(1,1e39)"), 2, kFile, 7)),
+         "t.play:7: \"(1,1e39)\" is not a vector (x,y) that fits a float"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -627,7 +637,8 @@ TEST(ScriptParserTest, PrintedValuesReadBack) {
     EXPECT_EQ(formatString("say \"hi\" \\ 时"), "string \"say \\\"hi\\\" \\\\ 时\"");
     EXPECT_EQ(formatBool(true), "bool true");
     EXPECT_EQ(formatBool(false), "bool false");
-    EXPECT_EQ(formatVector({1, 2.5, -3}), "(1,2.5,-3)");
+    EXPECT_EQ(formatVector({{1, 2.5, -3}, 3}), "(1,2.5,-3)");
+    EXPECT_EQ(formatVector({{0.5, 1}, 2}), "(0.5,1)");
     EXPECT_EQ(kAbsentText, "absent");
 
     EXPECT_EQ(formatValue(typed(Kind::Int, "5")), "int 5");
@@ -643,7 +654,8 @@ TEST(ScriptParserTest, PrintedLinesParseAsExpectations) {
         formatFloat(0.1f),
         formatString("0时 \"x\" \\"),
         formatBool(false),
-        formatVector({0.5, 1e-05, 0}),
+        formatVector({{0.5, 1e-05, 0}, 3}),
+        formatVector({{1, 1, 1, 0.5}, 4}),
     };
     for (const std::string& text : printed) {
         SCOPED_TRACE(text);

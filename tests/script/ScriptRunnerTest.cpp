@@ -1,17 +1,28 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "apps/strikeline-script/ScriptRunner.hpp"
 #include "runtime/RuntimeTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Log.hpp"
+#include "runtime/platform/WallClock.hpp"
 #include "runtime/ui/Canvas.hpp"
 
 namespace {
 
 struct ScriptProbeShared {
     int total = 7;
+    std::vector<int> steps{4, 5};
+    sl::Ref<sl::GameObject> panel;
 };
 
 // A component for the runner to reach: fields of each kind, operations, a class-wide field.
@@ -24,6 +35,13 @@ public:
     std::string label = "start";
     sl::Ref<sl::GameObject> target;
     std::vector<int> numbers{1, 2, 3};
+    glm::vec2 size{1.5f, 2.0f};
+    glm::vec4 tint{1.0f, 0.5f, 0.0f, 1.0f};
+    std::string clockSeen;  // the wall clock as this frame saw it
+    sl::Ref<sl::Text> caption;
+    bool keyT = false;  // the key 't' went down this frame
+    glm::vec2 pointerAt{0.0f};
+    glm::vec2 dragged{0.0f};
 
     void Bump() { ++count; }
     void Add(int n) { count += n; }
@@ -31,6 +49,14 @@ public:
     void Label(const std::string& s) { label = s; }
     void LogIt() { log().write("probe says hi"); }
     void Pause() { runtime().setTimeScale(0.0f); }
+    void Tell(const std::string& s) { runtime().host().call("BtnClick", {s}); }
+    // The host's side of a bridge: announce the name, ask, and note every call-back.
+    std::string heard;
+    void Announce() { runtime().host().call("GetName", {"Root"}); }
+    void AskChannel() { runtime().host().call("ChangePlatform", {}); }
+    void AskReward(const std::string& s) { runtime().host().call("ShowReward", {s}); }
+    void PlatformChangeCallBack(const std::string& s) { heard += "channel " + s + ";"; }
+    void RewardCallBack(const std::string& s) { heard += "reward " + s + ";"; }
 
     static void describe(sl::TypeTable<ScriptProbe>& t) {
         t.field("count", &ScriptProbe::count);
@@ -39,17 +65,39 @@ public:
         t.field("label", &ScriptProbe::label);
         t.field("target", &ScriptProbe::target);
         t.field("numbers", &ScriptProbe::numbers);
+        t.field("size", &ScriptProbe::size);
+        t.field("tint", &ScriptProbe::tint);
+        t.field("clockSeen", &ScriptProbe::clockSeen);
+        t.field("caption", &ScriptProbe::caption);
+        t.field("keyT", &ScriptProbe::keyT);
+        t.field("pointerAt", &ScriptProbe::pointerAt);
+        t.field("dragged", &ScriptProbe::dragged);
         t.operation("Bump", &ScriptProbe::Bump);
         t.operation("Add", &ScriptProbe::Add);
         t.operation("Scale", &ScriptProbe::Scale);
         t.operation("Label", &ScriptProbe::Label);
         t.operation("LogIt", &ScriptProbe::LogIt);
         t.operation("Pause", &ScriptProbe::Pause);
+        t.operation("Tell", &ScriptProbe::Tell);
+        t.operation("Announce", &ScriptProbe::Announce);
+        t.operation("AskChannel", &ScriptProbe::AskChannel);
+        t.operation("AskReward", &ScriptProbe::AskReward);
+        t.operation("PlatformChangeCallBack", &ScriptProbe::PlatformChangeCallBack);
+        t.operation("RewardCallBack", &ScriptProbe::RewardCallBack);
+        t.field("heard", &ScriptProbe::heard);
         t.classField("total", &ScriptProbeShared::total);
+        t.classField("steps", &ScriptProbeShared::steps);
+        t.classField("panel", &ScriptProbeShared::panel);
     }
 
 protected:
-    void onFrame() override { flag = true; }
+    void onFrame() override {
+        flag = true;
+        clockSeen = std::to_string(runtime().clock().now());
+        keyT = runtime().input().keyDown('t');
+        pointerAt = runtime().input().pointer();
+    }
+    void onDrag(const sl::DragStep& step) override { dragged = step.position; }
 };
 
 sl::Content makeContent() {
@@ -62,6 +110,7 @@ sl::Content makeContent() {
         sl::GameObject& panel = rt.createObject("Panel", &root);
         panel.setActive(false);
         probe->target = sl::Ref<sl::GameObject>(&panel);
+        rt.shared<ScriptProbeShared>().panel = sl::Ref<sl::GameObject>(&panel);
         sl::GameObject& button = rt.createObject("Button", &root);
         auto* b = button.addComponent<sl::Button>();
         b->target = sl::Ref<sl::GameObject>(&root);
@@ -69,7 +118,9 @@ sl::Content makeContent() {
         b->argumentKind = "int";
         b->argument = "10";
         sl::GameObject& label = rt.createObject("Label", &root);
-        label.addComponent<sl::Text>()->text = "hello";
+        auto* text = label.addComponent<sl::Text>();
+        text->text = "hello";
+        probe->caption = sl::Ref<sl::Text>(text);
     });
     content.catalogue.add("Second", [](sl::Runtime& rt, sl::Scene& scene) {
         rt.createObject("Other", nullptr, &scene);
@@ -84,11 +135,12 @@ struct RunResult {
     std::string err;
 };
 
-RunResult runText(const std::string& text) {
+RunResult runText(const std::string& text, int fps = 60) {
     static const sl::Content content = makeContent();
     std::ostringstream out, err;
     sl::script::RunOptions options;
     options.quiet = true;
+    options.fps = fps;
     const auto outcome = sl::script::runScript(text, "t.play", content, options, out, err);
     return {outcome, out.str(), err.str()};
 }
@@ -142,6 +194,35 @@ TEST(ScriptRunner, CommandsActOnTheGame) {
         {"count", boot + "expect count ScriptProbe 1\nexpect count Text 1"},
         {"load deferred", boot + "load Second\nexpect scene Start\nframes 1\nexpect scene Second"},
         {"time scale 0 keeps frames", boot + "call ScriptProbe.Pause\nwait 1\nexpect timescale 0"},
+        {"vectors of two and four", boot + "expect ScriptProbe.size (1.5,2)\n"
+                                           "set ScriptProbe.tint (0,0,0,0.5)\n"
+                                           "expect ScriptProbe.tint (0,0,0,0.5)"},
+        {"class-wide reference and element",
+         boot + "set ScriptProbe::panel.active true\nexpect @Root/Panel.active true\n"
+                "set ScriptProbe::steps[1] 9\nexpect ScriptProbe::steps[1] 9\n"
+                "expect ScriptProbe::steps[0] 4"},
+        {"references by path", boot + "expect ScriptProbe.target @Root/Panel\n"
+                                      "expect ScriptProbe.caption @Root/Label\n"
+                                      "expect ScriptProbe.caption \"Root/Label:Text\"\n"
+                                      "set ScriptProbe.target none\n"
+                                      "expect ScriptProbe.target absent"},
+        {"input arrives in the next frame",
+         boot + "key 116\npointer 10 20\nexpect ScriptProbe.keyT false\nframes 1\n"
+                "expect ScriptProbe.keyT true\nexpect ScriptProbe.pointerAt (10,20)\n"
+                "drag ScriptProbe 30 40.5\nexpect ScriptProbe.dragged (0,0)\nframes 1\n"
+                "expect ScriptProbe.keyT false\nexpect ScriptProbe.dragged (30,40.5)\n"
+                "expect ScriptProbe.pointerAt (30,40.5)"},
+        {"the scripted host answers in the next frame",
+         boot + "call ScriptProbe.Announce\nhost channel oppo\ncall ScriptProbe.AskChannel\n"
+                "expect ScriptProbe.heard \"\"\nframes 1\n"
+                "expect ScriptProbe.heard \"channel oppo;\"\n"
+                "call ScriptProbe.AskReward a\ncall ScriptProbe.AskReward b\nhost reward\n"
+                "frames 1\nexpect ScriptProbe.heard \"channel oppo;reward a;\"\n"
+                "host send RewardCallBack \"c d\"\nhost reward\nframes 1\n"
+                "expect ScriptProbe.heard \"channel oppo;reward a;reward c d;reward b;\""},
+        {"host commands", boot + "call ScriptProbe.Tell x\nexpect host BtnClick\n"
+                                 "expect host BtnClick x\nexpect no-host BtnClick y\nhost clear\n"
+                                 "expect no-host BtnClick"},
     };
     for (const Case& c : cases) {
         const RunResult r = runText(c.script);
@@ -150,17 +231,74 @@ TEST(ScriptRunner, CommandsActOnTheGame) {
 }
 
 TEST(ScriptRunner, FailedExpectationsStopWithWantAndHave) {
-    const RunResult r = runText("launch\nframes 1\nexpect ScriptProbe.count 3\nexpect ScriptProbe.count 99");
+    const RunResult r =
+        runText("launch\nframes 1\nexpect ScriptProbe.count 3\nexpect ScriptProbe.count 99");
     EXPECT_EQ(r.outcome, kFailed);
     EXPECT_EQ(r.err, "t.play:3: expected 3, got int 0\n");
 
     EXPECT_EQ(runText("expect store score int 1").err, "t.play:1: expected int 1, got absent\n");
-    EXPECT_EQ(runText("host reward").outcome, kFailed);
     EXPECT_EQ(runText("launch\nframes 1\nexpect ScriptProbe.label \"x\"").err,
               "t.play:3: expected \"x\", got string \"start\"\n");
+
+    struct Case {
+        std::string script;
+        const char* message;
+    };
+    const std::string boot = "launch\nframes 1\n";
+    const Case cases[] = {
+        {boot + "expect scene Second", "t.play:3: expected \"Second\", got \"Start\"\n"},
+        // A stored key keeps its kind.
+        {"store set k int 5\nexpect store k float 5", "t.play:2: expected float 5, got int 5\n"},
+        {"expect log \"x y\"", "t.play:1: expected log \"x y\", got no such line\n"},
+        {boot + "call ScriptProbe.LogIt\nexpect no-log \"probe says hi\"",
+         "t.play:4: expected no log \"probe says hi\", got that line\n"},
+        {boot + "call ScriptProbe.Tell a\ncall ScriptProbe.Tell b\nexpect host BtnClick c",
+         "t.play:5: expected host BtnClick \"c\", got BtnClick \"a\", BtnClick \"b\"\n"},
+        {"expect host GetName", "t.play:1: expected host GetName, got no GetName\n"},
+        {boot + "call ScriptProbe.Tell a\ncall ScriptProbe.Tell b\nexpect no-host BtnClick b",
+         "t.play:5: expected no host BtnClick \"b\", got BtnClick \"b\"\n"},
+        {boot + "expect ScriptProbe.size (1.5,3)", "t.play:3: expected (1.5,3), got (1.5,2)\n"},
+        // Whole numbers compare exactly, far past a float's precision.
+        {boot + "set ScriptProbe.count 2147483647\nexpect ScriptProbe.count 2147483646",
+         "t.play:4: expected 2147483646, got int 2147483647\n"},
+        {boot + "expect ScriptProbe.target @Root/Label",
+         "t.play:3: expected @Root/Label, got string \"Root/Panel\"\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runText(c.script);
+        EXPECT_EQ(r.outcome, kFailed) << c.script;
+        EXPECT_EQ(r.err, c.message) << c.script;
+    }
 }
 
-TEST(ScriptRunner, NamesThatDoNotExistAreErrorsWithTheirLine) {
+TEST(ScriptRunner, WallClockAdvancesAtEachFrameStartByItsTime) {
+    struct Case {
+        std::string script;  // ends with the clock the last frame saw
+        int fps;
+    };
+    const std::string expectSeen = "expect ScriptProbe.clockSeen ";
+    const Case cases[] = {
+        {"launch\nframes 1\n" + expectSeen + "\"639028224000166666\"", 60},
+        {"launch\nframes 60\n" + expectSeen + "\"639028224010000000\"", 60},
+        {"launch\nwait 1\n" + expectSeen + "\"639028224010000000\"", 60},
+        {"launch\nwait 1\n" + expectSeen + "\"639028224010000000\"", 7},
+        {"launch\nwait 3600\n" + expectSeen + "\"639028260000000000\"", 30},
+        {"clock hold\nlaunch\nframes 9\n" + expectSeen + "\"639028224000000000\"", 60},
+        {"clock hold\nlaunch\nframes 1\nclock +1500\nframes 1\n" + expectSeen +
+             "\"639028224015000000\"",
+         60},
+        {"clock 5\nlaunch\nframes 60\n" + expectSeen + "\"10000005\"", 60},
+        {"launch\nframes 30\nclock hold\nframes 30\nclock run\nframes 30\n" + expectSeen +
+             "\"639028224010000000\"",
+         60},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runText(c.script, c.fps);
+        EXPECT_EQ(r.outcome, kPassed) << c.script << " at " << c.fps << " fps: " << r.err;
+    }
+}
+
+TEST(ScriptRunner, BadArgumentsAndUnknownNamesAreErrorsWithTheirLine) {
     struct Case {
         const char* script;
         const char* message;  // the start of stderr
@@ -179,6 +317,24 @@ TEST(ScriptRunner, NamesThatDoNotExistAreErrorsWithTheirLine) {
         {"set ScriptProbe::nothing 1", "t.play:1: "},
         {"expect count Nothing 1", "t.play:1: "},
         {"frames x", "t.play:1: "},
+        // A value that cannot be of the member's kind is the script's fault, not the game's.
+        {"launch\nframes 1\nexpect ScriptProbe.flag maybe", "t.play:3: \"maybe\" is not a bool"},
+        {"launch\nframes 1\nexpect ScriptProbe.flag 1", "t.play:3: \"1\" is not a bool"},
+        {"launch\nframes 1\nexpect ScriptProbe.count \"0\"", "t.play:3: an int is needed"},
+        {"launch\nframes 1\nexpect ScriptProbe.label int 1", "t.play:3: a string is needed"},
+        {"launch\nframes 1\nexpect ScriptProbe.size (1.5,2,0)", "t.play:3: \"(1.5,2,0)\" is not"},
+        {"launch\nframes 1\nexpect ScriptProbe.numbers 1",
+         "t.play:3: ScriptProbe.numbers is a list"},
+        {"launch\nframes 1\nexpect ScriptProbe.target @Root/Nowhere", "t.play:3: no object at"},
+        {"launch\nframes 1\nexpect ScriptProbe.target int 1", "t.play:3: a path or absent"},
+        {"launch\nframes 1\ncall ScriptProbe.Bump 5",
+         "t.play:3: ScriptProbe.Bump takes no argument"},
+        {"launch\nframes 1\ncall ScriptProbe.Add float 1.5",
+         "t.play:3: ScriptProbe.Add takes int, not float 1.5"},
+        {"launch\nframes 1\nset ScriptProbe.speed 1e39", "t.play:3: \"1e39\" is not a decimal"},
+        {"clock 9223372036854775807\nclock +9223372036854775807", "t.play:2: clock +"},
+        {"wait 1e300", "t.play:1: wait"},
+        {"host reward", "t.play:1: host reward: no rewarded-video request is pending"},
     };
     for (const Case& c : cases) {
         const RunResult r = runText(c.script);
@@ -188,19 +344,124 @@ TEST(ScriptRunner, NamesThatDoNotExistAreErrorsWithTheirLine) {
 }
 
 TEST(ScriptRunner, PrintWritesWhatExpectTakes) {
-    const RunResult r = runText(
-        "launch\nframes 1\nprint ScriptProbe.count\nprint ScriptProbe.speed\n"
-        "print ScriptProbe.label\nprint ScriptProbe.flag\nprint @Root.position\nprint store none\n"
-        "print scene");
-    EXPECT_EQ(r.outcome, kPassed) << r.err;
-    EXPECT_EQ(r.out,
-              "int 0\nfloat 1.5\nstring \"start\"\nbool true\n(0,0,0)\nabsent\nstring \"Start\"\n");
+    struct Case {
+        const char* what;  // after `print` and `expect`
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"ScriptProbe.count", "int 0"},
+        {"ScriptProbe.speed", "float 1.5"},
+        {"ScriptProbe.label", "string \"start\""},
+        {"ScriptProbe.flag", "bool true"},
+        {"@Root.position", "(0,0,0)"},
+        {"ScriptProbe.size", "(1.5,2)"},
+        {"ScriptProbe.tint", "(1,0.5,0,1)"},
+        {"ScriptProbe.target", "string \"Root/Panel\""},
+        {"ScriptProbe.caption", "string \"Root/Label:Text\""},
+        {"ScriptProbe::total", "int 7"},
+        {"store none", "absent"},
+        {"store f", "float 0.1"},
+        {"store s", "string \"a \\\"b\\\" \\\\ 时\""},
+        {"scene", "\"Start\""},
+    };
+    const std::string head =
+        "store set f float 0.1\nstore set s string \"a \\\"b\\\" \\\\ 时\"\nlaunch\nframes 1\n";
+    std::string prints = head;
+    std::string expects = head;
+    std::string printed;
+    for (const Case& c : cases) {
+        prints += std::string("print ") + c.what + "\n";
+        expects += std::string("expect ") + c.what + " " + c.printed + "\n";
+        printed += std::string(c.printed) + "\n";
+    }
+    const RunResult print = runText(prints);
+    EXPECT_EQ(print.outcome, kPassed) << print.err;
+    EXPECT_EQ(print.out, printed);
+    const RunResult expect = runText(expects);
+    EXPECT_EQ(expect.outcome, kPassed) << expect.err;
 }
 
 TEST(ScriptRunner, EachScriptStartsFresh) {
     ASSERT_EQ(runText("set ScriptProbe::total 1\nstore set k int 1").outcome, kPassed);
     const RunResult r = runText("expect ScriptProbe::total 7\nexpect store k absent");
     EXPECT_EQ(r.outcome, kPassed) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The command line over the game's real content, in a folder of scripts of its own.
+class ScriptCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sl-script-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name) << text;
+        return (dir_ / name).string();
+    }
+    // Runs strikeline-script with `args`; returns its exit status and stderr.
+    std::pair<int, std::string> run(std::vector<std::string> args) const {
+        args.insert(args.begin(),
+                    {"strikeline-script", "--quiet", "--content", STRIKELINE_CONTENT_DIR});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        const int status = sl::script::scriptMain(static_cast<int>(argv.size()), argv.data());
+        return {status, ::testing::internal::GetCapturedStderr()};
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(ScriptCommand, EveryScriptRunsAndTheWorstStatusIsReturned) {
+    const std::string ok = write("ok.play", "launch\nframes 1\nexpect scene Splash\n");
+    const std::string fails = write("fails.play", "launch\nframes 1\nexpect scene MainMenu\n");
+    const std::string bad = write("bad.play", "frames x\n");
+    const std::string missing = (dir_ / "missing.play").string();
+    std::filesystem::create_directory(dir_ / "folder.play");
+    const std::string folder = (dir_ / "folder.play").string();
+
+    auto [status, err] = run({ok, fails, ok});
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find(fails + ":3: expected \"MainMenu\", got \"Splash\"\n"), std::string::npos)
+        << err;
+    EXPECT_TRUE(err.ends_with("\n2 passed, 1 failed\n")) << err;
+
+    std::tie(status, err) = run({missing, ok, bad, folder, fails});
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find(missing + ": cannot read the script"), std::string::npos) << err;
+    EXPECT_NE(err.find(bad + ":1: frames:"), std::string::npos) << err;
+    EXPECT_NE(err.find(folder + ": cannot read the script"), std::string::npos) << err;
+    EXPECT_TRUE(err.ends_with("1 passed, 4 failed\n")) << err;
+
+    EXPECT_EQ(run({ok}).first, 0);
+}
+
+TEST_F(ScriptCommand, BadCommandLinesAreRefused) {
+    const std::string ok = write("ok.play", "launch\n");
+    EXPECT_EQ(run({}).first, 2);
+    EXPECT_EQ(run({"--fps", "0", ok}).first, 2);
+    EXPECT_EQ(run({"--bogus", ok}).first, 2);
+    EXPECT_EQ(run({"--content", (dir_ / "none").string(), ok}).first, 2);
+    // A folder given as the store is refused, and left where it is.
+    std::filesystem::create_directory(dir_ / "store");
+    EXPECT_EQ(run({"--store", (dir_ / "store").string(), ok}).first, 2);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "store"));
+}
+
+TEST_F(ScriptCommand, AGivenStoreIsSharedByTheScriptsAndKept) {
+    const std::string store = (dir_ / "kept.db").string();
+    const std::string writes = write("w.play", "store set k int 5\n");
+    const std::string reads = write("r.play", "expect store k int 5\n");
+    EXPECT_EQ(run({"--store", store, writes, reads}).first, 0);
+    EXPECT_EQ(run({"--store", store, reads}).first, 0);
+    EXPECT_EQ(run({reads}).first, 1);  // without it, every script starts empty
 }
 
 }  // namespace
