@@ -400,6 +400,10 @@ struct SqliteSettingsStore::Connection {
 
 Result<std::unique_ptr<SqliteSettingsStore>> SqliteSettingsStore::open(const fs::path& file,
                                                                        Log& log) {
+    // Only a file can be a store: a folder or a device named by mistake is refused, not moved.
+    if (std::error_code ec; fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+        return Error{"settings store: " + quoted(file) + " exists and is not a regular file"};
+    }
     if (file.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);

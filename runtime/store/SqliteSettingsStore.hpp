@@ -34,7 +34,8 @@ public:
     // Opens or creates `file`, creating its directory. A file that is not a settings database
     // of this game (not SQLite, another schema, a failed integrity check, a bad row) is renamed
     // to "<file>.corrupt-<n>" (its -wal and -shm alongside) with the first n that overwrites
-    // nothing; the log names both paths and the store starts empty. Errors: the file is in use,
+    // nothing; the log names both paths and the store starts empty. Errors: the path exists but
+    // is not a regular file (a folder is never moved aside), the file is in use,
     // the directory cannot be created, the file is read-only, or no fresh store can be made.
     // REQUIRES: `log` outlives the store.
     [[nodiscard]] static Result<std::unique_ptr<SqliteSettingsStore>> open(

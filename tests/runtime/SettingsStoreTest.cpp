@@ -474,6 +474,17 @@ TEST_F(SqliteStoreTest, DirectoryThatCannotBeMadeIsAnError) {
     EXPECT_THAT(opened.error(), HasSubstr("cannot create the directory"));
 }
 
+TEST_F(SqliteStoreTest, PathThatIsAFolderIsRefusedAndLeftAlone) {
+    const fs::path folder = dir_.path() / "settings.db";
+    fs::create_directory(folder);
+    writeFile(folder / "keep", "x");
+    const auto opened = SqliteSettingsStore::open(folder, log_);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_THAT(opened.error(), HasSubstr("not a regular file"));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::exists(folder / "keep"));
+}
+
 // ---- Unusable files ----
 
 // Makes a valid store file holding "level" = 3, then changes it behind the store's back.
