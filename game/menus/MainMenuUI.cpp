@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <limits>
 
 #include "game/flow/SceneNames.hpp"
 #include "game/host_bridge/AdMander.hpp"
@@ -53,15 +52,6 @@ void showNumber(const sl::Ref<sl::Text>& target, int value) {
     if (text->text != digits) text->text.assign(digits);
 }
 
-// A carousel step bound on a button may be any int; the sum is kept in range so that a wild
-// binding moves the carousel to an end instead of overflowing.
-int clampedSum(int a, std::int64_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
-}
-
 struct WeaponMarker {
     std::string_view key;
     ObjectField buy;
@@ -84,6 +74,111 @@ constexpr std::array<ModeReturn, 3> kModeReturns = {{
     {keys::kRoyaleBattlePanel, &MainMenuUI::RoyaleBattlePan},
     {keys::kCombatFieldPanel, &MainMenuUI::CombatFieldPan},
 }};
+
+}  // namespace
+
+// A panel handler's row: it plays the click sound first when `click`, shows `shows`, then shows
+// the camera when `cameraUnlessShopOpen` and the shop is not open, hides `hides` and finally
+// reports `report` to the host. The lists run in order; their unused slots are null.
+struct MenuPanelSwitch {
+    bool click = false;
+    std::array<ObjectField, 3> shows{};
+    bool cameraUnlessShopOpen = false;
+    std::array<ObjectField, 5> hides{};
+    std::string_view report{};  // the panel name; empty reports nothing
+};
+
+namespace {
+
+using UI = MainMenuUI;
+constexpr ObjectField kCamera = &UI::Watch3DoBjectsCamera;
+
+// The panel table, one row per handler.
+constexpr MenuPanelSwitch kEliteMissionPan{
+    .shows = {&UI::MissionsPanel, &UI::EliteMissionPanel},
+    .hides = {&UI::smoke, &UI::MainmenuPanel, &UI::Play, &UI::RoyaleBattlePanel,
+              &UI::CombatFieldPanel},
+    .report = "EliteMissionPanel",
+};
+constexpr MenuPanelSwitch kRoyaleBattlePan{
+    .shows = {&UI::MissionsPanel, &UI::RoyaleBattlePanel},
+    .hides = {&UI::smoke, &UI::MainmenuPanel, &UI::Play, &UI::EliteMissionPanel,
+              &UI::CombatFieldPanel},
+    .report = "RoyaleBattlePanel",
+};
+constexpr MenuPanelSwitch kCombatFieldPan{
+    .shows = {&UI::MissionsPanel, &UI::CombatFieldPanel},
+    .hides = {&UI::smoke, &UI::MainmenuPanel, &UI::Play, &UI::EliteMissionPanel,
+              &UI::RoyaleBattlePanel},
+    .report = "CombatFieldPanel",
+};
+constexpr MenuPanelSwitch kInventoryPan{
+    .shows = {&UI::InventoryPanel},
+    .hides = {&UI::smoke, &UI::MainmenuPanel, &UI::ShopPanel, &UI::SelectTeamPanel},
+    .report = "InventoryPanel",
+};
+constexpr MenuPanelSwitch kSelectTeamPan{
+    .shows = {&UI::SelectTeamPanel},
+    .hides = {&UI::smoke, &UI::MainmenuPanel, &UI::ShopPanel, &UI::InventoryPanel},
+    .report = "SelectTeamPanel",
+};
+constexpr MenuPanelSwitch kDailyBonusPan{
+    .shows = {&UI::DaiyBonusPanel},
+    .hides = {&UI::smoke, &UI::MainmenuPanel, &UI::ShopPanel, &UI::InventoryPanel,
+              &UI::SelectTeamPanel},
+    .report = "DailyBonusPanel",
+};
+constexpr MenuPanelSwitch kBacktoMainMenuPan{
+    .shows = {&UI::smoke, &UI::MainmenuPanel, kCamera},
+    .hides = {&UI::MissionsPanel, &UI::ShopPanel, &UI::InventoryPanel, &UI::SelectTeamPanel,
+              &UI::DaiyBonusPanel},
+};
+constexpr MenuPanelSwitch kSettingOn{
+    .click = true,
+    .shows = {&UI::settingPanel},
+    .hides = {kCamera, &UI::smoke},
+};
+constexpr MenuPanelSwitch kSetingBack{
+    .click = true,
+    .shows = {&UI::smoke},
+    .cameraUnlessShopOpen = true,
+    .hides = {&UI::settingPanel, &UI::customizationPanel},
+};
+constexpr MenuPanelSwitch kSoundOn{.shows = {&UI::Music}};
+constexpr MenuPanelSwitch kSoundOff{.hides = {&UI::Music}};
+constexpr MenuPanelSwitch kiInfoPanOn{.shows = {&UI::iInfoPanel}, .hides = {kCamera, &UI::smoke}};
+constexpr MenuPanelSwitch kiInfoPanOff{.shows = {kCamera, &UI::smoke}, .hides = {&UI::iInfoPanel}};
+constexpr MenuPanelSwitch kExitPan{.shows = {&UI::ExitPanel}, .hides = {kCamera}};
+constexpr MenuPanelSwitch kExitNo{.shows = {kCamera}, .hides = {&UI::ExitPanel}};
+
+constexpr MenuPanelSwitch kShopPan{
+    .shows = {&UI::ShopPanel},
+    .hides = {&UI::smoke, kCamera, &UI::InventoryPanel, &UI::SelectTeamPanel},
+};
+constexpr MenuPanelSwitch kShopBacktoMainMenuPan{
+    .shows = {&UI::smoke, kCamera},
+    .hides = {&UI::ShopPanel},
+};
+constexpr MenuPanelSwitch kCoinPan{
+    .shows = {&UI::ShopPanel, &UI::CoinPanel},
+    .hides = {&UI::smoke, kCamera, &UI::HealthPanel, &UI::GrenadePanel, &UI::BulletsPanel},
+};
+constexpr MenuPanelSwitch kHealthPan{
+    .shows = {&UI::ShopPanel, &UI::HealthPanel},
+    .hides = {&UI::smoke, kCamera, &UI::CoinPanel, &UI::GrenadePanel, &UI::BulletsPanel},
+};
+constexpr MenuPanelSwitch kGrenadePan{
+    .shows = {&UI::ShopPanel, &UI::GrenadePanel},
+    .hides = {&UI::smoke, kCamera, &UI::CoinPanel, &UI::HealthPanel, &UI::BulletsPanel},
+};
+constexpr MenuPanelSwitch kBulletsPan{
+    .shows = {&UI::ShopPanel, &UI::BulletsPanel},
+    .hides = {&UI::smoke, kCamera, &UI::CoinPanel, &UI::HealthPanel, &UI::GrenadePanel},
+};
+
+// What opening and closing a message does besides the message panels and Backbt.
+constexpr MenuPanelSwitch kMessageShown{.hides = {&UI::smoke, kCamera}};
+constexpr MenuPanelSwitch kMessageClosed{.shows = {&UI::smoke}, .cameraUnlessShopOpen = true};
 
 constexpr std::array<ObjectField, 5> kMessagePanels = {
     &MainMenuUI::ADSNotAvailable, &MainMenuUI::InternetNotConnected, &MainMenuUI::ThousandCoinsGets,
@@ -165,9 +260,17 @@ void MainMenuUI::PlaySound() {
     source->Play();
 }
 
-void MainMenuUI::reportToHost(std::string_view panelName) {
+void MainMenuUI::switchPanels(const MenuPanelSwitch& row) {
+    if (row.click) PlaySound();
+    for (ObjectField field : row.shows)
+        if (field) show(this->*field);
+    // Over the open shop the camera stays off: the shop covers the menu's figures.
+    if (row.cameraUnlessShopOpen && !activeInHierarchy(ShopPanel)) show(Watch3DoBjectsCamera);
+    for (ObjectField field : row.hides)
+        if (field) hide(this->*field);
+    if (row.report.empty()) return;
     if (AdMander* bridge = AdMander::Instance(runtime(), "the panel report")) {
-        bridge->BtnClick(std::string(panelName));
+        bridge->BtnClick(std::string(row.report));
     }
 }
 
@@ -190,121 +293,63 @@ void MainMenuUI::btn_rate_Now() {
 // [Main menu pages]
 
 void MainMenuUI::EliteMissionPan() {
-    show(MissionsPanel);
-    show(EliteMissionPanel);
-    hide(smoke);
-    hide(MainmenuPanel);
-    hide(Play);
-    hide(RoyaleBattlePanel);
-    hide(CombatFieldPanel);
-    reportToHost("EliteMissionPanel");
+    switchPanels(kEliteMissionPan);
 }
 
 void MainMenuUI::RoyaleBattlePan() {
-    show(MissionsPanel);
-    show(RoyaleBattlePanel);
-    hide(smoke);
-    hide(MainmenuPanel);
-    hide(Play);
-    hide(EliteMissionPanel);
-    hide(CombatFieldPanel);
-    reportToHost("RoyaleBattlePanel");
+    switchPanels(kRoyaleBattlePan);
 }
 
 void MainMenuUI::CombatFieldPan() {
-    show(MissionsPanel);
-    show(CombatFieldPanel);
-    hide(smoke);
-    hide(MainmenuPanel);
-    hide(Play);
-    hide(EliteMissionPanel);
-    hide(RoyaleBattlePanel);
-    reportToHost("CombatFieldPanel");
+    switchPanels(kCombatFieldPan);
 }
 
 void MainMenuUI::InventoryPan() {
-    show(InventoryPanel);
-    hide(smoke);
-    hide(MainmenuPanel);
-    hide(ShopPanel);
-    hide(SelectTeamPanel);
-    reportToHost("InventoryPanel");
+    switchPanels(kInventoryPan);
 }
 
 void MainMenuUI::SelectTeamPan() {
-    show(SelectTeamPanel);
-    hide(smoke);
-    hide(MainmenuPanel);
-    hide(ShopPanel);
-    hide(InventoryPanel);
-    reportToHost("SelectTeamPanel");
+    switchPanels(kSelectTeamPan);
 }
 
 void MainMenuUI::DailyBonusPan() {
-    show(DaiyBonusPanel);
-    hide(smoke);
-    hide(MainmenuPanel);
-    hide(ShopPanel);
-    hide(InventoryPanel);
-    hide(SelectTeamPanel);
-    reportToHost("DailyBonusPanel");
+    switchPanels(kDailyBonusPan);
 }
 
 void MainMenuUI::BacktoMainMenuPan() {
-    show(smoke);
-    show(MainmenuPanel);
-    show(Watch3DoBjectsCamera);
-    hide(MissionsPanel);
-    hide(ShopPanel);
-    hide(InventoryPanel);
-    hide(SelectTeamPanel);
-    hide(DaiyBonusPanel);
+    switchPanels(kBacktoMainMenuPan);
 }
 
 void MainMenuUI::SettingOn() {
-    PlaySound();
-    show(settingPanel);
-    hide(Watch3DoBjectsCamera);
-    hide(smoke);
+    switchPanels(kSettingOn);
 }
 
 void MainMenuUI::SetingBack() {
-    PlaySound();
-    show(smoke);
-    // Over the open shop the camera stays off: the shop covers the menu's figures.
-    if (!activeInHierarchy(ShopPanel)) show(Watch3DoBjectsCamera);
-    hide(settingPanel);
-    hide(customizationPanel);
+    switchPanels(kSetingBack);
 }
 
 void MainMenuUI::SoundOn() {
-    show(Music);
+    switchPanels(kSoundOn);
 }
 
 void MainMenuUI::SoundOff() {
-    hide(Music);
+    switchPanels(kSoundOff);
 }
 
 void MainMenuUI::iInfoPanOn() {
-    show(iInfoPanel);
-    hide(Watch3DoBjectsCamera);
-    hide(smoke);
+    switchPanels(kiInfoPanOn);
 }
 
 void MainMenuUI::iInfoPanOff() {
-    show(Watch3DoBjectsCamera);
-    show(smoke);
-    hide(iInfoPanel);
+    switchPanels(kiInfoPanOff);
 }
 
 void MainMenuUI::ExitPan() {
-    show(ExitPanel);
-    hide(Watch3DoBjectsCamera);
+    switchPanels(kExitPan);
 }
 
 void MainMenuUI::ExitNo() {
-    show(Watch3DoBjectsCamera);
-    hide(ExitPanel);
+    switchPanels(kExitNo);
 }
 
 void MainMenuUI::ExitYes() {
@@ -316,57 +361,27 @@ void MainMenuUI::ExitYes() {
 // [Shop]
 
 void MainMenuUI::ShopPan() {
-    show(ShopPanel);
-    hide(smoke);
-    hide(Watch3DoBjectsCamera);
-    hide(InventoryPanel);
-    hide(SelectTeamPanel);
+    switchPanels(kShopPan);
 }
 
 void MainMenuUI::ShopBacktoMainMenuPan() {
-    show(smoke);
-    show(Watch3DoBjectsCamera);
-    hide(ShopPanel);
+    switchPanels(kShopBacktoMainMenuPan);
 }
 
 void MainMenuUI::CoinPan() {
-    show(ShopPanel);
-    show(CoinPanel);
-    hide(smoke);
-    hide(Watch3DoBjectsCamera);
-    hide(HealthPanel);
-    hide(GrenadePanel);
-    hide(BulletsPanel);
+    switchPanels(kCoinPan);
 }
 
 void MainMenuUI::HealthPan() {
-    show(ShopPanel);
-    show(HealthPanel);
-    hide(smoke);
-    hide(Watch3DoBjectsCamera);
-    hide(CoinPanel);
-    hide(GrenadePanel);
-    hide(BulletsPanel);
+    switchPanels(kHealthPan);
 }
 
 void MainMenuUI::GrenadePan() {
-    show(ShopPanel);
-    show(GrenadePanel);
-    hide(smoke);
-    hide(Watch3DoBjectsCamera);
-    hide(CoinPanel);
-    hide(HealthPanel);
-    hide(BulletsPanel);
+    switchPanels(kGrenadePan);
 }
 
 void MainMenuUI::BulletsPan() {
-    show(ShopPanel);
-    show(BulletsPanel);
-    hide(smoke);
-    hide(Watch3DoBjectsCamera);
-    hide(CoinPanel);
-    hide(HealthPanel);
-    hide(GrenadePanel);
+    switchPanels(kBulletsPan);
 }
 
 void MainMenuUI::showWeaponPage(const sl::Ref<sl::GameObject>& page) {
@@ -410,14 +425,16 @@ void MainMenuUI::showCarouselPosition() {
 
 void MainMenuUI::ForwareCharacterCheck(int value) {
     int& position = shared(runtime()).numbers1;
-    position = clampedSum(position, value);
+    // A step bound on a button may be any int: the sum saturates, so a wild binding moves the
+    // carousel to an end instead of overflowing.
+    position = wallet::saturatingAdd(position, value);
     if (position >= kCarouselLast) position = kCarouselLast;
     showCarouselPosition();
 }
 
 void MainMenuUI::BackwardCharacterCheck(int value) {
     int& position = shared(runtime()).numbers1;
-    position = clampedSum(position, -static_cast<std::int64_t>(value));
+    position = wallet::saturatingAdd(position, -static_cast<std::int64_t>(value));
     if (position <= kCarouselFirst) position = kCarouselFirst;
     showCarouselPosition();
 }
@@ -449,8 +466,7 @@ void MainMenuUI::CustomizationSave() {
 void MainMenuUI::showMessage(const sl::Ref<sl::GameObject>& panel) {
     for (ObjectField field : kMessagePanels) setActive(this->*field, this->*field == panel);
     show(Backbt);
-    hide(smoke);
-    hide(Watch3DoBjectsCamera);
+    switchPanels(kMessageShown);
 }
 
 void MainMenuUI::adnotavailable() {
@@ -472,9 +488,7 @@ void MainMenuUI::OneGrenade() {
 void MainMenuUI::backOffromPanel() {
     for (ObjectField field : kMessagePanels) hide(this->*field);
     hide(Backbt);
-    show(smoke);
-    // A message closed over the open shop leaves the camera off, as the shop wants it.
-    if (!activeInHierarchy(ShopPanel)) show(Watch3DoBjectsCamera);
+    switchPanels(kMessageClosed);  // a message closed over the open shop leaves the camera off
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@ class Text;
 namespace game {
 
 class MainMenuUI;
+struct MenuPanelSwitch;  // a panel handler's row: what it shows and hides, its sound and report
 
 // The main menu's class-wide fields, alive for the life of the runtime.
 struct MainMenuUIShared {
@@ -189,7 +190,8 @@ protected:
     void onFrame() override;
 
 private:
-    void reportToHost(std::string_view panelName);
+    // Plays the row's click sound, shows and hides its objects, then sends its host report.
+    void switchPanels(const MenuPanelSwitch& row);
     void showMessage(const sl::Ref<sl::GameObject>& panel);
     void showWeaponPage(const sl::Ref<sl::GameObject>& page);
     void showCarouselPosition();

@@ -8,7 +8,7 @@
 
 namespace game::wallet {
 
-int saturatingAdd(int a, int b) {
+int saturatingAdd(int a, std::int64_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
     if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace sl {
 class SettingsStore;
 }
@@ -15,7 +17,7 @@ void TransferHealth(sl::SettingsStore& store, int value);  // "GiveHealth" += va
 // Stores 1 under "GiveBullets1", then "GiveBullets" += value.
 void GiveBullets(sl::SettingsStore& store, int value);
 
-// a + b, clamped to the 32-bit range.
-int saturatingAdd(int a, int b);
+// a + b, clamped to the 32-bit range (b is wide, so a negated int step fits).
+int saturatingAdd(int a, std::int64_t b);
 
 }  // namespace game::wallet

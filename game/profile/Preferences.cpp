@@ -66,37 +66,34 @@ void Preferences::Reset() {
     Load();
 }
 
-void Preferences::setLevel(int value) {
-    _level = value;
+void Preferences::storeAndSave(std::int32_t& field, int value) {
+    field = value;
     Save();
+}
+
+void Preferences::setLevel(int value) {
+    storeAndSave(_level, value);
 }
 void Preferences::setLevelUnlock(int value) {
-    _levelUnlock = value;
-    Save();
+    storeAndSave(_levelUnlock, value);
 }
 void Preferences::setScore(int value) {
-    _score = value;
-    Save();
+    storeAndSave(_score, value);
 }
 void Preferences::setRateUs(int value) {
-    _rateUs = value;
-    Save();
+    storeAndSave(_rateUs, value);
 }
 void Preferences::setSwordSelected(int value) {
-    _SwordSelected = value;
-    Save();
+    storeAndSave(_SwordSelected, value);
 }
 void Preferences::setSword1Unlock(int value) {
-    _Sword1Unlock = value;
-    Save();
+    storeAndSave(_Sword1Unlock, value);
 }
 void Preferences::setSword2Unlock(int value) {
-    _Sword2Unlock = value;
-    Save();
+    storeAndSave(_Sword2Unlock, value);
 }
 void Preferences::setControl(int value) {
-    _control = value;
-    Save();
+    storeAndSave(_control, value);
 }
 
 }  // namespace game

@@ -46,6 +46,8 @@ public:
 private:
     friend struct PreferencesLayout;  // the key table of Load and Save
 
+    void storeAndSave(std::int32_t& field, int value);  // field = value, then Save()
+
     sl::SettingsStore& store_;
     std::int32_t _level = 1;
     std::int32_t _levelUnlock = 1;
