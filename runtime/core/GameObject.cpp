@@ -17,6 +17,12 @@ void GameObject::setActive(bool active) {
     runtime_.refreshHierarchy(*this);
 }
 
+void GameObject::setIkActive(bool active) {
+    if (ikActive_ == active) return;
+    ikActive_ = active;
+    runtime_.ikObjects_ += active ? 1 : -1;
+}
+
 GameObject* GameObject::child(std::string_view name) const {
     for (const auto& c : children_)
         if (c->name_ == name) return c.get();

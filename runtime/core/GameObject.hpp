@@ -72,7 +72,7 @@ public:
     Component* addComponent(const TypeInfo& type);
 
     // Set by the animator: this object's components get onIkPass after onFrame.
-    void setIkActive(bool active) { ikActive_ = active; }
+    void setIkActive(bool active);
 
 private:
     friend class Runtime;

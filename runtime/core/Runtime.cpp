@@ -188,6 +188,7 @@ void Runtime::runFrameSteps() {
         Component* c = components_[i];
         if (c->firstFrameDone_ && c->isActiveAndEnabled()) c->onFrame();
     }
+    if (ikObjects_ == 0) return;  // the common case: no animator asks for an IK pass
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
         if (c->firstFrameDone_ && c->isActiveAndEnabled() && c->object_->ikActive_) c->onIkPass();
@@ -401,7 +402,6 @@ GameObject& Runtime::instantiate(const GameObject& original, GameObject* parent)
         GameObject& dst = createObject(src.name_, dstParent);
         dst.tag_ = src.tag_;
         dst.transform_ = src.transform_;
-        dst.ikActive_ = src.ikActive_;
         objects.emplace_back(&src, &dst);
         for (const auto& c : src.components_) {
             if (c->destroyed_) continue;

@@ -209,6 +209,7 @@ private:
 
     std::vector<Component*> components_;  // live, in creation order
     bool firstFramesDue_ = false;         // some component may be due its onFirstFrame
+    int ikObjects_ = 0;                   // objects whose animator asks for an IK pass
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<std::unique_ptr<Timed>> timed_;  // in start order

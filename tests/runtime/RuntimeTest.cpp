@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/models/Animation.hpp"
 #include "tests/runtime/RuntimeTestSupport.hpp"
 
 namespace sl::rt_test {
@@ -358,4 +359,25 @@ TEST_F(RuntimeLifecycleTest, InvocationsCountScaledTime) {
 }
 
 }  // namespace
+}  // namespace sl::rt_test
+
+namespace sl::rt_test {
+
+TEST_F(RuntimeLifecycleTest, IkPassFollowsTheFrameStepOnlyWhereTheAnimatorAsksForIt) {
+    scenes.add("S", [](Runtime& rt, Scene& scene) {
+        GameObject& rigged = rt.createObject("Rigged", nullptr, &scene);
+        rigged.addComponent<Animator>()->ikActive = true;
+        probe(rigged);
+        probe(rt.createObject("Plain", nullptr, &scene));
+    });
+    start().launch();
+    frames(1);
+    EXPECT_EQ(take(), (Journal{"Rigged.onCreate@1", "Rigged.onEnable@1", "Plain.onCreate@1",
+                               "Plain.onEnable@1", "Rigged.onFirstFrame@1", "Plain.onFirstFrame@1",
+                               "Rigged.onFrame@1", "Plain.onFrame@1", "Rigged.onIkPass@1"}));
+    rt().findObject("Rigged")->getComponent<Animator>()->setEnabled(false);
+    frames(1);
+    EXPECT_TRUE(select(take(), "onIkPass").empty());
+}
+
 }  // namespace sl::rt_test

@@ -98,6 +98,7 @@ protected:
         hook(
             fmt::format("onDrag({},{} d={},{})", s.position.x, s.position.y, s.delta.x, s.delta.y));
     }
+    void onIkPass() override { note("onIkPass"); }
     void onDestroy() override { hook("onDestroy"); }
 
 private:
