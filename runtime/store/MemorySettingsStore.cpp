@@ -67,23 +67,26 @@ bool MemorySettingsStore::hasKey(std::string_view key) const {
 }
 
 void MemorySettingsStore::setInt(std::string_view key, int value) {
-    putSetting(values_, key, value);
+    if (const auto* entry = putSetting(values_, key, value)) onWritten(*entry);
 }
 
 void MemorySettingsStore::setFloat(std::string_view key, float value) {
-    putSetting(values_, key, value);
+    if (const auto* entry = putSetting(values_, key, value)) onWritten(*entry);
 }
 
 void MemorySettingsStore::setString(std::string_view key, std::string_view value) {
-    putSetting(values_, key, value);
+    if (const auto* entry = putSetting(values_, key, value)) onWritten(*entry);
 }
 
 void MemorySettingsStore::deleteKey(std::string_view key) {
     const auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    if (it == values_.end()) return;
+    onErasing(*it);
+    values_.erase(it);
 }
 
 void MemorySettingsStore::deleteAll() {
+    onClearing();
     values_.clear();
 }
 

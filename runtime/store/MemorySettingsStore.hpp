@@ -42,9 +42,12 @@ SettingsMap::value_type* putSetting(SettingsMap& values, std::string_view key,
                                     std::string_view value);
 
 // A store that keeps everything in memory and forgets it when destroyed; flush() and endFrame()
-// do nothing. For tests and for running without a writable disk.
+// do nothing. For tests and for running without a writable disk, and the memory of every
+// durable store, which follows the changes through the protected hooks.
 class MemorySettingsStore : public SettingsStore {
 public:
+    MemorySettingsStore() = default;
+
     int getInt(std::string_view key, int defaultValue = 0) const override;
     float getFloat(std::string_view key, float defaultValue = 0.0f) const override;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const override;
@@ -60,6 +63,17 @@ public:
     void endFrame() override {}
 
     const SettingsMap& values() const { return values_; }
+
+protected:
+    explicit MemorySettingsStore(SettingsMap values) : values_(std::move(values)) {}
+
+    // A write changed `entry` (a write that leaves the value as it was calls nothing). The
+    // entry stays valid until onErasing or onClearing reports it gone.
+    virtual void onWritten(const SettingsMap::value_type& /*entry*/) {}
+    // `entry` is about to be erased.
+    virtual void onErasing(const SettingsMap::value_type& /*entry*/) {}
+    // Every entry is about to be erased.
+    virtual void onClearing() {}
 
 private:
     SettingsMap values_;

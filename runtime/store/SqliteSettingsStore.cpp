@@ -471,10 +471,10 @@ fs::path SqliteSettingsStore::defaultPath() {
 
 SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log,
                                          std::unique_ptr<Connection> connection, SettingsMap values)
-    : file_(std::move(file)),
+    : MemorySettingsStore(std::move(values)),
+      file_(std::move(file)),
       log_(log),
-      connection_(std::move(connection)),
-      values_(std::move(values)) {}
+      connection_(std::move(connection)) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
     commit();
@@ -484,58 +484,21 @@ SqliteSettingsStore::~SqliteSettingsStore() {
     }
 }
 
-int SqliteSettingsStore::getInt(std::string_view key, int defaultValue) const {
-    const std::int32_t* value = findSetting<std::int32_t>(values_, key);
-    return value != nullptr ? *value : defaultValue;
-}
-
-float SqliteSettingsStore::getFloat(std::string_view key, float defaultValue) const {
-    const float* value = findSetting<float>(values_, key);
-    return value != nullptr ? *value : defaultValue;
-}
-
-std::string SqliteSettingsStore::getString(std::string_view key,
-                                           std::string_view defaultValue) const {
-    const std::string* value = findSetting<std::string>(values_, key);
-    return value != nullptr ? *value : std::string(defaultValue);
-}
-
-bool SqliteSettingsStore::hasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
-
-void SqliteSettingsStore::setInt(std::string_view key, int value) {
-    markDirty(putSetting(values_, key, value));
-}
-
-void SqliteSettingsStore::setFloat(std::string_view key, float value) {
-    markDirty(putSetting(values_, key, value));
-}
-
-void SqliteSettingsStore::setString(std::string_view key, std::string_view value) {
-    markDirty(putSetting(values_, key, value));
-}
-
 // A frame changes a handful of keys, so a scan beats a set and never allocates once the
 // vector has grown.
-void SqliteSettingsStore::markDirty(const SettingsMap::value_type* entry) {
-    if (entry == nullptr) return;
-    if (std::find(dirty_.begin(), dirty_.end(), entry) == dirty_.end()) dirty_.push_back(entry);
+void SqliteSettingsStore::onWritten(const SettingsMap::value_type& entry) {
+    if (std::find(dirty_.begin(), dirty_.end(), &entry) == dirty_.end()) dirty_.push_back(&entry);
 }
 
-void SqliteSettingsStore::deleteKey(std::string_view key) {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return;
-    const auto dirty = std::find(dirty_.begin(), dirty_.end(), &*it);
+void SqliteSettingsStore::onErasing(const SettingsMap::value_type& entry) {
+    const auto dirty = std::find(dirty_.begin(), dirty_.end(), &entry);
     if (dirty != dirty_.end()) dirty_.erase(dirty);
     // A pending delete-all already removes the row from the file.
-    if (!clearAll_) deleted_.emplace(key);
-    values_.erase(it);
+    if (!clearAll_) deleted_.emplace(entry.first);
 }
 
-void SqliteSettingsStore::deleteAll() {
-    if (values_.empty() && !hasPendingChanges()) return;
-    values_.clear();
+void SqliteSettingsStore::onClearing() {
+    if (values().empty() && !hasPendingChanges()) return;
     dirty_.clear();
     deleted_.clear();
     clearAll_ = true;

@@ -29,7 +29,7 @@ namespace sl {
 //
 // One store per file: the store holds an exclusive lock on "<file>.lock" for its whole life,
 // and a second open of the same file, from this process or another, is refused.
-class SqliteSettingsStore : public SettingsStore {
+class SqliteSettingsStore : public MemorySettingsStore {
 public:
     // Opens or creates `file`, creating its directory. A file that is not a settings database
     // of this game (not SQLite, another schema, a failed integrity check, a bad row) is renamed
@@ -49,17 +49,6 @@ public:
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
-    int getInt(std::string_view key, int defaultValue = 0) const override;
-    float getFloat(std::string_view key, float defaultValue = 0.0f) const override;
-    std::string getString(std::string_view key, std::string_view defaultValue = {}) const override;
-    bool hasKey(std::string_view key) const override;
-
-    void setInt(std::string_view key, int value) override;
-    void setFloat(std::string_view key, float value) override;
-    void setString(std::string_view key, std::string_view value) override;
-    void deleteKey(std::string_view key) override;
-    void deleteAll() override;
-
     void flush() override;
     void endFrame() override;
 
@@ -72,7 +61,9 @@ private:
 
     SqliteSettingsStore(std::filesystem::path file, Log& log,
                         std::unique_ptr<Connection> connection, SettingsMap values);
-    void markDirty(const SettingsMap::value_type* entry);
+    void onWritten(const SettingsMap::value_type& entry) override;
+    void onErasing(const SettingsMap::value_type& entry) override;
+    void onClearing() override;
     void commit();
     [[nodiscard]] Status writePending();
 
@@ -80,7 +71,6 @@ private:
     Log& log_;
     std::unique_ptr<Connection> connection_;
 
-    SettingsMap values_;                                 // the whole store
     std::vector<const SettingsMap::value_type*> dirty_;  // entries to write, each once
     std::unordered_set<std::string, SettingKeyHash, std::equal_to<>> deleted_;  // keys to delete
     bool clearAll_ = false;        // delete every row before the writes above
