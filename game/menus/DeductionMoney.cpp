@@ -50,11 +50,6 @@ constexpr std::array<WeaponRow, 6> kWeaponRows = {{
     {6000, keys::kPistol},
 }};
 
-bool activeInHierarchy(const sl::Ref<sl::GameObject>& object) {
-    const sl::GameObject* o = object.get();
-    return o && o->activeInHierarchy();
-}
-
 const PackRow* findPack(const PackRows& rows, int price) {
     for (const PackRow& row : rows)
         if (row.price == price) return &row;

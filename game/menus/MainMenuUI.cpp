@@ -26,18 +26,11 @@ using ObjectField = sl::Ref<sl::GameObject> MainMenuUI::*;
 
 // Scenes are required to assign every field; a field left empty (a test scene, a broken
 // file) is skipped rather than crashing the menu.
-void setActive(const sl::Ref<sl::GameObject>& object, bool active) {
-    if (sl::GameObject* o = object.get()) o->setActive(active);
-}
 void show(const sl::Ref<sl::GameObject>& object) {
-    setActive(object, true);
+    sl::setActive(object, true);
 }
 void hide(const sl::Ref<sl::GameObject>& object) {
-    setActive(object, false);
-}
-bool activeInHierarchy(const sl::Ref<sl::GameObject>& object) {
-    const sl::GameObject* o = object.get();
-    return o && o->activeInHierarchy();
+    sl::setActive(object, false);
 }
 
 // The counters are rewritten every frame: formatting into a stack buffer and assigning only a

@@ -91,6 +91,16 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// For object fields that a scene may leave empty: a none reference is skipped / reads as
+// inactive.
+inline void setActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.get()) o->setActive(active);
+}
+inline bool activeInHierarchy(const Ref<GameObject>& object) {
+    const GameObject* o = object.get();
+    return o && o->activeInHierarchy();
+}
+
 template <class C>
 C* Component::getComponent() const {
     return object_->getComponent<C>();
