@@ -807,24 +807,6 @@ Outcome runScriptFile(const std::filesystem::path& file, const Content& content,
     return runScript(text.str(), name, content, options, out, err);
 }
 
-std::filesystem::path defaultContentDir() {
-    namespace fs = std::filesystem;
-    auto hasContent = [](const fs::path& dir) {
-        std::error_code ec;
-        return fs::exists(dir / "content" / "scenes" / "build.json", ec);
-    };
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (hasContent(dir)) return dir / "content";
-            if (dir == dir.root_path()) break;
-        }
-    const fs::path cwd = fs::current_path(ec);
-    if (!ec && hasContent(cwd)) return cwd / "content";
-    return fs::path(STRIKELINE_CONTENT_DIR);
-}
-
 int scriptMain(int argc, char** argv) {
     CLI::App app{"Runs session scripts headless and deterministic against the game's content."};
     std::string contentDir;
@@ -848,7 +830,7 @@ int scriptMain(int argc, char** argv) {
 
     game::registerGameTypes();
     const std::filesystem::path dir =
-        contentDir.empty() ? defaultContentDir() : std::filesystem::path(contentDir);
+        contentDir.empty() ? sl::defaultContentDir() : std::filesystem::path(contentDir);
     auto content = loadContent(dir);
     if (!content) {
         std::cerr << content.error() << '\n';

@@ -51,10 +51,6 @@ Outcome runScript(std::string_view text, const std::string& fileName, const Cont
 Outcome runScriptFile(const std::filesystem::path& file, const Content& content,
                       const RunOptions& options, std::ostream& out, std::ostream& err);
 
-// The content folder used when none is given: the project's content/, found from the program's
-// own location, then from the working directory, then where the build was configured.
-std::filesystem::path defaultContentDir();
-
 // The whole command line of strikeline-script; returns the exit status.
 int scriptMain(int argc, char** argv);
 

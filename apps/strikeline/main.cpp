@@ -6,7 +6,6 @@
 #include <iostream>
 #include <thread>
 
-#include "apps/strikeline-script/ScriptRunner.hpp"
 #include "game/GameTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
@@ -36,7 +35,7 @@ int main(int argc, char** argv) {
                  "the content that exists.\n";
     game::registerGameTypes();
     const std::filesystem::path dir =
-        contentDir.empty() ? sl::script::defaultContentDir() : std::filesystem::path(contentDir);
+        contentDir.empty() ? sl::defaultContentDir() : std::filesystem::path(contentDir);
     auto content = sl::loadContent(dir);
     if (!content) {
         std::cerr << content.error() << '\n';

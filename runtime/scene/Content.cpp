@@ -210,4 +210,21 @@ Status validateContent(const fs::path& dir) {
     return Status::success();
 }
 
+fs::path defaultContentDir() {
+    auto hasContent = [](const fs::path& dir) {
+        std::error_code ec;
+        return fs::exists(dir / "content" / "scenes" / "build.json", ec);
+    };
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (hasContent(dir)) return dir / "content";
+            if (dir == dir.root_path()) break;
+        }
+    const fs::path cwd = fs::current_path(ec);
+    if (!ec && hasContent(cwd)) return cwd / "content";
+    return fs::path(STRIKELINE_CONTENT_DIR);
+}
+
 }  // namespace sl

@@ -27,4 +27,8 @@ Result<Content> loadContent(const std::filesystem::path& dir);
 // list: what CI runs over the content folder.
 Status validateContent(const std::filesystem::path& dir);
 
+// The content folder a program uses when none is given: the project's content/, found from the
+// program's own location, then from the working directory, then where the build was configured.
+std::filesystem::path defaultContentDir();
+
 }  // namespace sl
