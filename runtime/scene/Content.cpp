@@ -109,7 +109,8 @@ std::vector<std::string> readBuild(const fs::path& path, std::vector<std::string
         return {};
     }
     for (const auto& [key, value] : j.items())
-        if (key != "scenes") errors.push_back(fmt::format("{}: unknown key \"{}\"", where, key));
+        if (key != "scenes")
+            errors.push_back(fmt::format("{}: unknown key {}", where, shownJson(Json(key))));
     std::vector<std::string> names;
     const Json& list = j["scenes"];
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -117,7 +118,7 @@ std::vector<std::string> readBuild(const fs::path& path, std::vector<std::string
         if (!e.is_string() || !isPlainName(e.get<std::string>())) {
             errors.push_back(fmt::format(
                 "{}: scene {} must be a scene name (a file name without \".json\"), got {}", where,
-                i, e.dump(-1, ' ', false, Json::error_handler_t::replace)));
+                i, shownJson(e)));
             continue;
         }
         const std::string name = e.get<std::string>();
@@ -165,9 +166,8 @@ void loadSettings(const fs::path& path, Content& content, std::vector<std::strin
     }
     for (const auto& [key, value] : json.value().items()) {
         if (!value.is_string()) {
-            errors.push_back(
-                fmt::format("{}: \"{}\" must be a string, got {}", label(path), key,
-                            value.dump(-1, ' ', false, Json::error_handler_t::replace)));
+            errors.push_back(fmt::format("{}: {} must be a string, got {}", label(path),
+                                         shownJson(Json(key)), shownJson(value)));
             continue;
         }
         content.settings[key] = value.get<std::string>();

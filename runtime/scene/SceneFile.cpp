@@ -36,13 +36,44 @@ namespace {
 
 // [Helpers]
 
-// A value as it appears in a message, cut short when long.
-std::string shown(const Json& v) {
-    std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+void appendShown(std::string& out, const Json& v, std::size_t budget) {
+    if (out.size() >= budget) return;
+    if (v.is_string()) {
+        // Only the part that can show: a long text is never copied whole.
+        const std::string& text = v.get_ref<const std::string&>();
+        out += Json(text.substr(0, budget - out.size()))
+                   .dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    if (v.is_array() || v.is_object()) {
+        out += v.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && out.size() < budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (v.is_object()) {
+                appendShown(out, Json(it.key()), budget);
+                out += ':';
+            }
+            appendShown(out, *it, budget);
+        }
+        out += v.is_array() ? ']' : '}';
+        return;
+    }
+    out += v.dump();
+}
+
+}  // namespace
+
+std::string shownJson(const Json& v) {
     constexpr std::size_t kMax = 60;
+    std::string s;
+    appendShown(s, v, kMax + 1);
     if (s.size() > kMax) s = s.substr(0, kMax - 3) + "...";
     return s;
 }
+
+namespace {
 
 std::string childPath(std::string_view parent, std::string_view name) {
     return parent.empty() ? std::string(name) : fmt::format("{}/{}", parent, name);
@@ -96,7 +127,7 @@ std::string kindProblem(const FieldType& type, ValueKind kind, const Json& v) {
     switch (kind) {
         case ValueKind::Bool:
             if (v.is_boolean()) return {};
-            return fmt::format("expected true or false, got {}", shown(v));
+            return fmt::format("expected true or false, got {}", shownJson(v));
         case ValueKind::Int: {
             bool ok = false;
             if (v.is_number_unsigned())
@@ -105,32 +136,32 @@ std::string kindProblem(const FieldType& type, ValueKind kind, const Json& v) {
                 ok = v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
             if (ok) return {};
             return fmt::format("expected an int (a whole number in 32-bit range), got {}",
-                               shown(v));
+                               shownJson(v));
         }
         case ValueKind::Float:
             if (isFloat(v)) return {};
-            return fmt::format("expected a number, got {}", shown(v));
+            return fmt::format("expected a number, got {}", shownJson(v));
         case ValueKind::String:
             if (v.is_string()) return {};
             return fmt::format("expected {}, got {}", type.asset ? "an asset name" : "a string",
-                               shown(v));
+                               shownJson(v));
         case ValueKind::Vec2:
             if (isVector(v, 2)) return {};
-            return fmt::format("expected [x, y], got {}", shown(v));
+            return fmt::format("expected [x, y], got {}", shownJson(v));
         case ValueKind::Vec3:
             if (isVector(v, 3)) return {};
-            return fmt::format("expected [x, y, z], got {}", shown(v));
+            return fmt::format("expected [x, y, z], got {}", shownJson(v));
         case ValueKind::Vec4:
             if (isVector(v, 4)) return {};
-            return fmt::format("expected [x, y, z, w], got {}", shown(v));
+            return fmt::format("expected [x, y, z, w], got {}", shownJson(v));
         case ValueKind::Object:
             if (v.is_null() || v.is_string()) return {};
-            return fmt::format("expected an object path or null, got {}", shown(v));
+            return fmt::format("expected an object path or null, got {}", shownJson(v));
         case ValueKind::Component:
             if (v.is_null() || v.is_string()) return {};
             return fmt::format(
                 "expected the path of an object with a {} component, or null, got {}", type.refType,
-                shown(v));
+                shownJson(v));
         case ValueKind::None:
         case ValueKind::List:
             break;
@@ -179,9 +210,48 @@ bool acceptsComponent(const FieldType& type, const Component& c) {
     return type.accepts ? type.accepts(&c) : c.type().name == type.refType;
 }
 
-// Parses JSON; syntax errors and keys given twice go to `errors`.
+// Where the text first opens more than kMaxJsonDepth arrays and objects ("line L, column C"),
+// or "" when it never does. Checked before parsing, so that nothing that walks a value (the
+// parser, the loader, a message) recurses deeper than the limit.
+std::string tooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    std::size_t line = 1;
+    std::size_t column = 0;
+    for (const char c : text) {
+        ++column;
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        }
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return fmt::format("line {}, column {}", line, column);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
+// Parses JSON; syntax errors, nesting past the limit and keys given twice go to `errors`.
 std::optional<Json> readJson(std::string_view text, std::string_view file,
                              std::vector<std::string>& errors) {
+    if (const std::string at = tooDeep(text); !at.empty()) {
+        errors.push_back(
+            fmt::format("{}: invalid JSON: {}: arrays and objects nest deeper than {} levels", file,
+                        at, kMaxJsonDepth));
+        return std::nullopt;
+    }
     std::vector<std::set<std::string>> keys;  // per open JSON object
     const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
         switch (event) {
@@ -193,8 +263,8 @@ std::optional<Json> readJson(std::string_view text, std::string_view file,
                 break;
             case Json::parse_event_t::key:
                 if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
-                    errors.push_back(fmt::format("{}: key \"{}\" is given twice in one object",
-                                                 file, parsed.get<std::string>()));
+                    errors.push_back(fmt::format("{}: key {} is given twice in one object", file,
+                                                 shownJson(parsed)));
                 break;
             default:
                 break;
@@ -211,6 +281,9 @@ std::optional<Json> readJson(std::string_view text, std::string_view file,
             what = what.substr(at);
         else if (const std::size_t end = what.find("] "); end != std::string::npos)
             what = what.substr(end + 2);
+        // It quotes the token it last read, which may be a whole long text.
+        constexpr std::size_t kMaxWhat = 200;
+        if (what.size() > kMaxWhat) what = what.substr(0, kMaxWhat - 3) + "...";
         errors.push_back(fmt::format("{}: invalid JSON: {}", file, what));
         return std::nullopt;
     }
@@ -284,10 +357,10 @@ public:
         if (!list.is_array()) {
             if (parentPath.empty())
                 error(fmt::format("{}: \"{}\" must be a list of objects, got {}", file_, listName,
-                                  shown(list)));
+                                  shownJson(list)));
             else
                 error(fmt::format("{}: \"{}\" must be a list of objects, got {}", at(parentPath),
-                                  listName, shown(list)));
+                                  listName, shownJson(list)));
             return;
         }
         out.reserve(list.size());
@@ -300,7 +373,7 @@ public:
     void object(const Json& j, std::string_view parentPath, std::size_t index, SceneObject& out) {
         const std::string unnamed = childPath(parentPath, fmt::format("#{}", index));
         if (!j.is_object()) {
-            error(fmt::format("{}: must be a JSON object, got {}", at(unnamed), shown(j)));
+            error(fmt::format("{}: must be a JSON object, got {}", at(unnamed), shownJson(j)));
             return;
         }
         if (j.contains("template")) {
@@ -315,7 +388,7 @@ public:
             if (key == "components") {
                 if (!value.is_array()) {
                     error(fmt::format("{}: \"components\" must be a list, got {}", at(path),
-                                      shown(value)));
+                                      shownJson(value)));
                     continue;
                 }
                 out.components.reserve(value.size());
@@ -323,10 +396,10 @@ public:
             } else if (key == "children") {
                 objectList(value, "children", path, out.children);
             } else {
-                error(fmt::format(
-                    "{}: unknown key \"{}\" (an object takes name, tag, active, position, "
-                    "rotation, scale, components, children)",
-                    at(path), key));
+                error(
+                    fmt::format("{}: unknown key {} (an object takes name, tag, active, position, "
+                                "rotation, scale, components, children)",
+                                at(path), shownJson(Json(key))));
             }
         }
     }
@@ -354,7 +427,7 @@ private:
         }
         if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
             error(fmt::format("{}: \"name\" must be a non-empty string, got {}", at(label),
-                              shown(*it)));
+                              shownJson(*it)));
             return false;
         }
         const std::string& n = it->get_ref<const std::string&>();
@@ -374,7 +447,8 @@ private:
             if (value.is_string())
                 out.tag = value.get<std::string>();
             else
-                error(fmt::format("{}: \"tag\" must be a string, got {}", at(path), shown(value)));
+                error(fmt::format("{}: \"tag\" must be a string, got {}", at(path),
+                                  shownJson(value)));
             return true;
         }
         if (key == "active") {
@@ -382,7 +456,7 @@ private:
                 out.active = value.get<bool>();
             else
                 error(fmt::format("{}: \"active\" must be true or false, got {}", at(path),
-                                  shown(value)));
+                                  shownJson(value)));
             return true;
         }
         glm::vec3* target = key == "position"   ? &out.position
@@ -393,14 +467,15 @@ private:
         if (isVector(value, 3))
             *target = vec3Of(value);
         else
-            error(fmt::format("{}: \"{}\" must be [x, y, z], got {}", at(path), key, shown(value)));
+            error(fmt::format("{}: \"{}\" must be [x, y, z], got {}", at(path), key,
+                              shownJson(value)));
         return true;
     }
 
     void component(const Json& j, std::string_view path, std::size_t index, SceneObject& out) {
         if (!j.is_object()) {
             error(fmt::format("{}, component #{}: must be a JSON object, got {}", at(path), index,
-                              shown(j)));
+                              shownJson(j)));
             return;
         }
         const auto typeKey = j.find("type");
@@ -430,7 +505,7 @@ private:
                     sc.enabled = value.get<bool>();
                 else
                     error(fmt::format("{}, field \"enabled\": expected true or false, got {}", head,
-                                      shown(value)));
+                                      shownJson(value)));
                 continue;
             }
             const FieldWhere where{head, key, {}};
@@ -474,7 +549,7 @@ private:
             return true;
         }
         if (!v.is_array()) {
-            error(fmt::format("{}: expected a list, got {}", where.str(), shown(v)));
+            error(fmt::format("{}: expected a list, got {}", where.str(), shownJson(v)));
             return false;
         }
         if (required && v.empty()) {
@@ -510,7 +585,7 @@ private:
         }
         if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
             error(fmt::format("{}: \"template\" must name a template, got {}",
-                              at(named ? childPath(parentPath, given) : unnamed), shown(name)));
+                              at(named ? childPath(parentPath, given) : unnamed), shownJson(name)));
             return;
         }
         p.templateName = name.get<std::string>();
@@ -539,14 +614,14 @@ private:
                 overrides = &value;
             else
                 error(fmt::format(
-                    "{}: unknown key \"{}\" (a template placement takes template, name, tag, "
+                    "{}: unknown key {} (a template placement takes template, name, tag, "
                     "active, position, rotation, scale, overrides)",
-                    at(path), key));
+                    at(path), shownJson(Json(key))));
         }
         if (!overrides) return;
         if (!overrides->is_object()) {
             error(fmt::format("{}: \"overrides\" must map PATH:Type.field to values, got {}",
-                              at(path), shown(*overrides)));
+                              at(path), shownJson(*overrides)));
             return;
         }
         for (const auto& [key, value] : overrides->items())
@@ -866,13 +941,13 @@ Result<std::shared_ptr<const TemplateFile>> parseTemplateFile(std::string_view t
                 t->name = value.get<std::string>();
             else
                 parser.error(fmt::format("{}: \"template\" must be a non-empty string, got {}",
-                                         file, shown(value)));
+                                         file, shownJson(value)));
         } else if (key == "object") {
             hasObject = true;
             parser.object(value, "", 0, t->root);
         } else {
-            parser.error(fmt::format(
-                "{}: unknown key \"{}\" (a template file takes template, object)", file, key));
+            parser.error(fmt::format("{}: unknown key {} (a template file takes template, object)",
+                                     file, shownJson(Json(key))));
         }
     }
     if (!json->contains("template")) parser.error(fmt::format("{}: \"template\" is missing", file));
@@ -906,12 +981,12 @@ Result<std::shared_ptr<const SceneFile>> parseSceneFile(std::string_view text, s
                 scene->name = value.get<std::string>();
             else
                 parser.error(fmt::format("{}: \"scene\" must be a non-empty string, got {}", file,
-                                         shown(value)));
+                                         shownJson(value)));
         } else if (key == "objects") {
             parser.objectList(value, "objects", "", scene->objects);
         } else {
-            parser.error(fmt::format("{}: unknown key \"{}\" (a scene file takes scene, objects)",
-                                     file, key));
+            parser.error(fmt::format("{}: unknown key {} (a scene file takes scene, objects)", file,
+                                     shownJson(Json(key))));
         }
     }
     if (!json->contains("scene")) parser.error(fmt::format("{}: \"scene\" is missing", file));

@@ -21,6 +21,15 @@ std::string joinLines(const std::vector<std::string>& lines);
 // JSON as the content files hold it; keys keep their file order.
 using Json = nlohmann::ordered_json;
 
+// A content file nests at most this many arrays and objects: an object tree of a scene or a
+// template about half as deep (each level is an object and its "children" list). A file that
+// nests deeper is refused before it is parsed.
+inline constexpr int kMaxJsonDepth = 256;
+
+// A value as messages show it: at most 60 characters, cut short with "..."; a long value is
+// never copied whole.
+std::string shownJson(const Json& value);
+
 // A field value as the file gives it, already checked against the field's kind. References
 // are paths (null for none), resolved when the file is built.
 struct SceneFieldValue {

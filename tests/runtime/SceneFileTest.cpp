@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -360,6 +361,73 @@ TEST(SceneFileTest, JsonErrorsNameFileAndPosition) {
     EXPECT_THAT(notObject.error(), testing::StartsWith("tests/Probe.json: must be a JSON object"));
 }
 
+// A chain of `levels` objects, each the only child of the one before.
+std::string nestedObjects(int levels) {
+    std::string text = R"({"scene": "Probe", "objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST(SceneFileTest, NestingPastTheLimitIsRefusedBeforeParsing) {
+    // Each object level is an object and its "children" list: 127 levels stay within the
+    // limit and build.
+    const auto deepest = parseScene(nestedObjects((kMaxJsonDepth - 2) / 2));
+    EXPECT_TRUE(deepest.ok()) << deepest.error();
+
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::string deepValue = std::string(10000, '[') + std::string(10000, ']');
+    const std::vector<Case> cases{
+        {"one level past the limit", nestedObjects((kMaxJsonDepth - 2) / 2 + 1)},
+        {"ten thousand levels of objects", nestedObjects(10000)},
+        {"a deep value in a field",
+         R"({"scene": "Probe", "objects": [{"name": "A", "components": [)"
+         R"({"type": "SceneFileTestProbe", "numbers": )" +
+             deepValue + "}]}]}"},
+        {"brackets inside a text do not count",
+         R"({"scene": "Probe", "objects": [{"name": "A", "tag": ")" + std::string(300, '[') +
+             R"("}], "extra": )" + deepValue + "}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = parseScene(c.text);
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_THAT(parsed.error(), testing::MatchesRegex("tests/Probe.json: invalid JSON: line 1, "
+                                                          "column [0-9]+: arrays and objects nest "
+                                                          "deeper than 256 levels"));
+    }
+    // The column points at the first bracket past the limit.
+    const auto text = parseScene(cases[3].text);
+    ASSERT_FALSE(text.ok());
+    const std::string tagged = R"({"scene": "Probe", "objects": [{"name": "A", "tag": ")";
+    EXPECT_THAT(text.error(), testing::HasSubstr(fmt::format(
+                                  "column {}", tagged.size() + 300 + 15 + kMaxJsonDepth - 1)));
+}
+
+TEST(SceneFileTest, LongValuesAreShownShortInMessages) {
+    const std::string longText(100000, 'x');
+    std::string wide = "[1";
+    for (int i = 0; i < 20000; ++i) wide += ", 1";
+    wide += "]";
+    const auto parsed = parseScene(R"({"scene": "Probe", "objects": [{"name": "A", "components": [)"
+                                   R"({"type": "SceneFileTestProbe", "count": ")" +
+                                   longText + R"(", "axis": )" + wide + "}]}]}");
+    ASSERT_FALSE(parsed.ok());
+    for (const std::string& line : lines(parsed.error())) {
+        EXPECT_LT(line.size(), 200u) << line.substr(0, 200);
+        EXPECT_THAT(line, testing::HasSubstr("..."));
+    }
+    // The parser's own message quotes what it last read: a long token is cut short too.
+    const auto unterminated = parseScene(R"({"scene": ")" + longText);
+    ASSERT_FALSE(unterminated.ok());
+    EXPECT_THAT(unterminated.error(),
+                testing::StartsWith("tests/Probe.json: invalid JSON: line 1"));
+    EXPECT_LT(unterminated.error().size(), 300u);
+}
+
 TEST(SceneFileTest, BrokenTemplateFilesNameTheTemplateFile) {
     struct Case {
         const char* name;
@@ -623,6 +691,24 @@ TEST_F(ContentTest, ValidationAlsoChecksSceneFilesOutsideTheBuild) {
     EXPECT_EQ(status.error(), file("scenes/Draft.json") +
                                   ": object \"D\": unknown key \"spin\" (an object takes name, "
                                   "tag, active, position, rotation, scale, components, children)");
+}
+
+TEST_F(ContentTest, DeepOrLongValuesInTheBuildAndSettingsGiveShortErrors) {
+    write("scenes/build.json",
+          R"({"scenes": ["Menu", )" + std::string(10000, '[') + std::string(10000, ']') + "]}");
+    write("scenes/Menu.json", R"({"scene": "Menu"})");
+    write("settings.json", R"({"rateUrl": [")" + std::string(100000, 'x') + R"("]})");
+
+    const auto loaded = loadContent(dir_);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_THAT(lines(loaded.error()),
+                testing::UnorderedElementsAre(
+                    file("scenes/build.json") +
+                        ": invalid JSON: line 1, column 275: arrays and objects nest deeper than "
+                        "256 levels",
+                    testing::AllOf(testing::StartsWith(file("settings.json") +
+                                                       ": \"rateUrl\" must be a string, got [\"xx"),
+                                   testing::EndsWith("..."), testing::SizeIs(testing::Lt(200u)))));
 }
 
 TEST_F(ContentTest, MissingBuildFileIsAnError) {
