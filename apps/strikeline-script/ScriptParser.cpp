@@ -279,6 +279,8 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// A '#' starts a comment only where a token could start: at the start of the line or after a
+// blank. Inside a token it is a character like any other (`oppo#vivo`, `a#b`).
 std::vector<Token> tokenize(std::string_view line) {
     std::vector<Token> tokens;
     std::size_t i = 0;
@@ -308,11 +310,11 @@ std::vector<Token> tokenize(std::string_view line) {
                     token.text += c;
                 }
             }
-            if (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
+            if (i < line.size() && !isBlank(line[i])) {
                 fail("text right after a closing quote; quote the whole token");
             }
         } else {
-            while (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
+            while (i < line.size() && !isBlank(line[i])) {
                 if (line[i] == '"') fail("a quote inside a token; quote the whole token");
                 token.text += line[i++];
             }
@@ -693,11 +695,84 @@ Action readDrag(CommandReader& c) {
     return Drag{c.reference(0), c.coordinate(1, "X"), c.coordinate(2, "Y")};
 }
 
+// X of `timescale X` and `expect timescale X`: a decimal (`float X` too), never negative.
+double timescaleValue(const CommandReader& c, std::size_t first) {
+    const Value value = c.value(first, kNumberKinds, "float");
+    const auto scale = parseDecimal(value.text);
+    if (!scale || (!value.kind && value.quoted) || !fitsFloat(value.text)) {
+        c.badArg(c.count() - 1, "X must be a decimal number");
+    }
+    if (*scale < 0) c.badArg(c.count() - 1, "X must not be negative");
+    return *scale;
+}
+
+// B of `audio-paused B` and `expect audio-paused B`: true or false (`bool B` too).
+bool boolValue(const CommandReader& c, std::size_t first) {
+    const Value value = c.value(first, kBoolKind, "bool");
+    const auto flag = parseBool(value.text);
+    if (!flag || (!value.kind && value.quoted)) c.badArg(c.count() - 1, "it must be true or false");
+    return *flag;
+}
+
+Action readTimescale(CommandReader& c) {
+    c.form("timescale X", 1, 2);
+    return SetTimescale{timescaleValue(c, 0)};
+}
+
+Action readAudioPaused(CommandReader& c) {
+    c.form("audio-paused true|false", 1, 2);
+    return SetAudioPaused{boolValue(c, 0)};
+}
+
+std::string deviceUsage() {
+    std::string usage = "expect device ";
+    for (const DeviceState& state : kDeviceStates) {
+        if (&state != kDeviceStates) usage += '|';
+        usage += state.name;
+    }
+    return usage + " VALUE";
+}
+
+// `expect device STATE VALUE`, VALUE of the state's kind (typed or not).
+Action readExpectDevice(CommandReader& c) {
+    const std::string usage = deviceUsage();
+    c.form(usage, 3, 4);
+    for (const DeviceState& state : kDeviceStates) {
+        if (!c.word(1, state.name)) continue;
+        const Kind kinds[] = {state.kind};
+        Value value = c.value(2, kinds, kindName(state.kind));
+        const bool fits = state.kind == Kind::Int    ? parseInt32(value.text).has_value()
+                          : state.kind == Kind::Bool ? parseBool(value.text).has_value()
+                                                     : true;
+        const bool quotedNonString = !value.kind && value.quoted && state.kind != Kind::String;
+        if (!fits || quotedNonString) {
+            c.badArg(c.count() - 1, std::string("device ") + std::string(state.name) +
+                                        " takes a value of kind " + kindName(state.kind));
+        }
+        return ExpectDevice{std::string(state.name), std::move(value)};
+    }
+    c.badKeyword(1);
+}
+
+struct LogForm {
+    std::string_view word;
+    std::string_view usage;
+    bool present;
+    bool prefix;
+};
+
+constexpr LogForm kLogForms[] = {
+    {"log", "expect log TEXT (quoted if it holds spaces)", true, false},
+    {"no-log", "expect no-log TEXT (quoted if it holds spaces)", false, false},
+    {"log-prefix", "expect log-prefix TEXT (quoted if it holds spaces)", true, true},
+    {"no-log-prefix", "expect no-log-prefix TEXT (quoted if it holds spaces)", false, true},
+};
+
 Action readExpect(CommandReader& c) {
     if (c.count() == 0) {
         c.form(
-            "expect scene|timescale|audio-paused|store|count|log|no-log|host|no-host ... | "
-            "expect SEL.MEMBER VALUE",
+            "expect scene|timescale|audio-paused|device|store|count|log|no-log|log-prefix|"
+            "no-log-prefix|host|no-host|host-count ... | expect SEL.MEMBER VALUE",
             1, SIZE_MAX);
     }
     if (c.word(0, "scene")) {
@@ -706,19 +781,16 @@ Action readExpect(CommandReader& c) {
     }
     if (c.word(0, "timescale")) {
         c.form("expect timescale X", 2, 3);
-        const Value value = c.value(1, kNumberKinds, "float");
-        if (!parseDecimal(value.text) || (!value.kind && value.quoted)) {
-            c.badArg(c.count() - 1, "X must be a decimal number");
-        }
-        return ExpectTimescale{*parseDecimal(value.text)};
+        return ExpectTimescale{timescaleValue(c, 1)};
     }
     if (c.word(0, "audio-paused")) {
         c.form("expect audio-paused true|false", 2, 3);
-        const Value value = c.value(1, kBoolKind, "bool");
-        const auto paused = parseBool(value.text);
-        if (!paused || (!value.kind && value.quoted))
-            c.badArg(c.count() - 1, "it must be true or false");
-        return ExpectAudioPaused{*paused};
+        return ExpectAudioPaused{boolValue(c, 1)};
+    }
+    if (c.word(0, "device")) return readExpectDevice(c);
+    if (c.word(0, "host-count")) {
+        c.form("expect host-count COMMAND N", 3);
+        return ExpectHostCount{c.text(1), c.nonNegative<std::int32_t>(2, "N")};
     }
     if (c.word(0, "store")) {
         c.form("expect store KEY int|float|string VALUE | expect store KEY absent", 3, 4);
@@ -732,12 +804,10 @@ Action readExpect(CommandReader& c) {
         c.form("expect count TYPE N", 3);
         return ExpectCount{c.name(1, "TYPE"), c.nonNegative<std::int32_t>(2, "N")};
     }
-    if (c.word(0, "log") || c.word(0, "no-log")) {
-        const bool present = c.word(0, "log");
-        c.form(present ? "expect log TEXT (quoted if it holds spaces)"
-                       : "expect no-log TEXT (quoted if it holds spaces)",
-               2);
-        return ExpectLog{c.text(1), present};
+    for (const LogForm& form : kLogForms) {
+        if (!c.word(0, form.word)) continue;
+        c.form(form.usage, 2);
+        return ExpectLog{c.text(1), form.present, form.prefix};
     }
     if (c.word(0, "host") || c.word(0, "no-host")) {
         const bool present = c.word(0, "host");
@@ -777,11 +847,26 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry kCommands[] = {
-    {"seed", readSeed},     {"clock", readClock}, {"network", readNetwork}, {"store", readStore},
-    {"host", readHost},     {"log", readLog},     {"launch", readLaunch},   {"load", readLoad},
-    {"frames", readFrames}, {"wait", readWait},   {"call", readCall},       {"click", readClick},
-    {"set", readSet},       {"key", readKey},     {"pointer", readPointer}, {"drag", readDrag},
-    {"expect", readExpect}, {"print", readPrint},
+    {"seed", readSeed},
+    {"clock", readClock},
+    {"network", readNetwork},
+    {"store", readStore},
+    {"host", readHost},
+    {"log", readLog},
+    {"launch", readLaunch},
+    {"load", readLoad},
+    {"frames", readFrames},
+    {"wait", readWait},
+    {"call", readCall},
+    {"click", readClick},
+    {"set", readSet},
+    {"key", readKey},
+    {"pointer", readPointer},
+    {"drag", readDrag},
+    {"expect", readExpect},
+    {"print", readPrint},
+    {"timescale", readTimescale},
+    {"audio-paused", readAudioPaused},
 };
 
 Action readCommand(const std::vector<Token>& tokens) {

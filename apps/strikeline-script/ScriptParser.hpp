@@ -189,6 +189,14 @@ struct HostAge {
     std::string text;
     bool operator==(const HostAge&) const = default;
 };
+struct SetTimescale {  // timescale X
+    double value = 1;  // >= 0, fits a float
+    bool operator==(const SetTimescale&) const = default;
+};
+struct SetAudioPaused {  // audio-paused true|false
+    bool paused = false;
+    bool operator==(const SetAudioPaused&) const = default;
+};
 
 // Running
 struct Launch {
@@ -281,9 +289,10 @@ struct ExpectCount {
     std::int32_t count = 0;  // >= 0
     bool operator==(const ExpectCount&) const = default;
 };
-struct ExpectLog {  // expect log / expect no-log
+struct ExpectLog {  // expect log / no-log / log-prefix / no-log-prefix
     std::string text;
     bool present = true;
+    bool prefix = false;  // a line that starts with `text`, rather than one equal to it
     bool operator==(const ExpectLog&) const = default;
 };
 struct ExpectHost {  // expect host / expect no-host
@@ -291,6 +300,18 @@ struct ExpectHost {  // expect host / expect no-host
     std::optional<std::string> argument;  // nullopt: any argument, or none
     bool present = true;
     bool operator==(const ExpectHost&) const = default;
+};
+struct ExpectHostCount {  // expect host-count COMMAND N
+    std::string command;
+    std::int32_t count = 0;  // >= 0
+    bool operator==(const ExpectHostCount&) const = default;
+};
+// `expect device STATE VALUE`: a state of the device services, by the name the language gives
+// it (see kDeviceStates). `value` has the state's kind, or is untyped text that converts to it.
+struct ExpectDevice {
+    std::string state;
+    Value value;
+    bool operator==(const ExpectDevice&) const = default;
 };
 struct PrintMember {
     Reference target;  // has a member, or is a class-wide field
@@ -310,18 +331,33 @@ struct PrintHost {
     bool operator==(const PrintHost&) const = default;
 };
 
-using Action = std::variant<Seed, ClockHold, ClockRun, ClockSet, ClockAdvance, Network, StoreSet,
-                            StoreDeleteAll, HostChannel, HostPrivacy, HostAge, Launch, Load, Frames,
-                            Wait, Call, Click, Set, Key, Pointer, Drag, HostReward, HostSend,
-                            HostClear, LogClear, ExpectScene, ExpectTimescale, ExpectAudioPaused,
-                            ExpectStore, ExpectMember, ExpectCount, ExpectLog, ExpectHost,
-                            PrintMember, PrintStore, PrintScene, PrintLog, PrintHost>;
+using Action =
+    std::variant<Seed, ClockHold, ClockRun, ClockSet, ClockAdvance, Network, StoreSet,
+                 StoreDeleteAll, HostChannel, HostPrivacy, HostAge, SetTimescale, SetAudioPaused,
+                 Launch, Load, Frames, Wait, Call, Click, Set, Key, Pointer, Drag, HostReward,
+                 HostSend, HostClear, LogClear, ExpectScene, ExpectTimescale, ExpectAudioPaused,
+                 ExpectStore, ExpectMember, ExpectCount, ExpectLog, ExpectHost, ExpectHostCount,
+                 ExpectDevice, PrintMember, PrintStore, PrintScene, PrintLog, PrintHost>;
 
 struct Command {
     int line = 0;  // from 1, counting blank and comment lines
     Action action;
 
     bool operator==(const Command&) const = default;
+};
+
+// [SECTION] Device states: what `expect device STATE VALUE` can check.
+
+struct DeviceState {
+    std::string_view name;
+    Kind kind;
+    std::string_view meaning;  // for the help text
+};
+
+inline constexpr DeviceState kDeviceStates[] = {
+    {"busy", Kind::Int, "how many times the busy indicator was shown"},
+    {"opened", Kind::String, "the last web address opened (\"\" when none)"},
+    {"quit", Kind::Bool, "whether the game asked to quit"},
 };
 
 // [SECTION] Parsing

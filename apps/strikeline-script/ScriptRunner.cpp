@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "apps/strikeline-script/ScriptHelp.hpp"
 #include "apps/strikeline-script/Session.hpp"
 #include "game/GameTypes.hpp"
 #include "runtime/ui/Canvas.hpp"
@@ -105,6 +106,18 @@ std::string describe(const sl::Value& v) {
     return "?";
 }
 
+// What `expect device STATE` reads, one row per state of kDeviceStates.
+struct DeviceReading {
+    std::string_view state;
+    sl::Value (*read)(const RecordingDevice&);
+};
+
+constexpr DeviceReading kDeviceReadings[] = {
+    {"busy", [](const RecordingDevice& d) { return sl::Value(d.busyShown); }},
+    {"opened", [](const RecordingDevice& d) { return sl::Value(d.lastOpenedUrl); }},
+    {"quit", [](const RecordingDevice& d) { return sl::Value(d.quitRequested); }},
+};
+
 class Evaluator {
 public:
     Evaluator(Session& session, std::string_view file, int fps, std::ostream& out)
@@ -157,6 +170,8 @@ private:
     R exec(const HostChannel& a) { return s_.host().channel = a.name, R{}; }
     R exec(const HostPrivacy& a) { return s_.host().privacyUrl = a.url, R{}; }
     R exec(const HostAge& a) { return s_.host().ageText = a.text, R{}; }
+    R exec(const SetTimescale& a) { return rt_.setTimeScale(static_cast<float>(a.value)), R{}; }
+    R exec(const SetAudioPaused& a) { return rt_.setAudioPaused(a.paused), R{}; }
 
     // [Running]
     R exec(const Launch&) { return rt_.launch(), R{}; }
@@ -406,10 +421,35 @@ private:
         return expectEqual(std::to_string(a.count), std::to_string(n), n == a.count);
     }
     R exec(const ExpectLog& a) {
-        const bool have = s_.log().contains(a.text);
-        if (have == a.present) return {};
-        return failure(fmt::format("expected {} {}, got {}", a.present ? "log" : "no log",
-                                   quoteText(a.text), a.present ? "no such line" : "that line"));
+        const std::string* seen = nullptr;  // the first line that matches
+        for (const std::string& line : s_.log().lines()) {
+            if (a.prefix ? line.starts_with(a.text) : line == a.text) {
+                seen = &line;
+                break;
+            }
+        }
+        if ((seen != nullptr) == a.present) return {};
+        const char* want =
+            a.prefix ? (a.present ? "a log line starting with" : "no log line starting with")
+                     : (a.present ? "log" : "no log");
+        const std::string have = !seen      ? std::string("no such line")
+                                 : a.prefix ? quoteText(*seen)
+                                            : std::string("that line");
+        return failure(fmt::format("expected {} {}, got {}", want, quoteText(a.text), have));
+    }
+    R exec(const ExpectHostCount& a) {
+        std::int32_t n = 0;
+        for (const auto& c : s_.host().commands())
+            if (c.method == a.command) ++n;
+        return expectEqual(fmt::format("{} {} times", a.command, a.count), std::to_string(n),
+                           n == a.count);
+    }
+    R exec(const ExpectDevice& a) {
+        for (const DeviceReading& reading : kDeviceReadings) {
+            if (reading.state != a.state) continue;
+            return compare(a.value, reading.read(s_.device()));
+        }
+        return error(fmt::format("no device state \"{}\"", a.state));
     }
     R exec(const ExpectHost& a) {
         const std::string* arg = a.argument ? &*a.argument : nullptr;
@@ -819,6 +859,7 @@ int scriptMain(int argc, char** argv) {
     app.add_option("--fps", fps, "frames per second of unscaled time")->check(CLI::Range(1, 10000));
     app.add_flag("--quiet", quiet, "no log echo and no per-script lines");
     app.add_option("SCRIPT", scripts, "session scripts")->required();
+    app.footer(std::string(scriptLanguageHelp()));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -13,6 +13,7 @@
 #include "apps/strikeline-script/ScriptRunner.hpp"
 #include "runtime/RuntimeTypes.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/ui/Canvas.hpp"
@@ -48,6 +49,9 @@ public:
     void Scale(float f) { speed *= f; }
     void Label(const std::string& s) { label = s; }
     void LogIt() { log().write("probe says hi"); }
+    void Busy() { runtime().device().showBusyIndicator(); }
+    void Open(const std::string& url) { (void)runtime().device().openUrl(url); }
+    void Quit() { runtime().device().quit(); }
     void Pause() { runtime().setTimeScale(0.0f); }
     void Tell(const std::string& s) { runtime().host().call("BtnClick", {s}); }
     // The host's side of a bridge: announce the name, ask, and note every call-back.
@@ -77,6 +81,9 @@ public:
         t.operation("Scale", &ScriptProbe::Scale);
         t.operation("Label", &ScriptProbe::Label);
         t.operation("LogIt", &ScriptProbe::LogIt);
+        t.operation("Busy", &ScriptProbe::Busy);
+        t.operation("Open", &ScriptProbe::Open);
+        t.operation("Quit", &ScriptProbe::Quit);
         t.operation("Pause", &ScriptProbe::Pause);
         t.operation("Tell", &ScriptProbe::Tell);
         t.operation("Announce", &ScriptProbe::Announce);
@@ -220,6 +227,24 @@ TEST(ScriptRunner, CommandsActOnTheGame) {
                 "frames 1\nexpect ScriptProbe.heard \"channel oppo;reward a;\"\n"
                 "host send RewardCallBack \"c d\"\nhost reward\nframes 1\n"
                 "expect ScriptProbe.heard \"channel oppo;reward a;reward c d;reward b;\""},
+        {"log prefix", boot + "call ScriptProbe.LogIt\nexpect log-prefix \"probe says\"\n"
+                              "expect log-prefix \"probe says hi\"\nexpect no-log-prefix hi\n"
+                              "log clear\nexpect no-log-prefix probe"},
+        {"host count", boot + "expect host-count BtnClick 0\ncall ScriptProbe.Tell x\n"
+                              "call ScriptProbe.Tell y\nexpect host-count BtnClick 2\n"
+                              "expect host-count GetName 0\nhost clear\n"
+                              "expect host-count BtnClick 0"},
+        {"device", boot + "expect device busy 0\nexpect device opened \"\"\n"
+                          "expect device quit false\ncall ScriptProbe.Busy\n"
+                          "call ScriptProbe.Busy\ncall ScriptProbe.Open https://a.test/x\n"
+                          "call ScriptProbe.Open \"file:///etc/passwd\"\ncall ScriptProbe.Quit\n"
+                          "expect device busy int 2\n"
+                          "expect device opened \"https://a.test/x\"\n"
+                          "expect device quit bool true"},
+        {"time scale and audio pause set between frames",
+         boot + "timescale 0.25\naudio-paused true\nexpect timescale 0.25\n"
+                "expect audio-paused true\ntimescale 0\naudio-paused false\nframes 1\n"
+                "expect timescale 0\nexpect audio-paused false"},
         {"host commands", boot + "call ScriptProbe.Tell x\nexpect host BtnClick\n"
                                  "expect host BtnClick x\nexpect no-host BtnClick y\nhost clear\n"
                                  "expect no-host BtnClick"},
@@ -258,6 +283,16 @@ TEST(ScriptRunner, FailedExpectationsStopWithWantAndHave) {
         {boot + "call ScriptProbe.Tell a\ncall ScriptProbe.Tell b\nexpect no-host BtnClick b",
          "t.play:5: expected no host BtnClick \"b\", got BtnClick \"b\"\n"},
         {boot + "expect ScriptProbe.size (1.5,3)", "t.play:3: expected (1.5,3), got (1.5,2)\n"},
+        {boot + "call ScriptProbe.LogIt\nexpect log-prefix says",
+         "t.play:4: expected a log line starting with \"says\", got no such line\n"},
+        {boot + "call ScriptProbe.LogIt\nexpect no-log-prefix probe",
+         "t.play:4: expected no log line starting with \"probe\", got \"probe says hi\"\n"},
+        {boot + "call ScriptProbe.Tell a\nexpect host-count BtnClick 2",
+         "t.play:4: expected BtnClick 2 times, got 1\n"},
+        {boot + "call ScriptProbe.Busy\nexpect device busy 2", "t.play:4: expected 2, got int 1\n"},
+        {"expect device opened \"https://a.test\"",
+         "t.play:1: expected \"https://a.test\", got string \"\"\n"},
+        {"expect device quit true", "t.play:1: expected true, got bool false\n"},
         // Whole numbers compare exactly, far past a float's precision.
         {boot + "set ScriptProbe.count 2147483647\nexpect ScriptProbe.count 2147483646",
          "t.play:4: expected 2147483646, got int 2147483647\n"},

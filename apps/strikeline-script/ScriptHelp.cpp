@@ -1,0 +1,46 @@
+#include "apps/strikeline-script/ScriptHelp.hpp"
+
+namespace sl::script {
+
+std::string_view scriptLanguageHelp() {
+    return R"(
+Scripts: one command per line. A '#' at the start of a line or after a blank starts a comment.
+Values: int 5, float 1.5, string "x", bool true, or untyped (5, "x", (1,2,3)) when the member
+fixes the kind. Exit status: 0 passed, 1 an expectation failed, 2 an error in the script.
+
+Setting up
+  seed N                          clock hold | clock run | clock TICKS | clock +MS
+  network on|off                  store set KEY int|float|string VALUE | store delete-all
+  host channel NAME | host privacy URL | host age TEXT
+  timescale X                     the global time scale (X >= 0), at once
+  audio-paused true|false         the global audio pause, at once
+Running
+  launch | load NAME | frames N | wait SECONDS
+Acting
+  call SEL.OPERATION [VALUE]      click PATH        set SEL.MEMBER VALUE
+  key CODE | pointer X Y | drag SEL X Y
+  host reward | host send CALLBACK TEXT | host clear | log clear
+Checking
+  expect scene NAME | expect timescale X | expect audio-paused true|false
+  expect device busy N            times the busy indicator was shown
+  expect device opened "URL"      the last web address opened ("" when none)
+  expect device quit true|false   whether the game asked to quit
+  expect store KEY VALUE | expect store KEY absent
+  expect SEL.MEMBER VALUE         expect count TYPE N
+  expect log TEXT | expect no-log TEXT
+  expect log-prefix TEXT | expect no-log-prefix TEXT    a line starting with TEXT
+  expect host COMMAND [ARG] | expect no-host COMMAND [ARG]
+  expect host-count COMMAND N     the host was sent COMMAND exactly N times
+  print SEL.MEMBER | print store KEY | print scene | print log | print host
+Selectors
+  TYPE, TYPE[i]                   the first / i-th live component of TYPE, active or not
+  @PATH, @PATH:TYPE               an object by its path from a scene root / a component on it
+  TYPE::FIELD                     a class-wide field
+Members
+  fields, NAME[i] of a list; objects: .active .visible .exists .name .position;
+  components: .enabled
+See docs/session-scripts.md for the whole language.
+)";
+}
+
+}  // namespace sl::script
