@@ -4,7 +4,11 @@
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/models/Camera.hpp"
 #include "runtime/models/ParticleSystem.hpp"
+#include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Image.hpp"
+#include "runtime/ui/RectTransform.hpp"
+#include "runtime/ui/Text.hpp"
 
 namespace sl {
 

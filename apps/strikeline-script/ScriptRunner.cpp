@@ -13,7 +13,7 @@
 #include "apps/strikeline-script/ScriptHelp.hpp"
 #include "apps/strikeline-script/Session.hpp"
 #include "game/GameTypes.hpp"
-#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Button.hpp"
 
 namespace sl::script {
 

@@ -6,7 +6,7 @@
 
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
-#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Text.hpp"
 
 namespace sl {
 class Runtime;

@@ -5,7 +5,8 @@
 
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
-#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Button.hpp"
+#include "runtime/ui/Image.hpp"
 
 namespace game {
 

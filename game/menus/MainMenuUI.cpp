@@ -16,7 +16,7 @@
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
-#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Text.hpp"
 
 namespace game {
 

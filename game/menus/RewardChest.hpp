@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "runtime/core/Component.hpp"
-#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Button.hpp"
+#include "runtime/ui/Text.hpp"
 
 namespace game {
 

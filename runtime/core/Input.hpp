@@ -30,12 +30,17 @@ public:
     glm::vec2 pointer() const { return pointer_; }
     bool pointerLocked() const { return pointerLocked_; }
     void setPointerLocked(bool locked) { pointerLocked_ = locked; }
+    // The screen the canvases are shown on, in screen pixels; (0, 0) when unknown (headless),
+    // and then every canvas is laid out at its reference size. Set by the client.
+    glm::vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(glm::vec2 size) { screenSize_ = size; }
 
 private:
     friend class Runtime;
     std::vector<int> keysDown_;  // this frame's keys, in the order they went down
     glm::vec2 pointer_{0.0f};
     bool pointerLocked_ = false;
+    glm::vec2 screenSize_{0.0f};
 };
 
 }  // namespace sl

@@ -2,70 +2,40 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-
-#include "runtime/core/Runtime.hpp"
-#include "runtime/platform/Log.hpp"
+#include <cmath>
 
 namespace sl {
 
-std::optional<Value> Button::boundArgument() const {
-    const char* first = argument.data();
-    const char* last = first + argument.size();
-    if (argumentKind.empty()) return Value();
-    if (argumentKind == "string") return Value(argument);
-    if (argumentKind == "bool") {
-        if (argument == "true") return Value(true);
-        if (argument == "false") return Value(false);
-        return std::nullopt;
-    }
-    if (argumentKind == "int") {
-        int v = 0;
-        auto [end, ec] = std::from_chars(first, last, v);
-        if (ec != std::errc() || end != last) return std::nullopt;
-        return Value(v);
-    }
-    if (argumentKind == "float") {
-        float v = 0.0f;
-        auto [end, ec] = std::from_chars(first, last, v);
-        if (ec != std::errc() || end != last) return std::nullopt;
-        return Value(v);
-    }
-    return std::nullopt;
+namespace {
+bool known(glm::vec2 screen) {
+    return screen.x > 0.0f && screen.y > 0.0f;
+}
+}  // namespace
+
+float Canvas::scaleFactor(glm::vec2 screen) const {
+    if (!known(screen) || !settingsProblem().empty()) return 1.0f;
+    if (scaleMode == kConstantPixelSize) return 1.0f;
+    // A blend in log space: halfway between a canvas twice as wide and one as high scales by
+    // sqrt(2), not 1.5, so neither direction is favoured.
+    const float logWidth = std::log2(screen.x / size.x);
+    const float logHeight = std::log2(screen.y / size.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * matchWidthOrHeight);
 }
 
-std::string Button::bindingProblem() const {
-    const bool hasTarget = target || !targetName.empty();
-    if (!hasTarget && operation.empty()) return {};
-    if (target && !targetName.empty()) return "both target and targetName are set: keep one";
-    if (!hasTarget) return fmt::format("operation \"{}\" is bound without a target", operation);
-    if (operation.empty()) return "a target is bound without an operation";
-    const std::optional<Value> arg = boundArgument();
-    if (!arg)
-        return fmt::format("argument \"{}\" does not read as argumentKind \"{}\"", argument,
-                           argumentKind);
-    if (!target) {
-        for (const TypeInfo* type : TypeRegistry::global().all())
-            if (type->findOperation(operation, arg->kind())) return {};
-        return fmt::format("no component type has the operation {}({})", operation, argumentKind);
-    }
-    for (const auto& c : target->components())
-        if (c->type().findOperation(operation, arg->kind())) return {};
-    return fmt::format("no component of \"{}\" has the operation {}({})", target->path(), operation,
-                       argumentKind.empty() ? "" : argumentKind);
+glm::vec2 Canvas::sizeOn(glm::vec2 screen) const {
+    if (!known(screen)) return size;
+    return screen / scaleFactor(screen);
 }
 
-bool Button::click() {
-    if (!isActiveAndEnabled() || !interactable) return false;
-    GameObject* t = targetName.empty() ? target.get() : runtime().findObject(targetName);
-    const std::optional<Value> arg = boundArgument();
-    if (!t || operation.empty() || !arg) return false;
-    if (!runtime().sendMessage(*t, operation, *arg, false)) {
-        log().write(fmt::format("Button \"{}\": no component of \"{}\" has {}({})",
-                                gameObject().name(), t->name(), operation, argumentKind));
-        return false;
-    }
-    return true;
+std::string Canvas::settingsProblem() const {
+    if (!(size.x > 0.0f && size.y > 0.0f) || !std::isfinite(size.x) || !std::isfinite(size.y))
+        return fmt::format("size must be positive, not [{}, {}]", size.x, size.y);
+    if (scaleMode != kScaleWithScreenSize && scaleMode != kConstantPixelSize)
+        return fmt::format("scaleMode must be \"{}\" or \"{}\", not \"{}\"", kScaleWithScreenSize,
+                           kConstantPixelSize, scaleMode);
+    if (!(matchWidthOrHeight >= 0.0f && matchWidthOrHeight <= 1.0f))
+        return fmt::format("matchWidthOrHeight must lie in [0, 1], not {}", matchWidthOrHeight);
+    return {};
 }
 
 }  // namespace sl

@@ -13,7 +13,11 @@
 #include "game/menus/LevelSelection.hpp"
 #include "game/menus/MainMenuUI.hpp"
 #include "runtime/scene/SceneFile.hpp"
-#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Button.hpp"
+#include "runtime/ui/CanvasLayout.hpp"
+#include "runtime/ui/Image.hpp"
+#include "runtime/ui/RectTransform.hpp"
+#include "runtime/ui/Text.hpp"
 
 namespace game {
 namespace {
@@ -150,38 +154,32 @@ TEST_F(MainMenuSceneTest, CarouselStepsAreOne) {
 // every page, so nothing of any page but its full-screen background, shown or not, may lie
 // under it.
 TEST_F(MainMenuSceneTest, LayoutFitsTheCanvasAndKeepsTheCountersClear) {
-    struct PixelRect {
-        std::string path;
-        float left, bottom, right, top;
-        bool intersects(const PixelRect& o) const {
-            return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
-        }
-    };
     const auto* menu = find<MainMenuUI>();
     ASSERT_NE(menu, nullptr);
     const sl::GameObject* counters = menu->TotalCoins->gameObject().parent();
     ASSERT_NE(counters, nullptr);
-    std::vector<PixelRect> countersRow, readable;
-    for (sl::Component* c : world.runtime->components()) {
-        const auto* rect = dynamic_cast<sl::RectTransform*>(c);
-        if (!rect) continue;
-        const sl::GameObject& o = rect->gameObject();
-        const glm::vec3 at = o.worldPosition();
-        const float left = at.x - rect->size.x * rect->pivot.x;
-        const float bottom = at.y - rect->size.y * rect->pivot.y;
-        const PixelRect r{o.path(), left, bottom, left + rect->size.x, bottom + rect->size.y};
-        EXPECT_TRUE(r.left >= 0 && r.bottom >= 0 && r.right <= 1280 && r.top <= 720)
-            << r.path << " leaves the canvas";
+    std::vector<sl::CanvasRect> layout;
+    sl::layoutCanvases(*world.runtime, layout, sl::LayoutScope::All);
+    ASSERT_FALSE(layout.empty());
+    auto intersects = [](const sl::CanvasRect& a, const sl::CanvasRect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    std::vector<const sl::CanvasRect*> countersRow, readable;
+    for (const sl::CanvasRect& r : layout) {
+        const sl::GameObject& o = *r.object;
+        EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= 1280 && r.max.y <= 720)
+            << o.path() << " leaves the canvas";
         if (o.parent() == counters)
-            countersRow.push_back(r);
+            countersRow.push_back(&r);
         else if (o.getComponent<sl::Text>() || o.getComponent<sl::Button>() ||
-                 (o.getComponent<sl::Image>() && rect->size != glm::vec2(1280, 720)))
-            readable.push_back(r);
+                 (o.getComponent<sl::Image>() && r.size() != glm::vec2(1280, 720)))
+            readable.push_back(&r);
     }
     ASSERT_EQ(countersRow.size(), 6u) << "three icons and three counters";
-    for (const PixelRect& counter : countersRow)
-        for (const PixelRect& other : readable)
-            EXPECT_FALSE(counter.intersects(other)) << other.path << " lies under " << counter.path;
+    for (const sl::CanvasRect* counter : countersRow)
+        for (const sl::CanvasRect* other : readable)
+            EXPECT_FALSE(intersects(*counter, *other))
+                << other->object->path() << " lies under " << counter->object->path();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "game/menus/DeductionMoney.hpp"
 #include "game/menus/MainMenuUI.hpp"
 #include "runtime/core/TypeTable.hpp"
-#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Text.hpp"
 
 namespace game::menu_test {
 

@@ -18,7 +18,7 @@
 #include "runtime/scene/Content.hpp"
 #include "runtime/scene/SceneFile.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
-#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Button.hpp"
 
 namespace sl {
 namespace {

@@ -16,7 +16,8 @@
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/WallClock.hpp"
-#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Button.hpp"
+#include "runtime/ui/Text.hpp"
 
 namespace {
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
+
+#include "runtime/core/Component.hpp"
+
+namespace sl {
+
+// A line or block of text drawn in its object's rectangle.
+class Text : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Text";
+    std::string text;
+    int fontSize = 24;
+    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    std::string alignment = "center";  // "left", "center" or "right"
+    bool raycastTarget = true;         // pointers hit it; false lets them through to what is below
+
+    static void describe(TypeTable<Text>& t) {
+        t.field("text", &Text::text);
+        t.field("fontSize", &Text::fontSize);
+        t.field("color", &Text::color);
+        t.field("alignment", &Text::alignment);
+        t.field("raycastTarget", &Text::raycastTarget);
+    }
+};
+
+}  // namespace sl
