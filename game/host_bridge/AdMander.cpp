@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "game/profile/KeepFirst.hpp"
 #include "game/profile/SingleInstance.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
@@ -111,13 +112,7 @@ void AdMander::describe(sl::TypeTable<AdMander>& t) {
 // their object name, so the host always addresses an object called that name; the runtime
 // finds survivors first, so the live bridge receives the call-backs.
 void AdMander::onCreate() {
-    AdManderShared& s = shared(runtime());
-    if (!s.Instance) {
-        s.Instance = this;
-        runtime().markSurvivesSceneLoads(gameObject());
-    } else {
-        runtime().destroy(gameObject());
-    }
+    keepFirst(shared(runtime()).Instance, *this, Keep::AcrossSceneLoads);
     send(kGetName, {gameObject().name()});
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/flow/SceneNames.hpp"
 #include "game/menus/MainMenuUI.hpp"
+#include "game/profile/KeepFirst.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/SingleInstance.hpp"
 #include "runtime/core/Runtime.hpp"
@@ -27,13 +28,7 @@ AdsManagerShared& AdsManager::shared(sl::Runtime& runtime) {
 }
 
 void AdsManager::onCreate() {
-    AdsManagerShared& s = shared(runtime());
-    if (s.instance) {
-        runtime().destroy(gameObject());
-        return;
-    }
-    s.instance = this;
-    runtime().markSurvivesSceneLoads(gameObject());
+    keepFirst(shared(runtime()).instance, *this, Keep::AcrossSceneLoads);
 }
 
 void AdsManager::ShowRewardedVideo() {

@@ -1,5 +1,6 @@
 #include "game/profile/DontDestroyOnLoad.hpp"
 
+#include "game/profile/KeepFirst.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Log.hpp"
@@ -13,12 +14,7 @@ void DontDestroyOnLoad::describe(sl::TypeTable<DontDestroyOnLoad>& t) {
 void DontDestroyOnLoad::onCreate() {
     log().write("Dont destroy : " + gameObject().name());
     bool& created = runtime().shared<DontDestroyOnLoadShared>().created;
-    if (created) {
-        runtime().destroy(gameObject());
-        return;
-    }
-    runtime().markSurvivesSceneLoads(gameObject());
-    created = true;
+    if (keepFirst(*this, created, Keep::AcrossSceneLoads)) created = true;
 }
 
 }  // namespace game

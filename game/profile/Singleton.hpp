@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/profile/KeepFirst.hpp"
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
@@ -50,16 +51,8 @@ protected:
     // Registers this component, or destroys its object (at the end of the frame) when another
     // one is registered and alive.
     void onCreate() override {
-        sl::Ref<T>& registered = runtime().template shared<SingletonShared<T>>().m_instance;
-        if (registered && registered.get() != this) {
-            runtime().destroy(gameObject());
-            return;
-        }
-        registered = static_cast<T*>(this);
-        if (DontDestroy) {
-            gameObject().setParent(nullptr);
-            runtime().markSurvivesSceneLoads(gameObject());
-        }
+        keepFirst(runtime().template shared<SingletonShared<T>>().m_instance,
+                  static_cast<T&>(*this), DontDestroy ? Keep::AsSurvivingRoot : Keep::InPlace);
     }
 };
 

@@ -15,4 +15,11 @@ struct Sprite {
     bool operator==(const Sprite&) const = default;
 };
 
+// A template of the content by name, for Runtime::instantiate; an empty name is none. Scene
+// validation checks that the content has it.
+struct TemplateRef {
+    std::string name;
+    bool operator==(const TemplateRef&) const = default;
+};
+
 }  // namespace sl

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/Assets.hpp"
+#include "runtime/core/EnumNames.hpp"
 #include "runtime/core/Shared.hpp"
 #include "runtime/core/Value.hpp"
 
@@ -26,6 +28,8 @@ struct FieldType {
     ValueKind kind = ValueKind::None;             // ValueKind::List for lists
     ValueKind element = ValueKind::None;          // for lists: the kind of each element
     bool asset = false;                           // a string naming an asset (clip, picture)
+    bool templateName = false;                    // a string naming a template of the content
+    std::span<const std::string_view> choices;    // an enum: the names it takes (a string)
     std::string_view refType;                     // for component references: the type name
     bool (*accepts)(const Component*) = nullptr;  // for component references: type test
 };
@@ -150,6 +154,37 @@ struct FieldTraits<A> {
         return false;
     }
 };
+template <>
+struct FieldTraits<TemplateRef> {
+    static FieldType type() {
+        FieldType t = plainType(ValueKind::String);
+        t.templateName = true;
+        return t;
+    }
+    static Value get(const TemplateRef& v) { return v.name; }
+    static bool set(TemplateRef& m, const Value& v) {
+        if (auto p = v.as<std::string>()) return m.name = *p, true;
+        return false;
+    }
+};
+// An enum reads and writes as one of its names; any other text is refused.
+template <class E>
+requires NamedEnum<E>
+struct FieldTraits<E> {
+    static FieldType type() {
+        FieldType t = plainType(ValueKind::String);
+        t.choices = EnumNames<E>::names;
+        return t;
+    }
+    static Value get(E v) { return std::string(enumName(v)); }
+    static bool set(E& m, const Value& v) {
+        const auto* p = v.as<std::string>();
+        const std::optional<E> e = p ? enumFromName<E>(*p) : std::nullopt;
+        if (!e) return false;
+        m = *e;
+        return true;
+    }
+};
 template <class G, ValueKind K>
 struct VecTraits {
     static FieldType type() { return plainType(K); }
@@ -256,7 +291,22 @@ struct ArgTraits<std::string> {
 template <class T>
 class TypeTable {
 public:
+    // One row of a table of fields that share a kind: t.fields<Ref<GameObject>>({{"A", &T::a}}).
+    template <class M>
+    struct FieldRow {
+        std::string_view name;
+        M T::*member;
+    };
+    // One row of a table of operations that take nothing.
+    struct OperationRow {
+        std::string_view name;
+        void (T::*fn)();
+    };
+
     explicit TypeTable(TypeInfo& info) : info_(info) {}
+
+    // The name the type is registered under (for a family, the row's).
+    const std::string& typeName() const { return info_.name; }
 
     template <class C, class M>
     requires std::is_base_of_v<C, T> TypeTable& field(std::string name, M C::*member,
@@ -268,6 +318,60 @@ public:
             [member](Component& c, const Value& v) {
                 return Traits::set(static_cast<T&>(c).*member, v);
             }});
+        return *this;
+    }
+
+    // Every row as field(row.name, row.member, flags), in table order.
+    template <class M, std::size_t N>
+    TypeTable& fields(const FieldRow<M> (&rows)[N], unsigned flags = 0) {
+        for (const FieldRow<M>& row : rows) field(std::string(row.name), row.member, flags);
+        return *this;
+    }
+
+    // A field read and written through functions, for a value that is no plain member (a part
+    // of one, or one kept in another form):
+    //     t.field<float>("x", [](const T& c) { return c.at[0]; }, [](T& c, float v) { c.at[0] = v;
+    //     });
+    // `set` receives the value only when it has the field's kind.
+    template <class M, class Get, class Set>
+    requires std::is_invocable_r_v<M, Get, const T&> && std::is_invocable_v<Set, T&, M> TypeTable&
+    field(std::string name, Get get, Set set, unsigned flags = 0) {
+        using Traits = detail::FieldTraits<M>;
+        info_.fields.push_back(
+            Field{std::move(name), Traits::type(), flags,
+                  [get](const Component& c) { return Traits::get(get(static_cast<const T&>(c))); },
+                  [get, set](Component& c, const Value& v) {
+                      M m = get(static_cast<const T&>(c));
+                      if (!Traits::set(m, v)) return false;
+                      set(static_cast<T&>(c), std::move(m));
+                      return true;
+                  }});
+        return *this;
+    }
+
+    template <std::size_t N>
+    TypeTable& operations(const OperationRow (&rows)[N]) {
+        for (const OperationRow& row : rows) operation(std::string(row.name), row.fn);
+        return *this;
+    }
+
+    // An operation given as a function of the component: `fn(T&)`, or `fn(T&, A)` with A one
+    // of int, float, bool, std::string given explicitly: t.operation<int>("Add", lambda).
+    template <class A = void, class F>
+    requires(!std::is_member_function_pointer_v<F>) TypeTable& operation(std::string name, F fn) {
+        if constexpr (std::is_void_v<A>) {
+            static_assert(std::is_invocable_v<F, T&>, "an operation without argument takes T&");
+            info_.operations.push_back(
+                Operation{std::move(name), ValueKind::None,
+                          [fn](Component& c, const Value&) { fn(static_cast<T&>(c)); }});
+        } else {
+            static_assert(std::is_invocable_v<F, T&, const A&>,
+                          "an operation with an argument takes T& and the argument");
+            info_.operations.push_back(Operation{
+                std::move(name), detail::ArgTraits<A>::kind, [fn](Component& c, const Value& v) {
+                    fn(static_cast<T&>(c), detail::ArgTraits<A>::from(v));
+                }});
+        }
         return *this;
     }
 
@@ -313,6 +417,32 @@ public:
 private:
     TypeInfo& info_;
 };
+
+// The registered descriptions of a family: one C++ class under one type name per row of a
+// static table, registering them on first use, in table order. T provides
+//     static constexpr std::array<Row, N> kRows;             // or any static range of rows
+//     static std::string typeName(const Row& row);           // each name registered once
+//     static void describe(TypeTable<T>& t, const Row& row); // the row's fields and operations
+//     explicit T(const Row& row);                            // how each component is made
+// The rows live as long as the program. A family member has no kTypeName: add it by its
+// TypeInfo (GameObject::addComponent(const TypeInfo&)).
+template <class T>
+const std::vector<const TypeInfo*>& typesOf() {
+    static const std::vector<const TypeInfo*> infos = [] {
+        std::vector<const TypeInfo*> out;
+        for (const auto& row : T::kRows) {
+            TypeInfo t;
+            t.name = T::typeName(row);
+            const auto* r = &row;
+            t.create = [r] { return std::make_unique<T>(*r); };
+            TypeTable<T> table(t);
+            T::describe(table, row);
+            out.push_back(&TypeRegistry::global().add(std::move(t)));
+        }
+        return out;
+    }();
+    return infos;
+}
 
 // The registered description of T, registering it on first use through T::describe.
 // T needs `static constexpr std::string_view kTypeName` (its class name) and

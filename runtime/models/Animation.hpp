@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/vec3.hpp>
 
 #include "runtime/core/Component.hpp"
@@ -7,12 +8,18 @@
 
 namespace sl {
 
-// Legacy animation: one named clip played with a wrap mode ("once", "loop", "pingpong").
+enum class WrapMode { Once, Loop, PingPong };
+template <>
+struct EnumNames<WrapMode> {
+    static constexpr std::array<std::string_view, 3> names{"once", "loop", "pingpong"};
+};
+
+// Legacy animation: one named clip played with a wrap mode.
 class Animation : public Component {
 public:
     static constexpr std::string_view kTypeName = "Animation";
     std::string clip;
-    std::string wrapMode = "once";
+    WrapMode wrapMode = WrapMode::Once;
     bool playAutomatically = true;
 
     void Play() { playing_ = true; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "runtime/core/Component.hpp"
 
 namespace sl {
@@ -21,12 +23,18 @@ public:
     }
 };
 
-// A mesh made from a primitive ("cube", "sphere", "capsule", "cylinder", "plane", "quad"), in
-// one colour. Lower render queues draw first.
+enum class MeshPrimitive { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+template <>
+struct EnumNames<MeshPrimitive> {
+    static constexpr std::array<std::string_view, 6> names{"cube",     "sphere", "capsule",
+                                                           "cylinder", "plane",  "quad"};
+};
+
+// A mesh made from a primitive, in one colour. Lower render queues draw first.
 class MeshRenderer : public Component {
 public:
     static constexpr std::string_view kTypeName = "MeshRenderer";
-    std::string primitive = "cube";
+    MeshPrimitive primitive = MeshPrimitive::Cube;
     glm::vec4 color{1.0f};
     int renderQueue = 2000;
 

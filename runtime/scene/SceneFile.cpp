@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -142,8 +143,21 @@ std::string kindProblem(const FieldType& type, ValueKind kind, const Json& v) {
             if (isFloat(v)) return {};
             return fmt::format("expected a number, got {}", shownJson(v));
         case ValueKind::String:
+            if (!type.choices.empty()) {
+                if (v.is_string() &&
+                    std::find(type.choices.begin(), type.choices.end(),
+                              v.get_ref<const std::string&>()) != type.choices.end())
+                    return {};
+                std::string names;
+                for (const std::string_view c : type.choices)
+                    names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", c);
+                return fmt::format("expected one of {}, got {}", names, shownJson(v));
+            }
             if (v.is_string()) return {};
-            return fmt::format("expected {}, got {}", type.asset ? "an asset name" : "a string",
+            return fmt::format("expected {}, got {}",
+                               type.asset          ? "an asset name"
+                               : type.templateName ? "a template name"
+                                                   : "a string",
                                shownJson(v));
         case ValueKind::Vec2:
             if (isVector(v, 2)) return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
@@ -8,6 +9,12 @@
 
 namespace sl {
 
+enum class TextAlignment { Left, Center, Right };
+template <>
+struct EnumNames<TextAlignment> {
+    static constexpr std::array<std::string_view, 3> names{"left", "center", "right"};
+};
+
 // A line or block of text drawn in its object's rectangle.
 class Text : public Component {
 public:
@@ -15,8 +22,8 @@ public:
     std::string text;
     int fontSize = 24;
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
-    std::string alignment = "center";  // "left", "center" or "right"
-    bool raycastTarget = true;         // pointers hit it; false lets them through to what is below
+    TextAlignment alignment = TextAlignment::Center;
+    bool raycastTarget = true;  // pointers hit it; false lets them through to what is below
 
     static void describe(TypeTable<Text>& t) {
         t.field("text", &Text::text);
