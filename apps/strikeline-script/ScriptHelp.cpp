@@ -18,6 +18,8 @@ Running
   launch | load NAME | frames N | wait SECONDS
 Acting
   call SEL.OPERATION [VALUE]      click PATH        set SEL.MEMBER VALUE
+  set SEL.MEMBER from SEL2.MEMBER2                  copies what SEL2.MEMBER2 holds
+  create @PATH [TYPE]             a test object (its parent must exist), with a component
   key CODE | pointer X Y | drag SEL X Y
   host reward | host send CALLBACK TEXT | host clear | log clear
 Checking
@@ -25,8 +27,9 @@ Checking
   expect device busy N            times the busy indicator was shown
   expect device opened "URL"      the last web address opened ("" when none)
   expect device quit true|false   whether the game asked to quit
-  expect store KEY VALUE | expect store KEY absent
-  expect SEL.MEMBER VALUE         expect count TYPE N
+  expect store KEY VALUE | expect store KEY absent | expect store KEY between A B
+  expect SEL.MEMBER VALUE | expect SEL.MEMBER between A B    (A and B included)
+  expect count TYPE N
   expect log TEXT | expect no-log TEXT
   expect log-prefix TEXT | expect no-log-prefix TEXT    a line starting with TEXT
   expect host COMMAND [ARG] | expect no-host COMMAND [ARG]
@@ -34,11 +37,14 @@ Checking
   print SEL.MEMBER | print store KEY | print scene | print log | print host
 Selectors
   TYPE, TYPE[i]                   the first / i-th live component of TYPE, active or not
+  TYPE[active]                    the first one whose object is active in the hierarchy
   @PATH, @PATH:TYPE               an object by its path from a scene root / a component on it
+  @NAME                           (no root of that name) the first object so named, anywhere
   TYPE::FIELD                     a class-wide field
 Members
-  fields, NAME[i] of a list; objects: .active .visible .exists .name .position;
-  components: .enabled
+  fields, NAME[i] of a list, LIST.count; objects: .active .visible .exists .name .position
+  .gameObject; components: .enabled .gameObject; SEL.TYPE / SEL.TYPE[i]: the first / i-th
+  component of TYPE on SEL's object or below it, active or not
 See docs/session-scripts.md for the whole language.
 )";
 }

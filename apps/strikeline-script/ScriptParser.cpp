@@ -430,6 +430,10 @@ private:
             pos_ += 2;
             return ClassField{std::move(type), readMember()};
         }
+        if (text_.substr(pos_).starts_with("[active]")) {
+            pos_ += std::string_view("[active]").size();
+            return ComponentOfType{std::move(type), 0, true};
+        }
         return ComponentOfType{std::move(type), readIndex().value_or(0)};
     }
 
@@ -676,8 +680,24 @@ Action readClick(CommandReader& c) {
 }
 
 Action readSet(CommandReader& c) {
-    c.form("set SEL.MEMBER VALUE", 2, 3);
+    c.form("set SEL.MEMBER VALUE | set SEL.MEMBER from SEL2.MEMBER2", 2, 3);
+    if (c.count() == 3 && c.word(1, "from")) return SetFrom{c.memberReference(0), c.reference(2)};
     return Set{c.memberReference(0), c.value(1, kAnyKind, kAnyKindList)};
+}
+
+Action readCreate(CommandReader& c) {
+    c.form("create @PATH [TYPE]", 1, 2);
+    Create create{c.path(0), std::nullopt};
+    if (c.count() == 2) create.type = c.name(1, "TYPE");
+    return create;
+}
+
+// A B of `... between A B`: decimals with A <= B.
+std::pair<double, double> bounds(const CommandReader& c, std::size_t first) {
+    const double low = c.decimal(first, "A");
+    const double high = c.decimal(first + 1, "B");
+    if (low > high) c.bad("A must not be greater than B");
+    return {low, high};
 }
 
 Action readKey(CommandReader& c) {
@@ -792,8 +812,16 @@ Action readExpect(CommandReader& c) {
         c.form("expect host-count COMMAND N", 3);
         return ExpectHostCount{c.text(1), c.nonNegative<std::int32_t>(2, "N")};
     }
+    if (c.word(0, "store") && c.word(2, "between")) {
+        c.form("expect store KEY between A B", 5);
+        const auto [low, high] = bounds(c, 3);
+        return ExpectStoreBetween{c.text(1), low, high};
+    }
     if (c.word(0, "store")) {
-        c.form("expect store KEY int|float|string VALUE | expect store KEY absent", 3, 4);
+        c.form(
+            "expect store KEY int|float|string VALUE | expect store KEY absent | "
+            "expect store KEY between A B",
+            3, 4);
         if (c.count() == 3) {
             if (!c.word(2, "absent")) c.bad("the value must be typed (int 5) or absent");
             return ExpectStore{c.text(1), std::nullopt};
@@ -815,6 +843,11 @@ Action readExpect(CommandReader& c) {
         ExpectHost expect{c.text(1), std::nullopt, present};
         if (c.count() == 3) expect.argument = c.text(2);
         return expect;
+    }
+    if (c.word(1, "between")) {
+        c.form("expect SEL.MEMBER between A B", 4);
+        const auto [low, high] = bounds(c, 2);
+        return ExpectMemberBetween{c.memberReference(0), low, high};
     }
     c.form("expect SEL.MEMBER VALUE", 2, 3);
     return ExpectMember{c.memberReference(0), c.value(1, kAnyKind, kAnyKindList)};
@@ -867,6 +900,7 @@ constexpr CommandEntry kCommands[] = {
     {"print", readPrint},
     {"timescale", readTimescale},
     {"audio-paused", readAudioPaused},
+    {"create", readCreate},
 };
 
 Action readCommand(const std::vector<Token>& tokens) {

@@ -91,8 +91,10 @@ inline constexpr std::string_view kAbsentText = "absent";
 
 // [SECTION] Selectors and members
 
-// `NAME` or `NAME[i]`: a registered field (an element of a list field when indexed), or a
-// property of what the chain reached so far (`active`, `visible`, `text`, ...).
+// `NAME` or `NAME[i]`: a registered field (an element of a list field when indexed), a
+// property of what the chain reached so far (`active`, `visible`, `count`, ...), or a component
+// type name: the first component of that type (the i-th when indexed) on the object reached or
+// below it.
 struct Member {
     std::string name;
     std::optional<std::int32_t> index;  // >= 0 when set
@@ -101,14 +103,17 @@ struct Member {
 };
 
 // `TYPE` (index 0) or `TYPE[i]`: the i-th live component of that type in the loaded scenes.
+// `TYPE[active]`: the first one whose object is active in the hierarchy.
 struct ComponentOfType {
     std::string type;
     std::int32_t index = 0;
+    bool activeOnly = false;  // `[active]`; index is then 0
 
     bool operator==(const ComponentOfType&) const = default;
 };
 
-// `@PATH`: an object by its path from a scene root, e.g. "Canvas/ShopPanel".
+// `@PATH`: an object by its path from a scene root, e.g. "Canvas/ShopPanel". A PATH of one
+// name that no root has names the first object of that name anywhere, active or not.
 struct ObjectAtPath {
     std::string path;
 
@@ -231,6 +236,16 @@ struct Set {
     Value value;
     bool operator==(const Set&) const = default;
 };
+struct SetFrom {       // set SEL.MEMBER from SEL2[.MEMBER2]
+    Reference target;  // has a member, or is a class-wide field
+    Reference source;  // any reference; what it reaches is written as is
+    bool operator==(const SetFrom&) const = default;
+};
+struct Create {                       // create @PATH [TYPE]
+    std::string path;                 // without '@'; its parent must exist
+    std::optional<std::string> type;  // a component added to the new object
+    bool operator==(const Create&) const = default;
+};
 struct Key {
     std::int32_t code = 0;  // >= 0
     bool operator==(const Key&) const = default;
@@ -284,6 +299,19 @@ struct ExpectMember {
     Value value;
     bool operator==(const ExpectMember&) const = default;
 };
+// `expect store KEY between A B` / `expect SEL.MEMBER between A B`: a number in [A, B].
+struct ExpectStoreBetween {
+    std::string key;
+    double low = 0;
+    double high = 0;  // >= low
+    bool operator==(const ExpectStoreBetween&) const = default;
+};
+struct ExpectMemberBetween {
+    Reference target;  // has a member, or is a class-wide field
+    double low = 0;
+    double high = 0;  // >= low
+    bool operator==(const ExpectMemberBetween&) const = default;
+};
 struct ExpectCount {
     std::string type;
     std::int32_t count = 0;  // >= 0
@@ -334,9 +362,10 @@ struct PrintHost {
 using Action =
     std::variant<Seed, ClockHold, ClockRun, ClockSet, ClockAdvance, Network, StoreSet,
                  StoreDeleteAll, HostChannel, HostPrivacy, HostAge, SetTimescale, SetAudioPaused,
-                 Launch, Load, Frames, Wait, Call, Click, Set, Key, Pointer, Drag, HostReward,
-                 HostSend, HostClear, LogClear, ExpectScene, ExpectTimescale, ExpectAudioPaused,
-                 ExpectStore, ExpectMember, ExpectCount, ExpectLog, ExpectHost, ExpectHostCount,
+                 Launch, Load, Frames, Wait, Call, Click, Set, SetFrom, Create, Key, Pointer, Drag,
+                 HostReward, HostSend, HostClear, LogClear, ExpectScene, ExpectTimescale,
+                 ExpectAudioPaused, ExpectStore, ExpectStoreBetween, ExpectMember,
+                 ExpectMemberBetween, ExpectCount, ExpectLog, ExpectHost, ExpectHostCount,
                  ExpectDevice, PrintMember, PrintStore, PrintScene, PrintLog, PrintHost>;
 
 struct Command {

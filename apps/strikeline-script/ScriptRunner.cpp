@@ -247,7 +247,7 @@ private:
     }
 
     R exec(const Click& a) {
-        GameObject* o = rt_.objectAtPath(a.path);
+        GameObject* o = objectAt(a.path);
         if (!o) return error(fmt::format("no object at path \"{}\"", a.path));
         auto* button = o->getComponent<Button>();
         if (!button) return error(fmt::format("\"{}\" has no Button", a.path));
@@ -255,89 +255,135 @@ private:
         return {};
     }
 
-    R exec(const Set& a) {
-        if (a.target.members.empty()) return setClassField(a);
-        auto parent = resolve(a.target, a.target.members.size() - 1);
-        if (auto* stop = std::get_if<Stop>(&parent)) return *stop;
-        auto holder = deref(std::get<Node>(parent), a.target.text);
-        if (auto* stop = std::get_if<Stop>(&holder)) return *stop;
-        const Member& m = a.target.members.back();
-        const Node& n = std::get<Node>(holder);
-        if (auto* c = std::get_if<Component*>(&n)) {
-            if (const Field* f = (*c)->type().findField(m.name)) {
-                if (m.index) return setElement(**c, *f, m, a.value);
-                auto v = convertFor(f->type, a.value);
-                if (auto* stop = std::get_if<Stop>(&v)) return *stop;
-                if (!f->set(**c, std::get<sl::Value>(v)))
-                    return error(
-                        fmt::format("{} does not take {}", a.target.text, formatValue(a.value)));
-                return {};
-            }
-            if (m.name == "enabled") {
-                auto v = toBool(a.value, file_, line_);
-                if (!v) return error(v.error());
-                (*c)->setEnabled(v.value());
-                return {};
-            }
-            return error(fmt::format("{} has no field \"{}\"", (*c)->type().name, m.name));
-        }
-        if (auto* o = std::get_if<GameObject*>(&n)) {
-            if (m.name == "active") {
-                auto v = toBool(a.value, file_, line_);
-                if (!v) return error(v.error());
-                (*o)->setActive(v.value());
-                return {};
-            }
-            if (m.name == "position") {
-                auto v = toVector(a.value, 3, file_, line_);
-                if (!v) return error(v.error());
-                const auto& xyz = v.value().values;
-                (*o)->setWorldPosition(glm::vec3(xyz[0], xyz[1], xyz[2]));
-                return {};
-            }
-            if (m.name == "name") {
-                auto v = toString(a.value, file_, line_);
-                if (!v) return error(v.error());
-                (*o)->setName(v.value());
-                return {};
-            }
-            return error(fmt::format("an object has no settable member \"{}\"", m.name));
-        }
-        return error(fmt::format("{}: cannot set a member of a plain value", a.target.text));
+    R exec(const Set& a) { return assign(a.target, Source{&a.value, nullptr}); }
+    R exec(const SetFrom& a) {
+        auto from = valueOf(a.source);
+        if (auto* stop = std::get_if<Stop>(&from)) return *stop;
+        return assign(a.target, Source{nullptr, &std::get<sl::Value>(from)});
     }
 
-    // `TYPE::FIELD` or `TYPE::FIELD[i]`, with nothing after it.
-    R setClassField(const Set& a) {
-        const auto& cf = std::get<script::ClassField>(a.target.selector);
-        auto field = classField(cf);
-        if (auto* stop = std::get_if<Stop>(&field)) return *stop;
-        const sl::ClassField* f = std::get<const sl::ClassField*>(field);
-        sl::Value v;
-        if (cf.field.index) {
-            auto list = withElement(f->get(rt_.shared()), f->type, cf.field, a.value);
-            if (auto* stop = std::get_if<Stop>(&list)) return *stop;
-            v = std::move(std::get<sl::Value>(list));
-        } else {
-            auto converted = convertFor(f->type, a.value);
-            if (auto* stop = std::get_if<Stop>(&converted)) return *stop;
-            v = std::move(std::get<sl::Value>(converted));
+    // What a `set` writes: the value the script wrote, or one read from the game (`from`).
+    struct Source {
+        const script::Value* written = nullptr;
+        const sl::Value* read = nullptr;
+    };
+    static std::string sourceText(const Source& src) {
+        return src.written ? formatValue(*src.written) : describe(*src.read);
+    }
+
+    // The source as what a field of that type holds.
+    Step<sl::Value> valueFor(const FieldType& type, const Source& src) {
+        if (src.written) return convertFor(type, *src.written);
+        return coerce(*src.read, type);
+    }
+    Step<sl::Value> valueFor(ValueKind kind, const Source& src) {
+        FieldType type;
+        type.kind = kind;
+        return valueFor(type, src);
+    }
+
+    // A value read from the game as what a field of `type` holds: the same kind, an int for a
+    // float, an object for a component on it (and a component for its object).
+    Step<sl::Value> coerce(const sl::Value& v, const FieldType& type) {
+        if (type.kind == ValueKind::Object || type.kind == ValueKind::Component) {
+            GameObject* object = nullptr;
+            Component* component = nullptr;
+            if (auto* o = v.as<Ref<GameObject>>()) object = o->get();
+            if (auto* c = v.as<Ref<Component>>()) component = c->get();
+            if (component) object = &component->gameObject();
+            if (!object) {
+                if (v.isNone() || v.as<Ref<GameObject>>() || v.as<Ref<Component>>())
+                    return sl::Value();
+            } else if (type.kind == ValueKind::Object) {
+                return sl::Value(Ref<GameObject>(object));
+            } else {
+                if (component && type.accepts && type.accepts(component))
+                    return sl::Value(Ref<Component>(component));
+                for (const auto& c : object->components())
+                    if (type.accepts && type.accepts(c.get()))
+                        return sl::Value(Ref<Component>(c.get()));
+                return error(fmt::format("\"{}\" has no {}", object->path(), type.refType));
+            }
+        } else if (v.kind() == type.kind) {
+            return v;
+        } else if (type.kind == ValueKind::Float && v.kind() == ValueKind::Int) {
+            return sl::Value(static_cast<float>(*v.as<int>()));
         }
-        if (!f->set(rt_.shared(), v))
-            return error(fmt::format("{} does not take {}", a.target.text, formatValue(a.value)));
+        const char* article = type.kind == ValueKind::Int ? "an" : "a";
+        return error(
+            fmt::format("{} {} is needed, not {}", article, sl::kindName(type.kind), describe(v)));
+    }
+
+    template <class T>
+    R withValue(ValueKind kind, const Source& src, auto apply) {
+        auto v = valueFor(kind, src);
+        if (auto* stop = std::get_if<Stop>(&v)) return *stop;
+        apply(*std::get<sl::Value>(v).template as<T>());
         return {};
     }
 
-    R setElement(Component& c, const Field& f, const Member& m, const script::Value& written) {
-        auto list = withElement(f.get(c), f.type, m, written);
+    R assign(const Reference& target, const Source& src) {
+        if (target.members.empty()) return setClassField(target, src);
+        auto parent = resolve(target, target.members.size() - 1);
+        if (auto* stop = std::get_if<Stop>(&parent)) return *stop;
+        auto holder = deref(std::get<Node>(parent), target.text);
+        if (auto* stop = std::get_if<Stop>(&holder)) return *stop;
+        const Member& m = target.members.back();
+        const Node& n = std::get<Node>(holder);
+        if (auto* c = std::get_if<Component*>(&n)) {
+            if (const Field* f = (*c)->type().findField(m.name)) {
+                if (m.index) return setElement(**c, *f, m, src);
+                auto v = valueFor(f->type, src);
+                if (auto* stop = std::get_if<Stop>(&v)) return *stop;
+                if (!f->set(**c, std::get<sl::Value>(v)))
+                    return error(fmt::format("{} does not take {}", target.text, sourceText(src)));
+                return {};
+            }
+            if (m.name == "enabled")
+                return withValue<bool>(ValueKind::Bool, src,
+                                       [&](bool on) { (*c)->setEnabled(on); });
+            return error(fmt::format("{} has no field \"{}\"", (*c)->type().name, m.name));
+        }
+        if (auto* o = std::get_if<GameObject*>(&n)) {
+            GameObject& obj = **o;
+            if (m.name == "active")
+                return withValue<bool>(ValueKind::Bool, src, [&](bool on) { obj.setActive(on); });
+            if (m.name == "position")
+                return withValue<glm::vec3>(ValueKind::Vec3, src,
+                                            [&](const glm::vec3& p) { obj.setWorldPosition(p); });
+            if (m.name == "name")
+                return withValue<std::string>(ValueKind::String, src,
+                                              [&](const std::string& s) { obj.setName(s); });
+            return error(fmt::format("an object has no settable member \"{}\"", m.name));
+        }
+        return error(fmt::format("{}: cannot set a member of a plain value", target.text));
+    }
+
+    // `TYPE::FIELD` or `TYPE::FIELD[i]`, with nothing after it.
+    R setClassField(const Reference& target, const Source& src) {
+        const auto& cf = std::get<script::ClassField>(target.selector);
+        auto field = classField(cf);
+        if (auto* stop = std::get_if<Stop>(&field)) return *stop;
+        const sl::ClassField* f = std::get<const sl::ClassField*>(field);
+        auto v = cf.field.index ? withElement(f->get(rt_.shared()), f->type, cf.field, src)
+                                : valueFor(f->type, src);
+        if (auto* stop = std::get_if<Stop>(&v)) return *stop;
+        if (!f->set(rt_.shared(), std::get<sl::Value>(v)))
+            return error(fmt::format("{} does not take {}", target.text, sourceText(src)));
+        return {};
+    }
+
+    R setElement(Component& c, const Field& f, const Member& m, const Source& src) {
+        auto list = withElement(f.get(c), f.type, m, src);
         if (auto* stop = std::get_if<Stop>(&list)) return *stop;
         if (!f.set(c, std::get<sl::Value>(list)))
             return error(fmt::format("cannot set an element of \"{}\"", f.name));
         return {};
     }
 
-    // The list `list` of a field of `type` with element m.index replaced by the written value.
+    // The list `list` of a field of `type` with element m.index replaced by the source.
     Step<sl::Value> withElement(sl::Value list, const FieldType& type, const Member& m,
-                                const script::Value& written) {
+                                const Source& src) {
         auto* elements = list.as<sl::Value::List>();
         if (!elements) return error(fmt::format("field \"{}\" is not a list", m.name));
         const int index = *m.index;
@@ -346,10 +392,31 @@ private:
                                        m.name, elements->size()));
         FieldType element = type;
         element.kind = type.element;
-        auto v = convertFor(element, written);
+        auto v = valueFor(element, src);
         if (auto* stop = std::get_if<Stop>(&v)) return *stop;
         (*elements)[index] = std::move(std::get<sl::Value>(v));
         return list;
+    }
+
+    // A test object at PATH (its parent must exist), with a component of TYPE when given.
+    R exec(const Create& a) {
+        const TypeInfo* type = nullptr;
+        if (a.type) {
+            type = TypeRegistry::global().find(*a.type);
+            if (!type) return error(fmt::format("no component type \"{}\"", *a.type));
+        }
+        if (rt_.objectAtPath(a.path))
+            return error(fmt::format("an object at path \"{}\" exists already", a.path));
+        const std::size_t slash = a.path.rfind('/');
+        GameObject* parent = nullptr;
+        if (slash != std::string::npos) {
+            const std::string_view parentPath = std::string_view(a.path).substr(0, slash);
+            parent = rt_.objectAtPath(parentPath);
+            if (!parent) return error(fmt::format("no object at path \"{}\"", parentPath));
+        }
+        GameObject& object = rt_.createObject(a.path.substr(slash + 1), parent);
+        if (type) object.addComponent(*type);
+        return {};
     }
 
     R exec(const Key& a) { return rt_.queueKeyDown(a.code), R{}; }
@@ -406,6 +473,34 @@ private:
             return failure(
                 fmt::format("expected {}, got {}", formatValue(*a.value), describe(have)));
         return compare(*a.value, have);
+    }
+    R exec(const ExpectStoreBetween& a) {
+        return between(a.low, a.high, stored(a.key), a.key, /*storeKey=*/true);
+    }
+    R exec(const ExpectMemberBetween& a) {
+        auto have = valueOf(a.target);
+        if (auto* stop = std::get_if<Stop>(&have)) return *stop;
+        return between(a.low, a.high, std::get<sl::Value>(have), a.target.text, false);
+    }
+    // A number in [low, high], ends included (within the tolerance of every comparison). A
+    // member that holds no number is the script's fault; a stored key of another kind, or
+    // none, is what the game stored.
+    R between(double low, double high, const sl::Value& have, std::string_view what,
+              bool storeKey) {
+        const std::string want =
+            fmt::format("between {} and {}", formatNumber(low), formatNumber(high));
+        double h = 0;
+        if (auto* i = have.as<int>()) {
+            h = *i;
+        } else if (auto* f = have.as<float>()) {
+            h = *f;
+        } else if (storeKey) {
+            return failure(fmt::format("expected {}, got {}", want, describe(have)));
+        } else {
+            return error(fmt::format("{} holds no number: {}", what, describe(have)));
+        }
+        if (h >= low - kTolerance && h <= high + kTolerance) return {};
+        return failure(fmt::format("expected {}, got {}", want, describe(have)));
     }
     R exec(const ExpectMember& a) {
         auto have = valueOf(a.target);
@@ -587,19 +682,24 @@ private:
             if (!TypeRegistry::global().find(t->type))
                 return error(fmt::format("no component type \"{}\"", t->type));
             int seen = 0;
-            for (Component* c : rt_.components())
-                if (c->type().name == t->type && seen++ == t->index) return Node(c);
+            for (Component* c : rt_.components()) {
+                if (c->type().name != t->type) continue;
+                if (t->activeOnly && !c->gameObject().activeInHierarchy()) continue;
+                if (seen++ == t->index) return Node(c);
+            }
+            if (t->activeOnly)
+                return failure(fmt::format("no {} on an object active in the hierarchy", t->type));
             return failure(fmt::format("no live {}[{}] in the loaded scenes", t->type, t->index));
         }
         if (auto* p = std::get_if<ObjectAtPath>(&sel)) {
-            GameObject* o = rt_.objectAtPath(p->path);
+            GameObject* o = objectAt(p->path);
             if (!o) return error(fmt::format("no object at path \"{}\"", p->path));
             return Node(o);
         }
         if (auto* p = std::get_if<ComponentAtPath>(&sel)) {
             if (!TypeRegistry::global().find(p->type))
                 return error(fmt::format("no component type \"{}\"", p->type));
-            GameObject* o = rt_.objectAtPath(p->path);
+            GameObject* o = objectAt(p->path);
             if (!o) return error(fmt::format("no object at path \"{}\"", p->path));
             Component* c = o->getComponent(p->type);
             if (!c) return failure(fmt::format("\"{}\" has no {}", p->path, p->type));
@@ -667,24 +767,42 @@ private:
                 if (m.index) return element(v, *m.index, m.name);
                 return Node(v);
             }
-            if (m.index)
-                return error(fmt::format("{} has no field \"{}\"", (*c)->type().name, m.name));
-            if (m.name == "enabled") return Node(sl::Value((*c)->enabled()));
-            if (m.name == "exists") return Node(sl::Value(true));
-            return error(
-                fmt::format("{} has no field or property \"{}\"", (*c)->type().name, m.name));
+            if (!m.index) {
+                if (m.name == "enabled") return Node(sl::Value((*c)->enabled()));
+                if (m.name == "exists") return Node(sl::Value(true));
+                if (m.name == "gameObject") return Node(&(*c)->gameObject());
+            }
+            if (TypeRegistry::global().find(m.name)) return componentOfType((*c)->gameObject(), m);
+            return error(fmt::format("{} has no field, property or component type \"{}\"",
+                                     (*c)->type().name, m.name));
         }
         if (auto* o = std::get_if<GameObject*>(&n)) {
             GameObject& obj = **o;
-            if (m.index) return error(fmt::format("an object has no list \"{}\"", m.name));
-            if (m.name == "active") return Node(sl::Value(obj.activeSelf()));
-            if (m.name == "visible") return Node(sl::Value(obj.activeInHierarchy()));
-            if (m.name == "exists") return Node(sl::Value(true));
-            if (m.name == "name") return Node(sl::Value(obj.name()));
-            if (m.name == "position") return Node(sl::Value(obj.worldPosition()));
-            return error(fmt::format("an object has no property \"{}\"", m.name));
+            if (!m.index) {
+                if (m.name == "active") return Node(sl::Value(obj.activeSelf()));
+                if (m.name == "visible") return Node(sl::Value(obj.activeInHierarchy()));
+                if (m.name == "exists") return Node(sl::Value(true));
+                if (m.name == "name") return Node(sl::Value(obj.name()));
+                if (m.name == "position") return Node(sl::Value(obj.worldPosition()));
+                if (m.name == "gameObject") return Node(&obj);
+            }
+            if (TypeRegistry::global().find(m.name)) return componentOfType(obj, m);
+            return error(fmt::format("an object has no property or component type \"{}\"", m.name));
         }
+        const sl::Value& v = std::get<sl::Value>(n);
+        if (const auto* list = v.as<sl::Value::List>(); list && m.name == "count" && !m.index)
+            return Node(sl::Value(static_cast<int>(list->size())));
         return error(fmt::format("{}: \"{}\" is a plain value with no members", text, m.name));
+    }
+
+    // `.TYPE` / `.TYPE[i]` after an object or a component: on its object or below.
+    Step<Node> componentOfType(GameObject& at, const Member& m) {
+        std::int32_t index = m.index.value_or(0);
+        if (Component* c = componentBelow(at, m.name, index)) return Node(c);
+        if (m.index)
+            return failure(
+                fmt::format("no {}[{}] on \"{}\" or below it", m.name, *m.index, at.path()));
+        return failure(fmt::format("no {} on \"{}\" or below it", m.name, at.path()));
     }
 
     Step<sl::Value> valueOf(const Reference& ref) {
@@ -767,17 +885,46 @@ private:
         std::string_view path = want.text;
         if (path.starts_with('@')) path.remove_prefix(1);
         if (object && (path == object->path() || path == typed)) return {};
+        if (object && objectAt(path) == object) return {};  // `@NAME` of the object
         if (!objectOrComponentAt(path)) return error(fmt::format("no object at path \"{}\"", path));
         return mismatch();
     }
 
     // The object at PATH, or at the PATH of `PATH:TYPE`.
     GameObject* objectOrComponentAt(std::string_view path) const {
-        if (GameObject* o = rt_.objectAtPath(path)) return o;
+        if (GameObject* o = objectAt(path)) return o;
         const std::size_t colon = path.rfind(':');
         if (colon == std::string_view::npos || path.find('/', colon) != std::string_view::npos)
             return nullptr;
-        return rt_.objectAtPath(path.substr(0, colon));
+        return objectAt(path.substr(0, colon));
+    }
+
+    // The object at PATH from a scene root; for a PATH of one name that no root has, the first
+    // object of that name anywhere (active scene, then survivors; depth first), active or not.
+    GameObject* objectAt(std::string_view path) const {
+        if (GameObject* o = rt_.objectAtPath(path)) return o;
+        if (path.find('/') != std::string_view::npos) return nullptr;
+        for (const Scene* scene : {rt_.activeScene(), &rt_.survivors()}) {
+            if (!scene) continue;
+            for (const auto& root : scene->roots())
+                if (GameObject* o = namedBelow(*root, path)) return o;
+        }
+        return nullptr;
+    }
+    static GameObject* namedBelow(GameObject& at, std::string_view name) {
+        if (at.name() == name) return &at;
+        for (const auto& child : at.children())
+            if (GameObject* o = namedBelow(*child, name)) return o;
+        return nullptr;
+    }
+
+    // The index-th component of `type` on `at` or below it (depth first), active or not.
+    static Component* componentBelow(GameObject& at, std::string_view type, std::int32_t& index) {
+        for (const auto& c : at.components())
+            if (c->type().name == type && index-- == 0) return c.get();
+        for (const auto& child : at.children())
+            if (Component* c = componentBelow(*child, type, index)) return c;
+        return nullptr;
     }
 
     Session& s_;

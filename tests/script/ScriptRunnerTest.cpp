@@ -117,6 +117,8 @@ sl::Content makeContent() {
         auto* probe = root.addComponent<ScriptProbe>();
         sl::GameObject& panel = rt.createObject("Panel", &root);
         panel.setActive(false);
+        // A text below a switched-off object, created before every other text.
+        rt.createObject("Caption", &panel).addComponent<sl::Text>()->text = "hidden";
         probe->target = sl::Ref<sl::GameObject>(&panel);
         rt.shared<ScriptProbeShared>().panel = sl::Ref<sl::GameObject>(&panel);
         sl::GameObject& button = rt.createObject("Button", &root);
@@ -246,6 +248,59 @@ TEST(ScriptRunner, CommandsActOnTheGame) {
          boot + "timescale 0.25\naudio-paused true\nexpect timescale 0.25\n"
                 "expect audio-paused true\ntimescale 0\naudio-paused false\nframes 1\n"
                 "expect timescale 0\nexpect audio-paused false"},
+        {"active components", boot + "expect Text.text \"hidden\"\n"
+                                     "expect Text[active].text \"hello\"\n"
+                                     "set @Root/Panel.active true\n"
+                                     "expect Text[active].text \"hidden\""},
+        {"components below a member", boot + "expect @Root.Text.text \"hidden\"\n"
+                                             "expect @Root.Text[1].text \"hello\"\n"
+                                             "expect ScriptProbe.target.Text.text \"hidden\"\n"
+                                             "expect @Root/Label.Text.text \"hello\"\n"
+                                             "expect ScriptProbe.Text[1] @Root/Label:Text"},
+        {"the object of a component", boot + "expect ScriptProbe.caption.gameObject @Root/Label\n"
+                                             "expect ScriptProbe.gameObject.name \"Root\"\n"
+                                             "set ScriptProbe.caption.gameObject.active false\n"
+                                             "expect @Root/Label.active false\n"
+                                             "expect @Root.gameObject.name \"Root\""},
+        {"list counts", boot + "expect ScriptProbe.numbers.count 3\n"
+                               "expect ScriptProbe::steps.count 2\n"
+                               "set ScriptProbe.numbers[0] 5\nexpect ScriptProbe.numbers.count 3"},
+        {"objects by name anywhere", boot + "expect @Caption.active true\n"
+                                            "expect @Caption.visible false\n"
+                                            "expect @Caption:Text.text \"hidden\"\n"
+                                            "click Button\nexpect ScriptProbe.count 10\n"
+                                            "set ScriptProbe.target @Label\n"
+                                            "expect ScriptProbe.target @Root/Label"},
+        {"between", boot + "expect ScriptProbe.speed between 1 2\n"
+                           "expect ScriptProbe.speed between 1.5 1.5\n"
+                           "expect ScriptProbe.count between -1 0\n"
+                           "expect ScriptProbe::total between 7 100\n"
+                           "store set k int 150\nexpect store k between 100 199\n"
+                           "store set f float 0.25\nexpect store f between 0 0.25"},
+        {"set from", boot + "set ScriptProbe.count from ScriptProbe::total\n"
+                            "expect ScriptProbe.count 7\n"
+                            "set ScriptProbe.speed from ScriptProbe.count\n"
+                            "expect ScriptProbe.speed float 7\n"
+                            "set ScriptProbe.label from @Root/Label:Text.text\n"
+                            "expect ScriptProbe.label \"hello\"\n"
+                            "set ScriptProbe.target from @Root/Label:Text\n"
+                            "expect ScriptProbe.target @Root/Label\n"
+                            "set ScriptProbe.caption from @Caption\n"
+                            "expect ScriptProbe.caption @Root/Panel/Caption:Text\n"
+                            "set @Root/Panel.active from ScriptProbe.flag\n"
+                            "expect @Root/Panel.active true\n"
+                            "set ScriptProbe.numbers[1] from ScriptProbe::steps[0]\n"
+                            "expect ScriptProbe.numbers[1] 4\n"
+                            "set ScriptProbe::total from ScriptProbe.numbers[2]\n"
+                            "expect ScriptProbe::total 3\n"
+                            "set @Root/Label.position (1,2,3)\n"
+                            "set @Caption.position from @Root/Label.position\n"
+                            "expect @Caption.position (1,2,3)"},
+        {"create", boot + "create @Root/Extra ScriptProbe\nexpect count ScriptProbe 2\n"
+                          "expect @Root/Extra:ScriptProbe.flag false\nframes 1\n"
+                          "expect @Root/Extra:ScriptProbe.flag true\ncreate Top\n"
+                          "expect @Top.visible true\ncreate @Root/Panel/Off Text\n"
+                          "expect @Root/Panel/Off.visible false"},
         {"host commands", boot + "call ScriptProbe.Tell x\nexpect host BtnClick\n"
                                  "expect host BtnClick x\nexpect no-host BtnClick y\nhost clear\n"
                                  "expect no-host BtnClick"},
@@ -294,6 +349,16 @@ TEST(ScriptRunner, FailedExpectationsStopWithWantAndHave) {
         {"expect device opened \"https://a.test\"",
          "t.play:1: expected \"https://a.test\", got string \"\"\n"},
         {"expect device quit true", "t.play:1: expected true, got bool false\n"},
+        {boot + "expect ScriptProbe.count between 1 2",
+         "t.play:3: expected between 1 and 2, got int 0\n"},
+        {"expect store k between 0 1", "t.play:1: expected between 0 and 1, got absent\n"},
+        {"store set k string x\nexpect store k between 0 1",
+         "t.play:2: expected between 0 and 1, got string \"x\"\n"},
+        {boot + "expect ScriptProbe.target.ScriptProbe.count 0",
+         "t.play:3: no ScriptProbe on \"Root/Panel\" or below it\n"},
+        {boot + "expect @Root.Text[2].text \"\"", "t.play:3: no Text[2] on \"Root\" or below it\n"},
+        {"expect Button[active].interactable true",
+         "t.play:1: no Button on an object active in the hierarchy\n"},
         // Whole numbers compare exactly, far past a float's precision.
         {boot + "set ScriptProbe.count 2147483647\nexpect ScriptProbe.count 2147483646",
          "t.play:4: expected 2147483646, got int 2147483647\n"},
@@ -371,6 +436,21 @@ TEST(ScriptRunner, BadArgumentsAndUnknownNamesAreErrorsWithTheirLine) {
         {"clock 9223372036854775807\nclock +9223372036854775807", "t.play:2: clock +"},
         {"wait 1e300", "t.play:1: wait"},
         {"host reward", "t.play:1: host reward: no rewarded-video request is pending"},
+        {"launch\nframes 1\nexpect ScriptProbe.label between 0 1",
+         "t.play:3: ScriptProbe.label holds no number: string \"start\""},
+        {"launch\nframes 1\nset ScriptProbe.count from ScriptProbe.label",
+         "t.play:3: an int is needed, not string \"start\""},
+        {"launch\nframes 1\nset ScriptProbe.caption from @Root/Button",
+         "t.play:3: \"Root/Button\" has no Text"},
+        {"launch\nframes 1\nset ScriptProbe.count from ScriptProbe.nothing",
+         "t.play:3: ScriptProbe has no field"},
+        {"launch\nframes 1\nexpect ScriptProbe.Nothing.x 1",
+         "t.play:3: ScriptProbe has no field, property or component type \"Nothing\""},
+        {"launch\nframes 1\nexpect @Nowhere.active true",
+         "t.play:3: no object at path \"Nowhere\""},
+        {"launch\nframes 1\ncreate @Root", "t.play:3: an object at path \"Root\" exists already"},
+        {"launch\nframes 1\ncreate @Nope/X", "t.play:3: no object at path \"Nope\""},
+        {"launch\nframes 1\ncreate @Root/X Nothing", "t.play:3: no component type \"Nothing\""},
     };
     for (const Case& c : cases) {
         const RunResult r = runText(c.script);
