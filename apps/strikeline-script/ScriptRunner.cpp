@@ -564,9 +564,12 @@ private:
         if (heard.empty()) heard = "no " + a.command;
         return failure(fmt::format("expected {}, got {}", want, heard));
     }
-    static std::string hostLine(const ScriptedHost::Command& c) {
+    static std::string hostLine(const game::ScriptedHost::Command& c) {
         std::string line = c.method;
-        for (const auto& arg : c.args) line += " " + quoteText(arg);
+        for (const auto& arg : c.args) {
+            line += ' ';
+            line += quoteText(arg);
+        }
         return line;
     }
     const std::string& sceneName() const {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "game/host_bridge/ScriptedHost.hpp"
 #include "runtime/core/Result.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/Random.hpp"
-#include "runtime/platform/ScriptedHost.hpp"
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/scene/Content.hpp"
 #include "runtime/store/SettingsStore.hpp"
@@ -35,7 +35,7 @@ public:
     Random& random() { return random_; }
     ManualWallClock& clock() { return clock_; }
     RecordingDevice& device() { return device_; }
-    ScriptedHost& host() { return host_; }
+    game::ScriptedHost& host() { return host_; }
 
     // Runs one frame of 1/fps unscaled seconds. Unless held, the wall clock first advances by
     // that time, exactly in sum: `fps` frames move it by one second.
@@ -50,7 +50,7 @@ private:
     Random random_{0};
     ManualWallClock clock_{kSessionStartTicks};
     RecordingDevice device_;
-    ScriptedHost host_;
+    game::ScriptedHost host_;
     std::unique_ptr<Runtime> runtime_;
     std::filesystem::path tempDir_;  // removed with the session; empty when a file was given
     Ticks tickRemainder_ = 0;        // x fps: the part of a tick not yet added to the clock

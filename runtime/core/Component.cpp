@@ -24,25 +24,25 @@ void Component::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!created_ || destroyed_) return;
     if (enabled && object_->activeInHierarchy())
-        runtime().activateComponent(*this);
+        runtime().tree().activateComponent(*this);
     else if (!enabled && live_)
-        runtime().deactivateComponent(*this);
+        runtime().tree().deactivateComponent(*this);
 }
 
 void Component::startRoutine(std::string_view name, Routine routine) {
-    runtime().startRoutine(*this, name, std::move(routine));
+    runtime().scheduler().startRoutine(*this, name, std::move(routine));
 }
 void Component::stopRoutine(std::string_view name) {
-    runtime().stopRoutines(*this, name, false);
+    runtime().scheduler().stopRoutines(*this, name, false);
 }
 void Component::stopAllRoutines() {
-    runtime().stopRoutines(*this, {}, true);
+    runtime().scheduler().stopRoutines(*this, {}, true);
 }
 void Component::invoke(std::string_view op, float delay, float period) {
-    runtime().startInvoke(*this, op, delay, period);
+    runtime().scheduler().startInvoke(*this, op, delay, period);
 }
 void Component::cancelInvoke(std::string_view op) {
-    runtime().cancelInvokes(*this, op);
+    runtime().scheduler().cancelInvokes(*this, op);
 }
 
 }  // namespace sl

@@ -81,6 +81,7 @@ protected:
 
 private:
     friend class Runtime;
+    friend class SceneTree;
     friend class GameObject;
 
     GameObject* object_ = nullptr;

@@ -14,13 +14,11 @@ GameObject::~GameObject() = default;
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    runtime_.refreshHierarchy(*this);
+    runtime_.tree().refreshHierarchy(*this);
 }
 
 void GameObject::setIkActive(bool active) {
-    if (ikActive_ == active) return;
-    ikActive_ = active;
-    runtime_.ikObjects_ += active ? 1 : -1;
+    runtime_.tree().setIkActive(*this, active);
 }
 
 GameObject* GameObject::child(std::string_view name) const {
@@ -41,15 +39,7 @@ GameObject* GameObject::descendant(std::string_view path) const {
 }
 
 void GameObject::setParent(GameObject* parent) {
-    if (parent == parent_) return;
-    for (GameObject* p = parent; p; p = p->parent_)
-        if (p == this) return;  // would make a cycle
-    const glm::vec3 world = worldPosition();
-    Scene* scene = parent ? parent->scene_ : scene_;
-    runtime_.detach(*this);
-    runtime_.attach(*this, parent, scene);
-    setWorldPosition(world);
-    runtime_.refreshHierarchy(*this);
+    runtime_.tree().setParent(*this, parent);
 }
 
 std::string GameObject::path() const {
@@ -84,14 +74,7 @@ Component* GameObject::getComponent(std::string_view typeName) const {
 }
 
 Component* GameObject::addComponent(const TypeInfo& type) {
-    std::unique_ptr<Component> c = type.create();
-    Component* raw = c.get();
-    raw->object_ = this;
-    raw->type_ = &type;
-    components_.push_back(std::move(c));
-    runtime_.registerComponent(*raw);
-    if (activeInHierarchy_) runtime_.activateComponent(*raw);
-    return raw;
+    return runtime_.tree().addComponent(*this, type);
 }
 
 }  // namespace sl

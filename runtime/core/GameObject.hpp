@@ -76,6 +76,7 @@ public:
 
 private:
     friend class Runtime;
+    friend class SceneTree;
 
     Runtime& runtime_;
     std::string name_;

@@ -23,7 +23,7 @@ public:
     std::weak_ptr<const void> aliveToken() const { return alive_; }
 
 protected:
-    friend class Runtime;
+    friend class SceneTree;
     InstanceId id_ = 0;
 
 private:

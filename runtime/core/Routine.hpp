@@ -7,7 +7,7 @@
 
 namespace sl {
 
-class Runtime;
+struct Time;
 
 // A timed routine: a C++20 coroutine that a component starts with startRoutine(). It runs at
 // once up to its first wait; the runtime resumes it in step 7 of the frame in which its wait
@@ -19,7 +19,7 @@ class Runtime;
 class Routine {
 public:
     struct promise_type {
-        Runtime* runtime = nullptr;      // set by the scheduler before the first resume
+        const Time* time = nullptr;      // set by the scheduler before each resume
         double wakeScaledTime = 0.0;     // resume when scaled time reaches this
         std::uint64_t suspendFrame = 0;  // and not within the frame it suspended in
 

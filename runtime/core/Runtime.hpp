@@ -11,9 +11,13 @@
 
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
+#include "runtime/core/HostQueue.hpp"
 #include "runtime/core/Input.hpp"
 #include "runtime/core/Scene.hpp"
+#include "runtime/core/SceneTree.hpp"
+#include "runtime/core/Scheduler.hpp"
 #include "runtime/core/Shared.hpp"
+#include "runtime/core/Time.hpp"
 #include "runtime/platform/HostActivity.hpp"
 
 namespace sl {
@@ -34,17 +38,10 @@ struct Services {
     HostActivity& host;
 };
 
-// Frame time. Scaled time advances by dt x the time scale; unscaled time by dt.
-struct Time {
-    double scaledTime = 0.0;
-    double unscaledTime = 0.0;
-    float deltaTime = 0.0f;          // this frame, scaled
-    float unscaledDeltaTime = 0.0f;  // this frame, unscaled
-    std::uint64_t frameCount = 0;    // frames begun so far
-};
-
 // One running game. Everything class-wide lives here (shared()), so a fresh runtime starts
-// every class's statics at their initial values.
+// every class's statics at their initial values. Runtime is the front of its parts: the scene
+// tree (SceneTree: objects, lifecycle, destruction queue), the scheduler (Scheduler: routines
+// and invocations) and the host queue (HostQueue); frame() runs them in this order.
 //
 // A frame, frame(dt):
 //   0. time advances;
@@ -57,12 +54,12 @@ struct Time {
 //   7. routines and invocations whose wait has elapsed, in the order they started;
 //   8. the client draws (drawHook);
 //   9. destructions requested during the frame take effect; the store commits the frame.
-class Runtime : public HostInbox {
+class Runtime {
 public:
     static constexpr float kFixedStep = 0.02f;
 
     Runtime(Services services, SceneCatalogue scenes);
-    ~Runtime() override;
+    ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
@@ -94,9 +91,9 @@ public:
     void launch() { loadScene(0); }
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
-    const Scene* activeScene() const { return activeScene_.get(); }
-    const Scene& survivors() const { return *survivors_; }
-    const SceneCatalogue& catalogue() const { return catalogue_; }
+    const Scene* activeScene() const { return &tree_.activeScene(); }
+    const Scene& survivors() const { return tree_.survivors(); }
+    const SceneCatalogue& catalogue() const { return tree_.catalogue(); }
     // Keeps a root object (with its children) alive across scene loads. A child is refused
     // with a log line.
     void markSurvivesSceneLoads(GameObject& object);
@@ -120,7 +117,7 @@ public:
     Component* findComponent(std::string_view typeName) const;
     template <class C>
     C* findComponent() const {
-        for (Component* c : components_)
+        for (Component* c : tree_.components())
             if (!c->destroyed_ && c->object_->activeInHierarchy())
                 if (auto* typed = dynamic_cast<C*>(c)) return typed;
         return nullptr;
@@ -128,7 +125,7 @@ public:
     // An object by its path from a scene root ("Canvas/ShopPanel"), active or not.
     GameObject* objectAtPath(std::string_view path) const;
     // Every live component in creation order (load order), active or not.
-    const std::vector<Component*>& components() const { return components_; }
+    const std::vector<Component*>& components() const { return tree_.components(); }
 
     // [Operations] Everything reached by name goes through the operation tables.
     // Invokes the operation of that name taking `arg`'s kind; false when there is none.
@@ -145,8 +142,8 @@ public:
     void setPointer(glm::vec2 position) { queuedPointer_ = position; }
     void queueDrag(GameObject& target, glm::vec2 position);
 
-    // [Host] HostInbox: queued, delivered at step 2 of the next frame.
-    void post(HostMessage message) override;
+    // [Host] Call-backs are queued and delivered at step 2 of the next frame.
+    void post(HostMessage message) { hostQueue_.post(std::move(message)); }
 
     // [Content settings] Named texts of the content (web addresses and the like); "" when
     // absent.
@@ -159,63 +156,32 @@ public:
     void setDrawHook(std::function<void()> draw) { drawHook_ = std::move(draw); }
     void setPhysicsHook(std::function<void(float)> step) { physicsHook_ = std::move(step); }
 
+    // [Parts] The scene tree (objects, lifecycle, destruction queue), the scheduler (routines
+    // and invocations) and the host queue; the members above are their front.
+    SceneTree& tree() { return tree_; }
+    const SceneTree& tree() const { return tree_; }
+    Scheduler& scheduler() { return scheduler_; }
+
 private:
     friend class Component;
     friend class GameObject;
-    friend struct WaitSeconds;
-    friend struct WaitNextFrame;
 
-    struct Timed;  // a routine or an invocation
-
-    void applySceneRequest();
-    void deliverHostMessages();
     void latchInput();
-    void runFirstFrames();
     void runPhysics();
-    void runFrameSteps();
-    void runTimed();
-    void applyDestroys();
-
-    void attach(GameObject& object, GameObject* parent, Scene* scene);
-    void detach(GameObject& object);
-    void refreshHierarchy(GameObject& object);
-    void activateComponent(Component& c);
-    void deactivateComponent(Component& c);
-    void registerComponent(Component& c);
-    void markDestroyed(GameObject& object);
-    void destroyScene(Scene& scene);
-    InstanceId nextId();
-
-    void startRoutine(Component& owner, std::string_view name, Routine routine);
-    void stopRoutines(const Component& owner, std::string_view name, bool all);
-    void startInvoke(Component& owner, std::string_view op, float delay, float period);
-    void cancelInvokes(const Component& owner, std::string_view op);
-    void resume(Timed& timed);
 
     Services services_;
-    SceneCatalogue catalogue_;
     SharedStore shared_;
     Time time_;
     float timeScale_ = 1.0f;
     bool audioPaused_ = false;
     double physicsAccumulator_ = 0.0;
-    InstanceId lastId_ = 0;
-    std::uint64_t creationCounter_ = 0;
     bool inFrame_ = false;
 
-    std::unique_ptr<Scene> activeScene_;
-    std::unique_ptr<Scene> survivors_;
-    int requestedScene_ = -1;  // build index requested for the next frame, or -1
-
-    std::vector<Component*> components_;  // live, in creation order
-    bool firstFramesDue_ = false;         // some component may be due its onFirstFrame
-    int ikObjects_ = 0;                   // objects whose animator asks for an IK pass
-    std::vector<Ref<GameObject>> pendingObjectDestroys_;
-    std::vector<Ref<Component>> pendingComponentDestroys_;
-    std::vector<std::unique_ptr<Timed>> timed_;  // in start order
+    Scheduler scheduler_;
+    SceneTree tree_;
+    HostQueue hostQueue_;
 
     Input input_;
-    std::vector<HostMessage> hostQueue_;
     std::vector<int> queuedKeys_;
     std::optional<glm::vec2> queuedPointer_;
     struct QueuedDrag {

@@ -23,7 +23,7 @@ public:
     bool loading() const { return loading_; }
 
 private:
-    friend class Runtime;
+    friend class SceneTree;
     friend class GameObject;
     std::string name_;
     int buildIndex_ = -1;

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/host_bridge/ScriptedHost.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/Random.hpp"
-#include "runtime/platform/ScriptedHost.hpp"
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
 
@@ -48,7 +48,7 @@ struct ScreenWorld {
     sl::Random random{0};
     sl::ManualWallClock clock{kNewYear2026};
     sl::RecordingDevice device{log};
-    sl::ScriptedHost host;
+    game::ScriptedHost host;
     sl::SceneCatalogue scenes;
     std::unique_ptr<sl::Runtime> runtime;
 

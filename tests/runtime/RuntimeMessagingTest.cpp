@@ -128,8 +128,7 @@ TEST_F(RuntimeMessagingTest, HostMessagesArriveInStepTwoOfTheNextFrame) {
         probe(asleep);
     });
     start().launch();
-    host.call("GetName", {"Bridge"});
-    host.send("Say", "hello");
+    rt().post({"Bridge", "Say", "hello"});
     EXPECT_THAT(take(), IsEmpty());
 
     // After the scene of step 1 exists, before the first frames of step 4.

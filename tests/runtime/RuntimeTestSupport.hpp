@@ -20,9 +20,9 @@
 #include "runtime/core/Runtime.hpp"
 #include "runtime/core/TypeTable.hpp"
 #include "runtime/platform/Device.hpp"
+#include "runtime/platform/HostActivity.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/Random.hpp"
-#include "runtime/platform/ScriptedHost.hpp"
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
 
@@ -191,7 +191,7 @@ protected:
     Random random{7};
     ManualWallClock clock;
     RecordingDevice device{log};
-    ScriptedHost host;
+    SilentHost host;
     SceneCatalogue scenes;
     std::unique_ptr<Runtime> runtime;
 

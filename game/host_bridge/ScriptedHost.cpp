@@ -1,9 +1,9 @@
-#include "runtime/platform/ScriptedHost.hpp"
+#include "game/host_bridge/ScriptedHost.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace sl {
+namespace game {
 
 void ScriptedHost::call(std::string_view method, const std::vector<std::string>& args) {
     commands_.push_back(Command{std::string(method), args});
@@ -45,7 +45,7 @@ void ScriptedHost::answer(std::string_view callback, std::string_view text) {
     // Before "GetName" the object name is empty; the runtime then reports that it found no
     // object of that name, which is what a phone would do with an unaddressed message.
     if (inbox_ == nullptr) return;
-    inbox_->post(HostMessage{bridgeName_, std::string(callback), std::string(text)});
+    inbox_->post(sl::HostMessage{bridgeName_, std::string(callback), std::string(text)});
 }
 
-}  // namespace sl
+}  // namespace game

@@ -7,17 +7,17 @@
 
 #include "runtime/platform/HostActivity.hpp"
 
-namespace sl {
+namespace game {
 
-// A host for tests and session scripts. It records every command and answers the bridge's
-// requests the way a phone's host must:
+// A host for tests and session scripts that speaks the bridge's (AdMander's) protocol. It
+// records every command and answers the bridge's requests the way a phone's host must:
 // - "GetName": remembers the name; every call-back goes to that object;
 // - "ChangePlatform": answers PlatformChangeCallBack(channel);
 // - "ChangePA": answers PAChangeCallBack(privacyUrl);
 // - "BtnClick" with "ChangeAgeText": answers AgeTextCallBack(ageText);
 // - "ShowReward": keeps the request until reward() reports it watched.
 // Answers are posted to the inbox, so they arrive between frames.
-class ScriptedHost : public HostActivity {
+class ScriptedHost : public sl::HostActivity {
 public:
     struct Command {
         std::string method;
@@ -28,7 +28,7 @@ public:
     std::string privacyUrl;  // answer to "ChangePA"
     std::string ageText;     // answer to the "ChangeAgeText" event; default ""
 
-    void attach(HostInbox* inbox) override { inbox_ = inbox; }
+    void attach(sl::HostInbox* inbox) override { inbox_ = inbox; }
     void call(std::string_view method, const std::vector<std::string>& args) override;
 
     // Reports the oldest unanswered reward request as watched (RewardCallBack with the
@@ -47,10 +47,10 @@ public:
 private:
     void answer(std::string_view callback, std::string_view text);
 
-    HostInbox* inbox_ = nullptr;              // not owned
+    sl::HostInbox* inbox_ = nullptr;          // not owned
     std::vector<Command> commands_;           // every call, in order
     std::string bridgeName_;                  // from the last "GetName"
     std::deque<std::string> pendingRewards_;  // reward requests, oldest first
 };
 
-}  // namespace sl
+}  // namespace game

@@ -1,0 +1,460 @@
+#include "runtime/core/SceneTree.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+#include "runtime/core/Scheduler.hpp"
+#include "runtime/platform/Log.hpp"
+
+namespace sl {
+
+SceneTree::SceneTree(Runtime& runtime, Scheduler& scheduler, Log& log, SceneCatalogue catalogue)
+    : runtime_(runtime),
+      scheduler_(scheduler),
+      log_(log),
+      catalogue_(std::move(catalogue)),
+      activeScene_(std::make_unique<Scene>()),
+      survivors_(std::make_unique<Scene>()) {
+    survivors_->name_ = "DontDestroyOnLoad";
+}
+
+SceneTree::~SceneTree() {
+    components_.clear();
+    activeScene_.reset();
+    survivors_.reset();
+}
+
+InstanceId SceneTree::nextId() {
+    assert(lastId_ < INT32_MAX && "instance ids exhausted");
+    return ++lastId_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Scenes]
+
+void SceneTree::loadScene(std::string_view name) {
+    const int index = catalogue_.indexOf(name);
+    if (index < 0) {
+        log_.write(
+            fmt::format("Scene \"{}\" couldn't be loaded: the build has no such scene", name));
+        return;
+    }
+    requestedScene_ = index;
+}
+
+void SceneTree::loadScene(int buildIndex) {
+    if (!catalogue_.at(buildIndex)) {
+        log_.write(
+            fmt::format("Scene with build index {} couldn't be loaded: the build has no "
+                        "such scene",
+                        buildIndex));
+        return;
+    }
+    requestedScene_ = buildIndex;
+}
+
+void SceneTree::applySceneRequest() {
+    if (requestedScene_ < 0) return;
+    const SceneCatalogue::Entry* entry = catalogue_.at(requestedScene_);
+    const int index = requestedScene_;
+    requestedScene_ = -1;
+    if (!entry) return;
+
+    destroyScene(*activeScene_);
+    auto scene = std::make_unique<Scene>();
+    scene->name_ = entry->name;
+    scene->buildIndex_ = index;
+    scene->loading_ = true;
+    activeScene_ = std::move(scene);
+    entry->build(runtime_, *activeScene_);
+    activeScene_->loading_ = false;
+    // Hooks run only now, when every object and field of the scene exists.
+    std::vector<GameObject*> roots;
+    for (const auto& r : activeScene_->roots_) roots.push_back(r.get());
+    // Objects the build marked to survive have left the loading scene; they start with it.
+    for (const auto& r : survivors_->roots_) roots.push_back(r.get());
+    for (GameObject* r : roots) refreshHierarchy(*r);
+}
+
+void SceneTree::markSurvivesSceneLoads(GameObject& object) {
+    if (object.parent_) {
+        log_.write(fmt::format("Only root objects survive scene loads: \"{}\" has a parent",
+                               object.name()));
+        return;
+    }
+    if (object.scene_ == survivors_.get()) return;
+    detach(object);
+    attach(object, nullptr, survivors_.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Walks]
+
+void SceneTree::runFirstFrames() {
+    if (!firstFramesDue_) return;
+    firstFramesDue_ = false;
+    // Components created during this walk are appended and are due next frame.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->firstFrameDone_ || !c->isActiveAndEnabled()) continue;
+        c->firstFrameDone_ = true;
+        c->onFirstFrame();
+    }
+}
+
+void SceneTree::runPhysicsStep() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->firstFrameDone_ && c->isActiveAndEnabled()) c->onPhysicsStep();
+    }
+}
+
+void SceneTree::runFrameSteps() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->firstFrameDone_ && c->isActiveAndEnabled()) c->onFrame();
+    }
+    if (ikObjects_ == 0) return;  // the common case: no animator asks for an IK pass
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->firstFrameDone_ && c->isActiveAndEnabled() && c->object_->ikActive_) c->onIkPass();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Lifecycle]
+
+void SceneTree::registerComponent(Component& c) {
+    c.id_ = nextId();
+    c.creationSeq_ = ++creationCounter_;
+    components_.push_back(&c);
+}
+
+void SceneTree::activateComponent(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreate();
+        // onCreate may have switched the object off or the component off.
+        if (c.destroyed_ || !c.object_->activeInHierarchy()) return;
+    }
+    if (c.enabled_ && !c.live_) {
+        c.live_ = true;
+        c.onEnable();
+        if (!c.firstFrameDone_) firstFramesDue_ = true;
+    }
+}
+
+void SceneTree::deactivateComponent(Component& c) {
+    if (c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+}
+
+void SceneTree::refreshHierarchy(GameObject& object) {
+    const bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
+    const bool sceneReady = object.scene_ && !object.scene_->loading_;
+    const bool active = object.activeSelf_ && parentActive && sceneReady;
+    if (active == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = active;
+
+    // Hooks may add components or children; walk what existed when the change began.
+    std::vector<Component*> comps;
+    comps.reserve(object.components_.size());
+    for (const auto& c : object.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (object.activeInHierarchy_ != active) return;  // a hook flipped it back
+        if (active) {
+            activateComponent(*c);
+        } else {
+            deactivateComponent(*c);
+            scheduler_.stopRoutines(*c, {}, true);
+        }
+    }
+    std::vector<GameObject*> kids;
+    kids.reserve(object.children_.size());
+    for (const auto& k : object.children_) kids.push_back(k.get());
+    for (GameObject* k : kids)
+        if (k->parent_ == &object) refreshHierarchy(*k);
+}
+
+void SceneTree::attach(GameObject& object, GameObject* parent, Scene* scene) {
+    // Ownership moves in through the raw pointer released by detach() or createObject().
+    std::unique_ptr<GameObject> owned(&object);
+    object.parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(std::move(owned));
+    } else {
+        scene->roots_.push_back(std::move(owned));
+    }
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = scene;
+        for (const auto& k : o->children_) stack.push_back(k.get());
+    }
+}
+
+void SceneTree::detach(GameObject& object) {
+    auto& list = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+    assert(it != list.end());
+    it->release();
+    list.erase(it);
+    object.parent_ = nullptr;
+}
+
+GameObject& SceneTree::createObject(std::string name, GameObject* parent, Scene* scene) {
+    auto* object = new GameObject(runtime_, std::move(name));
+    object->id_ = nextId();
+    Scene* target = parent ? parent->scene_ : (scene ? scene : activeScene_.get());
+    attach(*object, parent, target);
+    refreshHierarchy(*object);
+    return *object;
+}
+
+Component* SceneTree::addComponent(GameObject& object, const TypeInfo& type) {
+    std::unique_ptr<Component> c = type.create();
+    Component* raw = c.get();
+    raw->object_ = &object;
+    raw->type_ = &type;
+    object.components_.push_back(std::move(c));
+    registerComponent(*raw);
+    if (object.activeInHierarchy_) activateComponent(*raw);
+    return raw;
+}
+
+void SceneTree::setParent(GameObject& object, GameObject* parent) {
+    if (parent == object.parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == &object) return;  // would make a cycle
+    const glm::vec3 world = object.worldPosition();
+    Scene* scene = parent ? parent->scene_ : object.scene_;
+    detach(object);
+    attach(object, parent, scene);
+    object.setWorldPosition(world);
+    refreshHierarchy(object);
+}
+
+void SceneTree::setIkActive(GameObject& object, bool active) {
+    if (object.ikActive_ == active) return;
+    object.ikActive_ = active;
+    ikObjects_ += active ? 1 : -1;
+}
+
+GameObject& SceneTree::instantiate(const GameObject& original, GameObject* parent) {
+    // Build the copy switched off, so no hook runs before every field is copied.
+    std::vector<std::pair<const GameObject*, GameObject*>> objects;
+    std::vector<std::pair<const Component*, Component*>> comps;
+
+    std::function<GameObject&(const GameObject&, GameObject*)> copyTree =
+        [&](const GameObject& src, GameObject* dstParent) -> GameObject& {
+        GameObject& dst = createObject(src.name_, dstParent, nullptr);
+        dst.tag_ = src.tag_;
+        dst.transform_ = src.transform_;
+        objects.emplace_back(&src, &dst);
+        for (const auto& c : src.components_) {
+            if (c->destroyed_) continue;
+            std::unique_ptr<Component> copy = c->type_->create();
+            Component* raw = copy.get();
+            raw->object_ = &dst;
+            raw->type_ = c->type_;
+            raw->enabled_ = c->enabled_;
+            dst.components_.push_back(std::move(copy));
+            registerComponent(*raw);
+            comps.emplace_back(c.get(), raw);
+        }
+        for (const auto& k : src.children_) copyTree(*k, &dst);
+        return dst;
+    };
+
+    // A switched-off holder keeps the copy inactive while it is built.
+    GameObject* holder = &createObject("(copy)", parent, nullptr);
+    holder->setActive(false);
+    GameObject& root = copyTree(original, holder);
+    root.activeSelf_ = original.activeSelf_;
+    for (auto& [src, dst] : objects) dst->activeSelf_ = src->activeSelf_;
+
+    auto remap = [&](const Value& v, auto&& self) -> Value {
+        if (auto o = v.as<Ref<GameObject>>()) {
+            for (auto& [src, dst] : objects)
+                if (o->get() == src) return Ref<GameObject>(dst);
+            return v;
+        }
+        if (auto c = v.as<Ref<Component>>()) {
+            for (auto& [src, dst] : comps)
+                if (c->get() == src) return Ref<Component>(dst);
+            return v;
+        }
+        if (auto l = v.as<Value::List>()) {
+            Value::List out;
+            out.reserve(l->size());
+            for (const Value& e : *l) out.push_back(self(e, self));
+            return out;
+        }
+        return v;
+    };
+    for (auto& [src, dst] : comps)
+        for (const Field& f : src->type_->fields) (void)f.set(*dst, remap(f.get(*src), remap));
+
+    root.setParent(parent);
+    root.transform_ = original.transform_;
+    // The holder has no components and no children left; it simply goes.
+    detach(*holder);
+    delete holder;
+    refreshHierarchy(root);
+    return root;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Destruction]
+
+void SceneTree::destroy(GameObject& object) {
+    if (object.destroyRequested_) return;
+    object.destroyRequested_ = true;
+    pendingObjectDestroys_.emplace_back(&object);
+}
+
+void SceneTree::destroy(Component& component) {
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    pendingComponentDestroys_.emplace_back(&component);
+}
+
+void SceneTree::markDestroyed(GameObject& object) {
+    for (const auto& k : object.children_) markDestroyed(*k);
+    for (const auto& c : object.components_) {
+        if (c->destroyed_) continue;
+        deactivateComponent(*c);
+        scheduler_.endAllOf(*c);
+        if (c->created_) c->onDestroy();
+        c->destroyed_ = true;
+    }
+    object.activeInHierarchy_ = false;
+}
+
+void SceneTree::applyDestroys() {
+    // Hooks of the destroyed may request more destruction: repeat until none is left.
+    while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(pendingObjectDestroys_);
+        std::vector<Ref<Component>> comps;
+        comps.swap(pendingComponentDestroys_);
+
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c || c->destroyed_) continue;
+            deactivateComponent(*c);
+            scheduler_.endAllOf(*c);
+            if (c->created_) c->onDestroy();
+            c->destroyed_ = true;
+        }
+        std::vector<GameObject*> dying;
+        for (auto& ref : objects)
+            if (GameObject* o = ref.get()) {
+                markDestroyed(*o);
+                dying.push_back(o);
+            }
+        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+        for (auto& ref : comps)
+            if (Component* c = ref.get()) {
+                auto& list = c->object_->components_;
+                std::erase_if(list, [c](const auto& p) { return p.get() == c; });
+            }
+        for (GameObject* o : dying) {
+            // A parent dying in the same batch may have freed it already.
+            bool stillThere = false;
+            for (auto& ref : objects)
+                if (ref.get() == o) stillThere = true;
+            if (!stillThere) continue;
+            detach(*o);
+            delete o;
+        }
+    }
+}
+
+void SceneTree::destroyScene(Scene& scene) {
+    for (const auto& root : scene.roots_) markDestroyed(*root);
+    // Hooks of the dying scene may have asked for more; they all go with it.
+    applyDestroys();
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    scene.roots_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Finding]
+
+namespace {
+template <class Pred>
+GameObject* findIn(const std::vector<std::unique_ptr<GameObject>>& list, const Pred& pred) {
+    for (const auto& o : list) {
+        if (!o->activeInHierarchy()) continue;
+        if (pred(*o)) return o.get();
+        if (GameObject* found = findIn(o->children(), pred)) return found;
+    }
+    return nullptr;
+}
+template <class Pred>
+void findAllIn(const std::vector<std::unique_ptr<GameObject>>& list, const Pred& pred,
+               std::vector<GameObject*>& out) {
+    for (const auto& o : list) {
+        if (!o->activeInHierarchy()) continue;
+        if (pred(*o)) out.push_back(o.get());
+        findAllIn(o->children(), pred, out);
+    }
+}
+}  // namespace
+
+GameObject* SceneTree::findObject(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        GameObject* o = objectAtPath(name);
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    auto byName = [name](const GameObject& o) { return o.name() == name; };
+    if (GameObject* o = findIn(survivors_->roots_, byName)) return o;
+    return findIn(activeScene_->roots_, byName);
+}
+
+GameObject* SceneTree::findWithTag(std::string_view tag) const {
+    auto byTag = [tag](const GameObject& o) { return o.tag() == tag; };
+    if (GameObject* o = findIn(survivors_->roots_, byTag)) return o;
+    return findIn(activeScene_->roots_, byTag);
+}
+
+std::vector<GameObject*> SceneTree::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto byTag = [tag](const GameObject& o) { return o.tag() == tag; };
+    findAllIn(survivors_->roots_, byTag, out);
+    findAllIn(activeScene_->roots_, byTag, out);
+    return out;
+}
+
+Component* SceneTree::findComponent(std::string_view typeName) const {
+    for (Component* c : components_)
+        if (!c->destroyed_ && c->object_->activeInHierarchy() && c->type_->name == typeName)
+            return c;
+    return nullptr;
+}
+
+GameObject* SceneTree::objectAtPath(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (const Scene* scene : {activeScene_.get(), survivors_.get()})
+        for (const auto& root : scene->roots_)
+            if (root->name() == rootName && !root->destroyRequested_)
+                if (GameObject* o = root->descendant(rest)) return o;
+    return nullptr;
+}
+
+}  // namespace sl

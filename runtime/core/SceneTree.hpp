@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/Component.hpp"
+#include "runtime/core/GameObject.hpp"
+#include "runtime/core/Scene.hpp"
+
+namespace sl {
+
+class Log;
+class Runtime;
+class Scheduler;
+
+// The objects of one runtime: the active scene and the scene of survivors, every live
+// component in creation order, the lifecycle hooks (onCreate, onEnable, onDisable,
+// onFirstFrame, onFrame, onPhysicsStep, onIkPass, onDestroy) and the destruction queue.
+// Runtime is its front; GameObject and Component reach it for their own changes.
+class SceneTree {
+public:
+    SceneTree(Runtime& runtime, Scheduler& scheduler, Log& log, SceneCatalogue catalogue);
+    // Objects go without hooks: the game is over, nothing may run any more.
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    // [Scenes] A request takes effect at applySceneRequest(); the last request wins.
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    // Step 1: the old scene is torn down (its objects disabled and destroyed), then the new
+    // one is built, and only then do its objects get their hooks.
+    void applySceneRequest();
+    const Scene& activeScene() const { return *activeScene_; }
+    const Scene& survivors() const { return *survivors_; }
+    const SceneCatalogue& catalogue() const { return catalogue_; }
+    void markSurvivesSceneLoads(GameObject& object);
+
+    // [Objects]
+    GameObject& createObject(std::string name, GameObject* parent, Scene* scene);
+    GameObject& instantiate(const GameObject& original, GameObject* parent);
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // Step 9: requested destructions take effect, and those their hooks request.
+    void applyDestroys();
+
+    // [Walks] Steps 4, 5 (one fixed step) and 6.
+    void runFirstFrames();
+    void runPhysicsStep();
+    void runFrameSteps();
+
+    // [Finding] Active objects only, survivors first.
+    GameObject* findObject(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    Component* findComponent(std::string_view typeName) const;
+    GameObject* objectAtPath(std::string_view path) const;
+    const std::vector<Component*>& components() const { return components_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void attach(GameObject& object, GameObject* parent, Scene* scene);
+    void detach(GameObject& object);
+    void refreshHierarchy(GameObject& object);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void registerComponent(Component& c);
+    Component* addComponent(GameObject& object, const TypeInfo& type);
+    void setParent(GameObject& object, GameObject* parent);
+    void setIkActive(GameObject& object, bool active);
+    void markDestroyed(GameObject& object);
+    void destroyScene(Scene& scene);
+    InstanceId nextId();
+
+    Runtime& runtime_;
+    Scheduler& scheduler_;
+    Log& log_;
+    SceneCatalogue catalogue_;
+    InstanceId lastId_ = 0;
+    std::uint64_t creationCounter_ = 0;
+
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> survivors_;
+    int requestedScene_ = -1;  // build index requested for the next frame, or -1
+
+    std::vector<Component*> components_;  // live, in creation order
+    bool firstFramesDue_ = false;         // some component may be due its onFirstFrame
+    int ikObjects_ = 0;                   // objects whose animator asks for an IK pass
+    std::vector<Ref<GameObject>> pendingObjectDestroys_;
+    std::vector<Ref<Component>> pendingComponentDestroys_;
+};
+
+}  // namespace sl
