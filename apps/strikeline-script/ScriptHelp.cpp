@@ -43,8 +43,8 @@ Selectors
   TYPE::FIELD                     a class-wide field
 Members
   fields, NAME[i] of a list, LIST.count; objects: .active .visible .exists .name .position
-  .gameObject; components: .enabled .gameObject; SEL.TYPE / SEL.TYPE[i]: the first / i-th
-  component of TYPE on SEL's object or below it, active or not
+  .rotation (world, Euler degrees) .gameObject; components: .enabled .gameObject;
+  SEL.TYPE / SEL.TYPE[i]: the first / i-th component of TYPE on SEL's object or below it
 See docs/session-scripts.md for the whole language.
 )";
 }

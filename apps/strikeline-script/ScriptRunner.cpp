@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <glm/gtc/quaternion.hpp>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -104,6 +106,53 @@ std::string describe(const sl::Value& v) {
         }
     }
     return "?";
+}
+
+// [Rotations] `.rotation` is the world rotation as Euler degrees in the scene files' order:
+// q = qY * qX * qZ. Read back, pitch is in [-90, 90] and yaw and roll in (-180, 180]; at pitch
+// +-90 roll reads 0 and yaw holds the whole turn.
+
+glm::quat eulerRotation(const glm::vec3& degrees) {
+    const glm::quat yaw = glm::angleAxis(glm::radians(degrees.y), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::quat pitch = glm::angleAxis(glm::radians(degrees.x), glm::vec3(1.0f, 0.0f, 0.0f));
+    const glm::quat roll = glm::angleAxis(glm::radians(degrees.z), glm::vec3(0.0f, 0.0f, 1.0f));
+    return yaw * pitch * roll;
+}
+
+// An angle in (-180, 180], so that a half turn reads the same however it was reached.
+double halfTurnRange(double degrees) {
+    return degrees <= -180.0 + kTolerance ? degrees + 360.0 : degrees;
+}
+
+glm::vec3 eulerDegrees(const glm::quat& rotation) {
+    // R = Ry * Rx * Rz; glm's matrices are indexed [column][row].
+    const glm::dmat3 r = glm::mat3_cast(glm::normalize(glm::dquat(rotation)));
+    const double sinPitch = std::clamp(-r[2][1], -1.0, 1.0);
+    const double pitch = std::asin(sinPitch);
+    double yaw = 0;
+    double roll = 0;
+    if (std::abs(sinPitch) < 1.0 - 1e-9) {
+        yaw = std::atan2(r[2][0], r[2][2]);
+        roll = std::atan2(r[0][1], r[1][1]);
+    } else {
+        yaw = std::atan2(-r[0][2], r[0][0]);
+    }
+    return glm::vec3(static_cast<float>(glm::degrees(pitch)),
+                     static_cast<float>(halfTurnRange(glm::degrees(yaw))),
+                     static_cast<float>(halfTurnRange(glm::degrees(roll))));
+}
+
+glm::quat worldRotation(const GameObject& object) {
+    glm::quat q = object.transform().localRotation;
+    for (const GameObject* p = object.parent(); p; p = p->parent())
+        q = p->transform().localRotation * q;
+    return q;
+}
+
+void setWorldRotation(GameObject& object, const glm::quat& rotation) {
+    const GameObject* parent = object.parent();
+    object.transform().localRotation =
+        parent ? glm::normalize(glm::inverse(worldRotation(*parent)) * rotation) : rotation;
 }
 
 // What `expect device STATE` reads, one row per state of kDeviceStates.
@@ -351,6 +400,10 @@ private:
             if (m.name == "position")
                 return withValue<glm::vec3>(ValueKind::Vec3, src,
                                             [&](const glm::vec3& p) { obj.setWorldPosition(p); });
+            if (m.name == "rotation")
+                return withValue<glm::vec3>(ValueKind::Vec3, src, [&](const glm::vec3& degrees) {
+                    setWorldRotation(obj, eulerRotation(degrees));
+                });
             if (m.name == "name")
                 return withValue<std::string>(ValueKind::String, src,
                                               [&](const std::string& s) { obj.setName(s); });
@@ -787,6 +840,7 @@ private:
                 if (m.name == "exists") return Node(sl::Value(true));
                 if (m.name == "name") return Node(sl::Value(obj.name()));
                 if (m.name == "position") return Node(sl::Value(obj.worldPosition()));
+                if (m.name == "rotation") return Node(sl::Value(eulerDegrees(worldRotation(obj))));
                 if (m.name == "gameObject") return Node(&obj);
             }
             if (TypeRegistry::global().find(m.name)) return componentOfType(obj, m);

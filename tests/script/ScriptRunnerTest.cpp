@@ -296,6 +296,22 @@ TEST(ScriptRunner, CommandsActOnTheGame) {
                             "set @Root/Label.position (1,2,3)\n"
                             "set @Caption.position from @Root/Label.position\n"
                             "expect @Caption.position (1,2,3)"},
+        {"rotation as Euler degrees", boot + "expect @Root.rotation (0,0,0)\n"
+                                             "set @Root.rotation (30,45,10)\n"
+                                             "expect @Root.rotation (30,45,10)\n"
+                                             "set @Root.rotation (0,-180,0)\n"
+                                             "expect @Root.rotation (0,180,0)\n"
+                                             "set @Root.rotation (0,270,0)\n"
+                                             "expect @Root.rotation (0,-90,0)\n"
+                                             "set @Root.rotation (-90,20,0)\n"
+                                             "expect @Root.rotation (-90,20,0)\n"
+                                             "set @Root.rotation (0,90,0)\n"
+                                             "expect @Root/Label.rotation (0,90,0)\n"
+                                             "set @Root/Label.rotation (10,0,0)\n"
+                                             "expect @Root/Label.rotation (10,0,0)\n"
+                                             "expect @Root.rotation (0,90,0)\n"
+                                             "set @Caption.rotation from @Root.rotation\n"
+                                             "expect @Caption.rotation (0,90,0)"},
         {"create", boot + "create @Root/Extra ScriptProbe\nexpect count ScriptProbe 2\n"
                           "expect @Root/Extra:ScriptProbe.flag false\nframes 1\n"
                           "expect @Root/Extra:ScriptProbe.flag true\ncreate Top\n"
@@ -448,6 +464,8 @@ TEST(ScriptRunner, BadArgumentsAndUnknownNamesAreErrorsWithTheirLine) {
          "t.play:3: ScriptProbe has no field, property or component type \"Nothing\""},
         {"launch\nframes 1\nexpect @Nowhere.active true",
          "t.play:3: no object at path \"Nowhere\""},
+        {"launch\nframes 1\nset @Root.rotation (0,0)",
+         "t.play:3: \"(0,0)\" is not a vector (x,y,z)"},
         {"launch\nframes 1\ncreate @Root", "t.play:3: an object at path \"Root\" exists already"},
         {"launch\nframes 1\ncreate @Nope/X", "t.play:3: no object at path \"Nope\""},
         {"launch\nframes 1\ncreate @Root/X Nothing", "t.play:3: no component type \"Nothing\""},
@@ -470,6 +488,7 @@ TEST(ScriptRunner, PrintWritesWhatExpectTakes) {
         {"ScriptProbe.label", "string \"start\""},
         {"ScriptProbe.flag", "bool true"},
         {"@Root.position", "(0,0,0)"},
+        {"@Root.rotation", "(0,0,0)"},
         {"ScriptProbe.size", "(1.5,2)"},
         {"ScriptProbe.tint", "(1,0.5,0,1)"},
         {"ScriptProbe.target", "string \"Root/Panel\""},
