@@ -472,9 +472,10 @@ private:
         return {};
     }
 
-    R exec(const Key& a) { return rt_.queueKeyDown(a.code), R{}; }
+    R exec(const Key& a) { return rt_.inputQueue().tapKey(a.code), R{}; }
     R exec(const Pointer& a) {
-        rt_.setPointer(glm::vec2(static_cast<float>(a.x), static_cast<float>(a.y)));
+        (void)rt_.inputQueue().pointerMove(
+            0, glm::vec2(static_cast<float>(a.x), static_cast<float>(a.y)));
         return {};
     }
     R exec(const Drag& a) {
@@ -487,7 +488,7 @@ private:
         if (auto* c = std::get_if<Component*>(&n)) o = &(*c)->gameObject();
         if (auto* obj = std::get_if<GameObject*>(&n)) o = *obj;
         if (!o) return error(fmt::format("{} is not a component or object", a.target.text));
-        rt_.queueDrag(*o, glm::vec2(static_cast<float>(a.x), static_cast<float>(a.y)));
+        rt_.inputQueue().dragStep(*o, glm::vec2(static_cast<float>(a.x), static_cast<float>(a.y)));
         return {};
     }
     R exec(const HostReward&) {

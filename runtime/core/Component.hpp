@@ -1,6 +1,5 @@
 #pragma once
 
-#include <glm/vec2.hpp>
 #include <string>
 #include <string_view>
 
@@ -15,13 +14,6 @@ class Runtime;
 class Log;
 class SettingsStore;
 
-// One drag step on a UI object: the pointer position in canvas pixels and the move since the
-// last step.
-struct DragStep {
-    glm::vec2 position{0.0f};
-    glm::vec2 delta{0.0f};
-};
-
 // The base of every component. A component belongs to one object for its whole life.
 //
 // Hooks, in the order the runtime calls them (see Runtime.hpp for the frame):
@@ -35,7 +27,8 @@ struct DragStep {
 // - onPhysicsStep: every fixed step of 0.02 s of scaled time.
 // - onTriggerEnter(other): a collider entered this object's trigger.
 // - onIkPass: after onFrame, on objects whose Animator has IK switched on.
-// - onDrag: a drag step of the pointer on this UI object, in step 3.
+// Pointer events (press, release, click, drags) reach components that mix in a receiver of
+// runtime/input/PointerHandlers.hpp, in step 3.
 // - onDestroy: when destroyed, if onCreate ran.
 class Component : public Object {
 public:
@@ -76,7 +69,6 @@ protected:
     virtual void onPhysicsStep() {}
     virtual void onTriggerEnter(GameObject& /*other*/) {}
     virtual void onIkPass() {}
-    virtual void onDrag(const DragStep& /*step*/) {}
     virtual void onDestroy() {}
 
 private:

@@ -44,7 +44,7 @@ void Runtime::frame(float unscaledDt) {
 
     tree_.applySceneRequest();
     hostQueue_.deliver(*this);
-    latchInput();
+    input_.latch();
     tree_.runFirstFrames();
     runPhysics();
     tree_.runFrameSteps();
@@ -63,30 +63,6 @@ void Runtime::runPhysics() {
         tree_.runPhysicsStep();
         if (physicsHook_) physicsHook_(kFixedStep);
     }
-}
-
-void Runtime::latchInput() {
-    input_.keysDown_.swap(queuedKeys_);
-    queuedKeys_.clear();
-    if (queuedPointer_) {
-        input_.pointer_ = *queuedPointer_;
-        queuedPointer_.reset();
-    }
-    if (queuedDrags_.empty()) return;
-    dragsThisFrame_.swap(queuedDrags_);
-    queuedDrags_.clear();
-    for (const QueuedDrag& d : dragsThisFrame_) {
-        GameObject* target = d.target.get();
-        input_.pointer_ = d.position;
-        if (!target || !target->activeInHierarchy()) continue;
-        const DragStep step{d.position, d.position - lastDragPosition_};
-        lastDragPosition_ = d.position;
-        for (std::size_t i = 0; i < target->components_.size(); ++i) {
-            Component* c = target->components_[i].get();
-            if (c->isActiveAndEnabled()) c->onDrag(step);
-        }
-    }
-    dragsThisFrame_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,11 +134,7 @@ bool Runtime::sendMessage(GameObject& target, std::string_view op, const Value& 
 }
 
 // ---------------------------------------------------------------------------------------------
-// [Input and content settings]
-
-void Runtime::queueDrag(GameObject& target, glm::vec2 position) {
-    queuedDrags_.push_back({Ref<GameObject>(&target), position});
-}
+// [Content settings]
 
 const std::string& Runtime::contentSetting(std::string_view key) const {
     static const std::string kNone;

@@ -12,12 +12,12 @@
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/HostQueue.hpp"
-#include "runtime/core/Input.hpp"
 #include "runtime/core/Scene.hpp"
 #include "runtime/core/SceneTree.hpp"
 #include "runtime/core/Scheduler.hpp"
 #include "runtime/core/Shared.hpp"
 #include "runtime/core/Time.hpp"
+#include "runtime/input/InputQueue.hpp"
 #include "runtime/platform/HostActivity.hpp"
 
 namespace sl {
@@ -47,7 +47,7 @@ struct Services {
 //   0. time advances;
 //   1. a scene request of the previous frame takes effect (old scene destroyed, new built);
 //   2. host call-backs queued since the last frame are delivered;
-//   3. input is latched (keys, pointer, drag steps delivered to onDrag);
+//   3. input is latched (InputQueue.hpp: keys, pointers, their events to canvas objects);
 //   4. onFirstFrame of components that are due, in creation order;
 //   5. physics: fixed steps of 0.02 s for the scaled time accumulated (onPhysicsStep);
 //   6. onFrame of every active, enabled component, in creation order; then onIkPass;
@@ -135,12 +135,10 @@ public:
     bool sendMessage(GameObject& target, std::string_view op, const Value& arg = {},
                      bool requireReceiver = true);
 
-    // [Input] Queued by the client, a bot or a script between frames; latched at step 3.
-    const Input& input() const { return input_; }
-    Input& input() { return input_; }
-    void queueKeyDown(int code) { queuedKeys_.push_back(code); }
-    void setPointer(glm::vec2 position) { queuedPointer_ = position; }
-    void queueDrag(GameObject& target, glm::vec2 position);
+    // [Input] Queued by the client, a bot or a script; latched at step 3 of the next frame.
+    const Input& input() const { return input_.input(); }
+    Input& input() { return input_.input(); }
+    InputQueue& inputQueue() { return input_; }
 
     // [Host] Call-backs are queued and delivered at step 2 of the next frame.
     void post(HostMessage message) { hostQueue_.post(std::move(message)); }
@@ -166,7 +164,6 @@ private:
     friend class Component;
     friend class GameObject;
 
-    void latchInput();
     void runPhysics();
 
     Services services_;
@@ -181,16 +178,7 @@ private:
     SceneTree tree_;
     HostQueue hostQueue_;
 
-    Input input_;
-    std::vector<int> queuedKeys_;
-    std::optional<glm::vec2> queuedPointer_;
-    struct QueuedDrag {
-        Ref<GameObject> target;
-        glm::vec2 position;
-    };
-    std::vector<QueuedDrag> queuedDrags_;
-    std::vector<QueuedDrag> dragsThisFrame_;
-    glm::vec2 lastDragPosition_{0.0f};
+    InputQueue input_{*this};
 
     std::unordered_map<std::string, std::string> contentSettings_;
     std::function<void()> drawHook_;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/core/Component.hpp"
+#include "runtime/input/PointerHandlers.hpp"
 
 namespace sl {
 
@@ -13,7 +14,10 @@ namespace sl {
 // the value as text. Instead of `target`, `targetName` names an active object found when the
 // button is pressed (objects that survive scene loads first): the way to reach a keep-first
 // single instance whose copy in this scene destroys itself.
-class Button : public Component {
+//
+// A pointer clicks it (pressed and released over it without dragging, PointerHandlers.hpp)
+// as a player does; a script's `click` calls click() at once.
+class Button : public Component, public PointerClickHandler {
 public:
     static constexpr std::string_view kTypeName = "Button";
     bool interactable = true;
@@ -26,6 +30,7 @@ public:
     // A player's press: ignored unless the button is enabled, interactable and shown.
     // Returns whether the binding ran.
     bool click();
+    void onPointerClick(const PointerEvent& /*event*/) override { (void)click(); }
     // The bound argument as a value (none when argumentKind is empty); nullopt when the text
     // does not read as that kind.
     std::optional<Value> boundArgument() const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/input/KeyCodes.hpp"
 #include "tests/runtime/RuntimeTestSupport.hpp"
 
 namespace sl::rt_test {
@@ -162,12 +163,12 @@ TEST_F(RuntimeMessagingTest, QueuedKeyIsDownDuringTheNextFrameOnly) {
     p.act = [](RtProbe& self, std::string_view hook) {
         if (hook != "onFrame") return;
         Runtime& rt = self.runtime();
-        self.note(fmt::format("keys(t={} f1={})", rt.input().keyDown(keys::kT),
-                              rt.input().keyDown(keys::kF1)));
-        if (rt.time().frameCount == 2) rt.queueKeyDown(keys::function(1));
+        self.note(fmt::format("keys(t={} f1={})", rt.input().keyDown(keycode::kT),
+                              rt.input().keyDown(keycode::kF1)));
+        if (rt.time().frameCount == 2) rt.inputQueue().tapKey(keycode::function(1));
     };
     take();
-    rt().queueKeyDown(keys::letter('t'));
+    rt().inputQueue().tapKey(keycode::letter('t'));
     EXPECT_FALSE(rt().input().keyDown(116)) << "not before the frame";
     frames(4);
     EXPECT_THAT(select(take(), "keys"),
@@ -187,9 +188,9 @@ TEST_F(RuntimeMessagingTest, QueuedDragReachesTheObjectsEnabledComponentsInTheNe
     frames(1);
     take();
 
-    rt().queueDrag(handle, {10.0f, 20.0f});
-    rt().queueDrag(hidden, {1.0f, 1.0f});
-    rt().queueDrag(handle, {15.0f, 26.0f});
+    rt().inputQueue().dragStep(handle, {10.0f, 20.0f});
+    rt().inputQueue().dragStep(hidden, {1.0f, 1.0f});
+    rt().inputQueue().dragStep(handle, {15.0f, 26.0f});
     EXPECT_THAT(take(), IsEmpty());
     frames(1);
     EXPECT_THAT(takeEvents(),

@@ -19,6 +19,7 @@
 #include "runtime/core/Routine.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/core/TypeTable.hpp"
+#include "runtime/input/PointerHandlers.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/HostActivity.hpp"
 #include "runtime/platform/Log.hpp"
@@ -46,7 +47,7 @@ inline void note(const Component& c, std::string_view who, std::string_view what
 
 // Journals every hook and every operation. `act` runs after a hook has been journaled, so a
 // test can do something at an exact point of the frame.
-class RtProbe : public Component {
+class RtProbe : public Component, public DragHandler {
 public:
     static constexpr std::string_view kTypeName = "RtProbe";
 
@@ -94,7 +95,7 @@ protected:
         ++physicsSteps;
         if (act) act(*this, "onPhysicsStep");
     }
-    void onDrag(const DragStep& s) override {
+    void onDrag(const PointerEvent& s) override {
         hook(
             fmt::format("onDrag({},{} d={},{})", s.position.x, s.position.y, s.delta.x, s.delta.y));
     }

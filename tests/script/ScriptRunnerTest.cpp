@@ -13,6 +13,7 @@
 #include "apps/strikeline-script/ScriptRunner.hpp"
 #include "runtime/RuntimeTypes.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/input/PointerHandlers.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/WallClock.hpp"
@@ -28,7 +29,7 @@ struct ScriptProbeShared {
 };
 
 // A component for the runner to reach: fields of each kind, operations, a class-wide field.
-class ScriptProbe : public sl::Component {
+class ScriptProbe : public sl::Component, public sl::DragHandler {
 public:
     static constexpr std::string_view kTypeName = "ScriptProbe";
     int count = 0;
@@ -105,7 +106,7 @@ protected:
         keyT = runtime().input().keyDown('t');
         pointerAt = runtime().input().pointer();
     }
-    void onDrag(const sl::DragStep& step) override { dragged = step.position; }
+    void onDrag(const sl::PointerEvent& step) override { dragged = step.position; }
 };
 
 sl::Content makeContent() {

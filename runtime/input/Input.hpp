@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "runtime/core/Object.hpp"
+
+namespace sl {
+
+class GameObject;
+
+// One pointer as latched for this frame: the mouse (pointer 0) or a touch (0 is also the first
+// finger, 1.. the others). Positions are canvas pixels, origin bottom left.
+struct PointerState {
+    bool down = false;               // held down now
+    bool pressedThisFrame = false;   // went down in this frame's events
+    bool releasedThisFrame = false;  // went up in this frame's events
+    bool dragging = false;           // a drag of this press has begun
+    glm::vec2 position{0.0f};        // where it is now
+    glm::vec2 delta{0.0f};           // moved in this frame's events
+    glm::vec2 pressPosition{0.0f};   // where it last went down
+    Ref<GameObject> pressed;         // while down: the press target (drawn pressed), if any
+};
+
+// The input latched for the current frame (step 3), read by components and the client: the
+// same for a person, a bot and a script, since all of them go through the InputQueue.
+class Input {
+public:
+    static constexpr int kMaxPointers = 10;
+
+    // The key with that code (KeyCodes.hpp) went down / went up in this frame's events; is held
+    // now. A key pressed and released within one frame went down and up, and is not held.
+    bool keyDown(int code) const;
+    bool keyUp(int code) const;
+    bool keyHeld(int code) const;
+
+    // The pointer position in canvas pixels (origin bottom left): where the latest pointer
+    // event of any pointer, or the latest drag step, put it.
+    glm::vec2 pointer() const { return pointer_; }
+    // REQUIRES: 0 <= id < kMaxPointers.
+    const PointerState& pointerState(int id) const { return pointers_[id]; }
+    // The mouse-look movement of this frame, summed: relative motion of a captured pointer.
+    glm::vec2 lookDelta() const { return lookDelta_; }
+
+    // The pointer is captured (hidden, reporting only relative motion): set by the game, obeyed
+    // by the client.
+    bool pointerLocked() const { return pointerLocked_; }
+    void setPointerLocked(bool locked) { pointerLocked_ = locked; }
+
+    // The screen the canvases are shown on, in screen pixels; (0, 0) when unknown (headless),
+    // and then every canvas is laid out at its reference size. Set by the client.
+    glm::vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(glm::vec2 size) { screenSize_ = size; }
+
+private:
+    friend class InputQueue;
+    std::vector<int> keysDown_;  // this frame's, in the order they went down
+    std::vector<int> keysUp_;    // this frame's, in the order they went up
+    std::vector<int> keysHeld_;  // held now
+    std::array<PointerState, kMaxPointers> pointers_{};
+    glm::vec2 pointer_{0.0f};
+    glm::vec2 lookDelta_{0.0f};
+    bool pointerLocked_ = false;
+    glm::vec2 screenSize_{0.0f};
+};
+
+}  // namespace sl
