@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -71,27 +72,68 @@ bool isPlainName(const std::string& name) {
            name.find_first_of("/\\") == std::string::npos;
 }
 
-TemplateLibrary loadTemplates(const fs::path& dir, std::vector<std::string>& errors) {
-    TemplateLibrary library;
-    for (const fs::path& path : jsonFiles(dir / "templates")) {
-        const std::string stem = path.stem().string();
-        const std::optional<std::string> text = readFile(path, errors);
-        library[stem] = nullptr;
-        if (!text) continue;
-        auto parsed = parseTemplateFile(*text, label(path));
+// Reads templates/*.json, each after the templates it places, so that a placement always
+// meets its template parsed. A template that places itself, also through others, is an error
+// of the file that closes the circle.
+class TemplateLoader {
+public:
+    TemplateLoader(const fs::path& dir, std::vector<std::string>& errors) : errors_(errors) {
+        for (const fs::path& path : jsonFiles(dir / "templates")) {
+            const std::string stem = path.stem().string();
+            paths_.emplace(stem, path);
+            library_[stem] = nullptr;  // known by name from the start, for template fields
+        }
+    }
+
+    TemplateLibrary load() && {
+        for (const auto& [stem, path] : paths_) load(stem);
+        return std::move(library_);
+    }
+
+private:
+    void load(const std::string& stem) {
+        if (done_.contains(stem)) return;
+        const fs::path& path = paths_.at(stem);
+        if (const auto at = std::find(loading_.begin(), loading_.end(), stem);
+            at != loading_.end()) {
+            std::string circle;
+            for (auto it = at; it != loading_.end(); ++it) circle += *it + " -> ";
+            errors_.push_back(fmt::format("{}: template \"{}\" places itself ({}{})",
+                                          label(paths_.at(loading_.back())), stem, circle, stem));
+            return;
+        }
+        loading_.push_back(stem);
+        if (const std::optional<std::string> text = readFile(path, errors_)) {
+            // The file's own errors are reported when it is parsed below.
+            if (auto json = parseJsonText(*text, label(path)))
+                for (const std::string& placed : placedTemplates(json.value()))
+                    if (paths_.contains(placed)) load(placed);
+            parse(stem, path, *text);
+        }
+        loading_.pop_back();
+        done_.insert(stem);
+    }
+
+    void parse(const std::string& stem, const fs::path& path, const std::string& text) {
+        auto parsed = parseTemplateFile(text, label(path), library_);
         if (!parsed) {
-            addErrors(errors, parsed.error());
-            continue;
+            addErrors(errors_, parsed.error());
+            return;
         }
         if (parsed.value()->name != stem) {
-            errors.push_back(fmt::format("{}: \"template\" is \"{}\", but the file is {}.json",
-                                         label(path), parsed.value()->name, stem));
-            continue;
+            errors_.push_back(fmt::format("{}: \"template\" is \"{}\", but the file is {}.json",
+                                          label(path), parsed.value()->name, stem));
+            return;
         }
-        library[stem] = std::move(parsed).value();
+        library_[stem] = std::move(parsed).value();
     }
-    return library;
-}
+
+    std::vector<std::string>& errors_;
+    std::map<std::string, fs::path> paths_;  // by name, so files load in a fixed order
+    TemplateLibrary library_;
+    std::set<std::string> done_;
+    std::vector<std::string> loading_;  // the chain of placements being followed
+};
 
 // The build's scene names, in order; empty (with errors) when unusable.
 std::vector<std::string> readBuild(const fs::path& path, std::vector<std::string>& errors) {
@@ -178,7 +220,9 @@ Loaded load(const fs::path& dir, bool unbuiltScenesToo) {
     registerRuntimeTypes();
     Loaded out;
     std::vector<std::string>& errors = out.errors;
-    const TemplateLibrary templates = loadTemplates(dir, errors);
+    const TemplateLibrary templates = TemplateLoader(dir, errors).load();
+    for (const auto& [name, t] : templates)
+        if (t) out.content.templates.emplace(name, t);
     const fs::path scenes = dir / "scenes";
     const std::vector<std::string> build = readBuild(scenes / "build.json", errors);
     for (const std::string& name : build)

@@ -4,15 +4,17 @@
 #include <string>
 #include <unordered_map>
 
+#include "runtime/core/ObjectTemplate.hpp"
 #include "runtime/core/Result.hpp"
 #include "runtime/core/Scene.hpp"
 
 namespace sl {
 
-// The content folder, read and checked: the build's scenes in build order and the content's
-// named texts (for Runtime::setContentSettings).
+// The content folder, read and checked: the build's scenes in build order, its templates (for
+// Runtime::setTemplates) and the content's named texts (for Runtime::setContentSettings).
 struct Content {
     SceneCatalogue catalogue;
+    TemplateCatalogue templates;
     std::unordered_map<std::string, std::string> settings;
 };
 

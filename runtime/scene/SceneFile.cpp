@@ -321,6 +321,26 @@ const std::vector<SceneObject>* childrenOf(const SceneObject& o) {
     return o.placement->source ? &o.placement->source->root.children : nullptr;
 }
 
+// The components as built, the same way.
+const std::vector<SceneComponent>* componentsOf(const SceneObject& o) {
+    if (!o.placement) return &o.components;
+    return o.placement->source ? &o.placement->source->root.components : nullptr;
+}
+
+// Levels of the tree `o` builds (1 for an object without children).
+int heightOf(const SceneObject& o) {
+    if (o.placement) return o.placement->source ? o.placement->source->height : 1;
+    int height = 1;
+    for (const SceneObject& k : o.children) height = std::max(height, 1 + heightOf(k));
+    return height;
+}
+
+// The level of an object under `parentPath` (a root is level 1).
+int levelUnder(std::string_view parentPath) {
+    if (parentPath.empty()) return 1;
+    return 2 + static_cast<int>(std::count(parentPath.begin(), parentPath.end(), '/'));
+}
+
 // A path resolves the way the builder resolves it: the first root of that name under which the
 // rest exists, then the first child of each name.
 Found findObject(std::span<const SceneObject> roots, std::string_view path) {
@@ -354,8 +374,7 @@ struct FieldWhere {
 
 class FileParser {
 public:
-    // `templates` is null for a template file: templates place no templates.
-    FileParser(std::string_view file, const TemplateLibrary* templates)
+    FileParser(std::string_view file, const TemplateLibrary& templates)
         : file_(file), templates_(templates) {}
 
     std::vector<std::string> errors;
@@ -560,6 +579,12 @@ private:
             }
             if (isReferenceKind(t.kind) && v.is_string())
                 paths_.push_back({where.str(), v.get<std::string>()});
+            if (t.templateName && !v.get_ref<const std::string&>().empty() &&
+                !templates_.contains(v.get<std::string>())) {
+                error(
+                    fmt::format("{}: template \"{}\" unknown", where.str(), v.get<std::string>()));
+                return false;
+            }
             return true;
         }
         if (!v.is_array()) {
@@ -581,6 +606,11 @@ private:
                 ok = false;
             } else if (isReferenceKind(t.element) && e.is_string()) {
                 paths_.push_back({where.str(i), e.get<std::string>()});
+            } else if (t.templateName && !e.get_ref<const std::string&>().empty() &&
+                       !templates_.contains(e.get<std::string>())) {
+                error(
+                    fmt::format("{}: template \"{}\" unknown", where.str(i), e.get<std::string>()));
+                ok = false;
             }
         }
         return ok;
@@ -592,19 +622,14 @@ private:
         std::string given;
         const bool named = readName(j, unnamed, false, given);
         const Json& name = j["template"];
-        if (!templates_) {
-            error(fmt::format("{}: a template cannot place another template",
-                              at(named ? childPath(parentPath, given) : unnamed)));
-            return;
-        }
         if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
             error(fmt::format("{}: \"template\" must name a template, got {}",
                               at(named ? childPath(parentPath, given) : unnamed), shownJson(name)));
             return;
         }
         p.templateName = name.get<std::string>();
-        const auto found = templates_->find(p.templateName);
-        const bool known = found != templates_->end();
+        const auto found = templates_.find(p.templateName);
+        const bool known = found != templates_.end();
         if (known) p.source = found->second;
         const TemplateFile* source = p.source.get();
         if (source) {
@@ -619,6 +644,13 @@ private:
         if (named) out.name = given;
         const std::string path = named || source ? childPath(parentPath, out.name) : unnamed;
         if (!known) error(fmt::format("{}: template \"{}\" unknown", at(path), p.templateName));
+        if (source && levelUnder(parentPath) + source->height - 1 > kMaxObjectDepth) {
+            error(fmt::format("{}: template {} builds {} levels here, past the limit of {}",
+                              at(path), source->name, levelUnder(parentPath) + source->height - 1,
+                              kMaxObjectDepth));
+            p.source = nullptr;
+            return;
+        }
 
         const Json* overrides = nullptr;
         for (const auto& [key, value] : j.items()) {
@@ -642,24 +674,29 @@ private:
             addOverride(key, value, path, source, p);
     }
 
+    static bool isObjectKey(std::string_view key) {
+        return key == "active" || key == "tag" || key == "position" || key == "rotation" ||
+               key == "scale";
+    }
+
     void addOverride(const std::string& key, const Json& value, const std::string& placedPath,
                      const TemplateFile* source, TemplatePlacement& p) {
         const std::size_t colon = key.rfind(':');
         const std::size_t dot =
             colon == std::string::npos ? std::string::npos : key.find('.', colon);
-        if (dot == std::string::npos || dot == colon + 1 || dot + 1 == key.size()) {
+        const bool objectKey = colon != std::string::npos && dot == std::string::npos &&
+                               isObjectKey(std::string_view(key).substr(colon + 1));
+        if (!objectKey && (dot == std::string::npos || dot == colon + 1 || dot + 1 == key.size())) {
             error(fmt::format(
-                "{}: override \"{}\" is malformed: expected PATH:Type.field (PATH \"\" for the "
-                "template root)",
-                at(placedPath), key));
+                "{}: override {} is malformed: expected PATH:Type.field, PATH:Type.enabled or "
+                "PATH:active (tag, position, rotation, scale); PATH \"\" for the template root",
+                at(placedPath), shownJson(Json(key))));
             return;
         }
         if (!source) return;  // unknown or broken template: reported already
         TemplateOverride ov;
         ov.key = key;
         ov.path = key.substr(0, colon);
-        const std::string typeName = key.substr(colon + 1, dot - colon - 1);
-        const std::string fieldName = key.substr(dot + 1);
 
         const SceneObject* target = &source->root;
         if (!ov.path.empty()) {
@@ -667,7 +704,9 @@ private:
             if (segments.empty()) target = nullptr;
             for (const std::string_view s : segments) {
                 if (!target) break;
-                target = firstChildNamed(target->children, s);
+                const std::vector<SceneObject>* kids = childrenOf(*target);
+                if (!kids) return;  // through a broken template: its file carries the errors
+                target = firstChildNamed(*kids, s);
             }
         }
         if (!target) {
@@ -676,8 +715,28 @@ private:
             return;
         }
         const std::string targetPath = ov.path.empty() ? placedPath : placedPath + "/" + ov.path;
+        if (objectKey) {
+            ov.objectKey = key.substr(colon + 1);
+            if (ov.path.empty()) {
+                error(fmt::format("{}: override \"{}\": give the placement's own \"{}\" instead",
+                                  at(placedPath), key, ov.objectKey));
+                return;
+            }
+            SceneObject scratch;
+            const std::size_t before = errors.size();
+            (void)readTransformKey(ov.objectKey, value, targetPath, scratch);
+            if (errors.size() != before) {
+                errors.back() += fmt::format(" (override \"{}\")", key);
+                return;
+            }
+            ov.value.value = value;
+            p.overrides.push_back(std::move(ov));
+            return;
+        }
+        const std::string typeName = key.substr(colon + 1, dot - colon - 1);
+        const std::string fieldName = key.substr(dot + 1);
         const std::string head = fmt::format("{}, component {}", at(targetPath), typeName);
-        for (const SceneComponent& c : target->components)
+        for (const SceneComponent& c : *componentsOf(*target))
             if (c.type->name == typeName) {
                 ov.type = c.type;
                 break;
@@ -689,6 +748,15 @@ private:
         }
         const FieldWhere where{head, fieldName, fmt::format(" (override \"{}\")", key)};
         const Field* field = ov.type->findField(fieldName);
+        if (!field && fieldName == "enabled") {
+            if (!value.is_boolean()) {
+                error(where.str() + ": expected true or false, got " + shownJson(value));
+                return;
+            }
+            ov.value.value = value;
+            p.overrides.push_back(std::move(ov));
+            return;
+        }
         if (!field) {
             error(where.str() + ": " + unknownField(*ov.type));
             return;
@@ -699,7 +767,7 @@ private:
     }
 
     std::string file_;
-    const TemplateLibrary* templates_;
+    const TemplateLibrary& templates_;
     std::vector<PendingPath> paths_;  // references seen, checked once the tree is read
 };
 
@@ -713,17 +781,28 @@ public:
         const TemplateFile* from;  // the template it was copied from, if any
     };
 
-    Builder(Runtime& runtime, Scene& scene, std::string_view file)
+    // Roots go into `scene`; into the runtime's active scene when it is null.
+    Builder(Runtime& runtime, Scene* scene, std::string_view file)
         : runtime_(runtime), scene_(scene), file_(file) {}
 
     void roots(const std::vector<SceneObject>& objects) {
         for (const SceneObject& o : objects) build(o, nullptr, {});
     }
 
+    // Where paths start: the scene's roots, or a placed template's copy (whose paths start with
+    // the template root's own name).
+    struct Scope {
+        GameObject* root = nullptr;
+        const TemplateFile* from = nullptr;
+    };
+
     // A copy of `t` standing at `at`: `at` gives the root's name, tag, active flag and
-    // transform, and, for a placement, the overrides.
-    GameObject& place(const SceneObject& at, const TemplateFile& t, GameObject* parent) {
+    // transform, and, for a placement, the overrides, whose references start in `outer` (the
+    // file that holds the placement). With `switchedOff` the root stays switched off.
+    GameObject& place(const SceneObject& at, const TemplateFile& t, GameObject* parent, Scope outer,
+                      bool switchedOff = false) {
         GameObject& root = create(at, parent);
+        if (switchedOff) root.setActive(false);
         const Scope scope{&root, &t};
         addComponents(root, t.root, scope);
         for (const SceneObject& k : t.root.children) build(k, &root, scope);
@@ -731,13 +810,20 @@ public:
         for (const TemplateOverride& ov : at.placement->overrides) {
             GameObject* target = &root;
             if (!ov.path.empty()) target = walk(root, splitPath(ov.path), 0);
+            if (target && !ov.type) {
+                setObjectKey(*target, ov.objectKey, ov.value.value);
+                continue;
+            }
             Component* c = target ? target->getComponent(ov.type->name) : nullptr;
             if (!c) {
                 problems.push_back(fmt::format("{}: object \"{}\": override \"{}\" names nothing",
                                                file_, root.path(), ov.key));
                 continue;
             }
-            set(*c, ov.value, Scope{}, ov.key);
+            if (!ov.value.field)
+                c->setEnabled(ov.value.value.get<bool>());
+            else
+                set(*c, ov.value, outer, ov.key);
         }
         return root;
     }
@@ -767,12 +853,6 @@ public:
     std::vector<std::string> problems;
 
 private:
-    // Where paths start: the scene's roots, or a placed template's copy (whose paths start with
-    // the template root's own name).
-    struct Scope {
-        GameObject* root = nullptr;
-        const TemplateFile* from = nullptr;
-    };
     struct Pending {
         Component* component;
         const Field* field;
@@ -783,7 +863,7 @@ private:
 
     GameObject& build(const SceneObject& d, GameObject* parent, Scope scope) {
         if (d.placement) {
-            if (d.placement->source) return place(d, *d.placement->source, parent);
+            if (d.placement->source) return place(d, *d.placement->source, parent, scope);
             problems.push_back(fmt::format("{}: object \"{}\": template \"{}\" unknown", file_,
                                            d.name, d.placement->templateName));
             return create(d, parent);
@@ -795,7 +875,7 @@ private:
     }
 
     GameObject& create(const SceneObject& d, GameObject* parent) {
-        GameObject& o = runtime_.createObject(d.name, parent, parent ? nullptr : &scene_);
+        GameObject& o = runtime_.createObject(d.name, parent, parent ? nullptr : scene_);
         o.setTag(d.tag);
         if (!d.active) o.setActive(false);
         Transform& t = o.transform();
@@ -803,6 +883,21 @@ private:
         t.localRotation = eulerRotation(d.rotation);
         t.localScale = d.scale;
         return o;
+    }
+
+    // REQUIRES: the override's value was checked against the key.
+    static void setObjectKey(GameObject& o, std::string_view key, const Json& v) {
+        Transform& t = o.transform();
+        if (key == "active")
+            o.setActive(v.get<bool>());
+        else if (key == "tag")
+            o.setTag(v.get<std::string>());
+        else if (key == "position")
+            t.localPosition = vec3Of(v);
+        else if (key == "rotation")
+            t.localRotation = eulerRotation(vec3Of(v));
+        else if (key == "scale")
+            t.localScale = vec3Of(v);
     }
 
     void addComponents(GameObject& o, const SceneObject& d, Scope scope) {
@@ -837,7 +932,8 @@ private:
         if (segments.empty()) return nullptr;
         if (scope.root)
             return segments[0] == scope.from->root.name ? walk(*scope.root, segments, 1) : nullptr;
-        for (const auto& root : scene_.roots())
+        if (!scene_) return nullptr;
+        for (const auto& root : scene_->roots())
             if (root->name() == segments[0])
                 if (GameObject* o = walk(*root, segments, 1)) return o;
         return nullptr;
@@ -874,7 +970,7 @@ private:
     }
 
     Runtime& runtime_;
-    Scene& scene_;
+    Scene* scene_;
     std::string file_;
     std::vector<Pending> pending_;  // references, in the order they were given
     std::vector<Made> made_;        // every component, in creation order
@@ -883,7 +979,8 @@ private:
 // Builds a file into a throwaway runtime and reports what only built objects show: references
 // to objects without a component of the field's type, and each type's own check. No hook runs:
 // the roots are switched off before the builder returns, so the runtime activates nothing.
-std::vector<std::string> checkByBuilding(std::string_view file, bool namesTemplates,
+// Messages name the template a component was copied from unless it is `self` (the file's own).
+std::vector<std::string> checkByBuilding(std::string_view file, const TemplateFile* self,
                                          const std::function<void(Builder&)>& build) {
     CaptureLog log;
     MemorySettingsStore store;
@@ -894,7 +991,7 @@ std::vector<std::string> checkByBuilding(std::string_view file, bool namesTempla
     std::vector<std::string> out;
     SceneCatalogue catalogue;
     catalogue.add("(check)", [&](Runtime& runtime, Scene& scene) {
-        Builder builder(runtime, scene, file);
+        Builder builder(runtime, &scene, file);
         build(builder);
         builder.resolve();
         out = std::move(builder.problems);
@@ -905,7 +1002,7 @@ std::vector<std::string> checkByBuilding(std::string_view file, bool namesTempla
             if (problem.empty()) continue;
             out.push_back(fmt::format(
                 "{}: object \"{}\"{}, component {}: {}", file, m.component->gameObject().path(),
-                m.from && namesTemplates ? fmt::format(" (template {})", m.from->name)
+                m.from && m.from != self ? fmt::format(" (template {})", m.from->name)
                                          : std::string(),
                 type.name, problem));
         }
@@ -917,10 +1014,13 @@ std::vector<std::string> checkByBuilding(std::string_view file, bool namesTempla
     return out;
 }
 
-// A placement of a template whose own file failed: such a scene cannot be built.
+// A placement of a template whose own file failed, also inside a placed template: such a
+// file cannot be built.
 bool placesBrokenTemplate(const std::vector<SceneObject>& objects) {
-    for (const SceneObject& o : objects)
-        if (o.placement ? !o.placement->source : placesBrokenTemplate(o.children)) return true;
+    for (const SceneObject& o : objects) {
+        const std::vector<SceneObject>* kids = childrenOf(o);
+        if (!kids || placesBrokenTemplate(*kids)) return true;
+    }
     return false;
 }
 
@@ -934,12 +1034,13 @@ Result<Json> parseJsonText(std::string_view text, std::string_view file) {
 }
 
 Result<std::shared_ptr<const TemplateFile>> parseTemplateFile(std::string_view text,
-                                                              std::string file) {
+                                                              std::string file,
+                                                              const TemplateLibrary& templates) {
     registerRuntimeTypes();
     std::vector<std::string> jsonErrors;
     const std::optional<Json> json = readJson(text, file, jsonErrors);
     if (!json) return Error{joinLines(jsonErrors)};
-    FileParser parser(file, nullptr);
+    FileParser parser(file, templates);
     parser.errors = std::move(jsonErrors);
     auto t = std::make_shared<TemplateFile>();
     t->file = file;
@@ -958,7 +1059,13 @@ Result<std::shared_ptr<const TemplateFile>> parseTemplateFile(std::string_view t
                                          file, shownJson(value)));
         } else if (key == "object") {
             hasObject = true;
-            parser.object(value, "", 0, t->root);
+            if (value.is_object() && value.contains("template"))
+                parser.error(fmt::format(
+                    "{}: \"object\" must be an object of its own, not a template placement "
+                    "(place the template as a child)",
+                    file));
+            else
+                parser.object(value, "", 0, t->root);
         } else {
             parser.error(fmt::format("{}: unknown key {} (a template file takes template, object)",
                                      file, shownJson(Json(key))));
@@ -967,9 +1074,10 @@ Result<std::shared_ptr<const TemplateFile>> parseTemplateFile(std::string_view t
     if (!json->contains("template")) parser.error(fmt::format("{}: \"template\" is missing", file));
     if (!hasObject) parser.error(fmt::format("{}: \"object\" is missing", file));
     parser.checkReferences(std::span<const SceneObject>(&t->root, 1));
-    if (parser.errors.empty())
+    t->height = heightOf(t->root);
+    if (parser.errors.empty() && !placesBrokenTemplate(t->root.children))
         parser.errors =
-            checkByBuilding(file, false, [&](Builder& b) { b.place(t->root, *t, nullptr); });
+            checkByBuilding(file, t.get(), [&](Builder& b) { b.place(t->root, *t, nullptr, {}); });
     if (!parser.errors.empty()) return Error{joinLines(parser.errors)};
     return std::shared_ptr<const TemplateFile>(std::move(t));
 }
@@ -980,7 +1088,7 @@ Result<std::shared_ptr<const SceneFile>> parseSceneFile(std::string_view text, s
     std::vector<std::string> jsonErrors;
     const std::optional<Json> json = readJson(text, file, jsonErrors);
     if (!json) return Error{joinLines(jsonErrors)};
-    FileParser parser(file, &templates);
+    FileParser parser(file, templates);
     parser.errors = std::move(jsonErrors);
     auto scene = std::make_shared<SceneFile>();
     scene->file = file;
@@ -1006,14 +1114,49 @@ Result<std::shared_ptr<const SceneFile>> parseSceneFile(std::string_view text, s
     if (!json->contains("scene")) parser.error(fmt::format("{}: \"scene\" is missing", file));
     parser.checkReferences(scene->objects);
     if (parser.errors.empty() && !placesBrokenTemplate(scene->objects))
-        parser.errors = checkByBuilding(file, true, [&](Builder& b) { b.roots(scene->objects); });
+        parser.errors =
+            checkByBuilding(file, nullptr, [&](Builder& b) { b.roots(scene->objects); });
     if (!parser.errors.empty()) return Error{joinLines(parser.errors)};
     return std::shared_ptr<const SceneFile>(std::move(scene));
 }
 
+GameObject& TemplateFile::build(Runtime& runtime, GameObject* parent) const {
+    Builder builder(runtime, nullptr, file);
+    GameObject& root = builder.place(this->root, *this, parent, {}, true);
+    builder.resolve();
+    for (const std::string& p : builder.problems) runtime.log().write(p);
+    return root;
+}
+
+namespace {
+
+void collectPlaced(const Json& object, std::vector<std::string>& names) {
+    if (!object.is_object()) return;
+    if (const auto t = object.find("template"); t != object.end()) {
+        if (t->is_string()) names.push_back(t->get<std::string>());
+        return;
+    }
+    if (const auto kids = object.find("children"); kids != object.end() && kids->is_array())
+        for (const Json& k : *kids) collectPlaced(k, names);
+}
+
+}  // namespace
+
+std::vector<std::string> placedTemplates(const Json& file) {
+    std::vector<std::string> names;
+    if (!file.is_object()) return names;
+    if (const auto o = file.find("object"); o != file.end() && o->is_object()) {
+        if (const auto kids = o->find("children"); kids != o->end() && kids->is_array())
+            for (const Json& k : *kids) collectPlaced(k, names);
+    }
+    if (const auto list = file.find("objects"); list != file.end() && list->is_array())
+        for (const Json& k : *list) collectPlaced(k, names);
+    return names;
+}
+
 SceneBuilder sceneBuilder(std::shared_ptr<const SceneFile> scene) {
     return [scene = std::move(scene)](Runtime& runtime, Scene& target) {
-        Builder builder(runtime, target, scene->file);
+        Builder builder(runtime, &target, scene->file);
         builder.roots(scene->objects);
         builder.resolve();
         for (const std::string& p : builder.problems) runtime.log().write(p);

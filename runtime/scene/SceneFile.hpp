@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/ObjectTemplate.hpp"
 #include "runtime/core/Result.hpp"
 #include "runtime/core/Scene.hpp"
 #include "runtime/core/TypeTable.hpp"
@@ -45,14 +46,17 @@ struct SceneComponent {
 
 struct TemplateFile;
 
-// "PATH:Type.field" of a placement: sets a field of the placed copy after the template's own
-// values. PATH is relative to the template root ("" for the root itself); references in the
-// value are paths of the scene.
+// An override of a placement, applied to the placed copy after the template's own values:
+// "PATH:Type.field" sets a field, "PATH:Type.enabled" the component's enabled flag, and
+// "PATH:active" (or tag, position, rotation, scale) a key of the object itself. PATH is
+// relative to the template root ("" for the root itself, whose own keys the placement sets);
+// references in the value are paths of the file that holds the placement.
 struct TemplateOverride {
     std::string key;  // as written
     std::string path;
-    const TypeInfo* type = nullptr;  // the first component of this type on that object
-    SceneFieldValue value;
+    const TypeInfo* type = nullptr;  // the first component of this type there; null: objectKey
+    SceneFieldValue value;           // value.field is null for "enabled" and for object keys
+    std::string objectKey;           // "active", "tag", "position", "rotation", "scale" or ""
 };
 
 struct TemplatePlacement {
@@ -83,13 +87,23 @@ struct SceneFile {
     std::vector<SceneObject> objects;  // the roots, in file order
 };
 
+// A built object tree, templates included, is at most this many levels deep (a root is level
+// 1): a placement that would build deeper is refused.
+inline constexpr int kMaxObjectDepth = 128;
+
 // A template is complete on its own: it passes every check of a scene with itself as the only
-// root. Its references are paths that start at its root ("Soldier/Body"). Templates do not
-// place templates.
-struct TemplateFile {
+// root. Its references are paths that start at its root ("Soldier/Body"). A template may place
+// other templates (never itself, also not through others); their overrides' references are
+// paths of the placing template.
+struct TemplateFile final : ObjectTemplate {
     std::string file;
     std::string name;  // its "template"
     SceneObject root;
+    int height = 1;  // levels of the tree it builds, its placed templates included
+
+    const std::string& templateName() const override { return name; }
+    bool rootActive() const override { return root.active; }
+    GameObject& build(Runtime& runtime, GameObject* parent) const override;
 };
 
 // Templates by name, for placements. A null entry is a template whose file failed its checks:
@@ -97,11 +111,17 @@ struct TemplateFile {
 using TemplateLibrary = std::unordered_map<std::string, std::shared_ptr<const TemplateFile>>;
 
 // Parses and validates a template file against TypeRegistry::global() (the runtime's own types
-// are registered first; register the game's before). The error holds every problem of the
-// file, one per line, each naming `file`, the object path and, where they apply, the
-// component type and field.
+// are registered first; register the game's before). Its placements name templates of
+// `templates`, which hold every template it places already parsed; a template field may name
+// any template of it. The error holds every problem of the file, one per line, each naming
+// `file`, the object path and, where they apply, the component type and field.
 Result<std::shared_ptr<const TemplateFile>> parseTemplateFile(std::string_view json,
-                                                              std::string file);
+                                                              std::string file,
+                                                              const TemplateLibrary& templates);
+
+// The names of the templates that a template or scene file places, in file order, read from
+// its JSON without checking it: what must be parsed before it.
+std::vector<std::string> placedTemplates(const Json& file);
 
 // The same for a scene file, whose placements name templates of `templates`. Problems that
 // need built objects (a component reference to an object without a component of the field's

@@ -42,6 +42,7 @@ public:
     std::vector<Ref<GameObject>> targets;
     std::vector<Ref<SceneFileTestProbe>> partners;
     std::vector<int> numbers;
+    TemplateRef spawn;
 
     void Poke() {}
 
@@ -59,6 +60,7 @@ public:
         t.field("targets", &SceneFileTestProbe::targets);
         t.field("partners", &SceneFileTestProbe::partners);
         t.field("numbers", &SceneFileTestProbe::numbers);
+        t.field("spawn", &SceneFileTestProbe::spawn);
         t.operation("Poke", &SceneFileTestProbe::Poke);
     }
 
@@ -113,18 +115,37 @@ constexpr const char* kButtonTemplate = R"({"template": "button", "object": {
     "components": [{"type": "SceneFileTestProbe"},
                    {"type": "Button", "target": "Press", "operation": "Poke"}]}})";
 
-std::shared_ptr<const TemplateFile> mustParseTemplate(const char* text, const char* file) {
+// A tag with a probe whose count placements change.
+constexpr const char* kTagTemplate = R"({"template": "tag", "object": {
+    "name": "Tag", "position": [0, 5, 0],
+    "components": [{"type": "SceneFileTestProbe", "count": 3, "label": "plain"}]}})";
+
+// Places "tag" twice and "pair" once; the placements' references are paths of this template.
+constexpr const char* kCardTemplate = R"({"template": "card", "object": {
+    "name": "Card", "components": [{"type": "SceneFileTestProbe", "label": "card"}],
+    "children": [
+      {"template": "tag", "name": "Top", "overrides": {":SceneFileTestProbe.count": 10,
+                                                      ":SceneFileTestProbe.target": "Card"}},
+      {"template": "tag", "name": "Bottom", "position": [0, -5, 0]},
+      {"template": "pair", "overrides": {"Right:SceneFileTestProbe.partner": "Card"}}]}})";
+
+std::shared_ptr<const TemplateFile> mustParseTemplate(const char* text, const char* file,
+                                                      const TemplateLibrary& lib) {
     registerTestTypes();
-    auto parsed = parseTemplateFile(text, file);
+    auto parsed = parseTemplateFile(text, file, lib);
     EXPECT_TRUE(parsed.ok()) << parsed.error();
     return parsed.ok() ? parsed.value() : nullptr;
 }
 
 const TemplateLibrary& library() {
-    static const TemplateLibrary lib{
-        {"pair", mustParseTemplate(kPairTemplate, "tests/pair.json")},
-        {"button", mustParseTemplate(kButtonTemplate, "tests/button.json")},
-        {"broken", nullptr}};
+    static const TemplateLibrary lib = [] {
+        TemplateLibrary l{{"broken", nullptr}};
+        l["pair"] = mustParseTemplate(kPairTemplate, "tests/pair.json", l);
+        l["button"] = mustParseTemplate(kButtonTemplate, "tests/button.json", l);
+        l["tag"] = mustParseTemplate(kTagTemplate, "tests/tag.json", l);
+        l["card"] = mustParseTemplate(kCardTemplate, "tests/card.json", l);
+        return l;
+    }();
     return lib;
 }
 
@@ -307,6 +328,28 @@ TEST(SceneFileTest, EachBrokenFileGivesOneErrorNamingFileObjectComponentAndField
         {"override reference to nothing", R"({"template": "pair", "name": "P",
              "overrides": {":SceneFileTestProbe.target": "Pair/Right"}})",
          "P", "SceneFileTestProbe", "target", "reference \"Pair/Right\" resolves to nothing"},
+        {"override of an object key nobody has", R"({"template": "pair", "name": "P",
+             "overrides": {"Right:activ": false}})",
+         "P", "", "", "override \"Right:activ\" is malformed"},
+        {"override of the root's own key", R"({"template": "pair", "name": "P",
+             "overrides": {":active": false}})",
+         "P", "", "", "give the placement's own \"active\" instead"},
+        {"override of an object key of the wrong kind", R"({"template": "pair", "name": "P",
+             "overrides": {"Right:position": [1, 2]}})",
+         "P/Right", "", "",
+         "\"position\" must be [x, y, z], got [1,2] (override \"Right:position\")"},
+        {"override of enabled of the wrong kind", R"({"template": "pair", "name": "P",
+             "overrides": {"Right:SceneFileTestProbe.enabled": "no"}})",
+         "P/Right", "SceneFileTestProbe", "enabled", "expected true or false"},
+        {"override into a nested placement naming no component", R"({"template": "card",
+             "overrides": {"Top:Button.operation": "Poke"}})",
+         "Card/Top", "Button", "", "template card has no such component there"},
+        {"template field naming no template",
+         R"({"name": "A", "components": [{"type": "SceneFileTestProbe", "spawn": "nope"}]})", "A",
+         "SceneFileTestProbe", "spawn", "template \"nope\" unknown"},
+        {"template field given a number",
+         R"({"name": "A", "components": [{"type": "SceneFileTestProbe", "spawn": 3}]})", "A",
+         "SceneFileTestProbe", "spawn", "expected a template name"},
         {"type's own check", R"({"name": "A", "components": [{"type": "SceneFileTestProbe"}]},
             {"name": "B", "components": [{"type": "Button", "target": "A", "operation": "Explode"}]})",
          "B", "Button", "", "has the operation Explode"},
@@ -449,9 +492,20 @@ TEST(SceneFileTest, BrokenTemplateFilesNameTheTemplateFile) {
              {"type": "SceneFileTestProbe", "target": "Canvas"}]}})",
          "object \"Root\", component SceneFileTestProbe, field \"target\": reference \"Canvas\" "
          "resolves to nothing"},
-        {"template placing a template",
-         R"({"template": "t", "object": {"name": "Root", "children": [{"template": "pair"}]}})",
-         "object \"Root/#0\": a template cannot place another template"},
+        {"template placing an unknown template",
+         R"({"template": "t", "object": {"name": "Root", "children": [{"template": "nope"}]}})",
+         "object \"Root/#0\": template \"nope\" unknown"},
+        {"placement's reference outside the placing template",
+         R"({"template": "t", "object": {"name": "Root", "children": [{"template": "tag",
+             "overrides": {":SceneFileTestProbe.target": "Canvas"}}]}})",
+         "object \"Root/Tag\", component SceneFileTestProbe, field \"target\" (override "
+         "\":SceneFileTestProbe.target\"): reference \"Canvas\" resolves to nothing"},
+        {"nested type's own check after an override",
+         R"({"template": "t", "object": {"name": "Root", "children": [{"template": "button",
+             "overrides": {":Button.operation": "Explode"}}]}})",
+         "object \"Root/Press\" (template button), component Button: no component of "},
+        {"root given as a placement", R"({"template": "t", "object": {"template": "tag"}})",
+         "\"object\" must be an object of its own"},
         {"type's own check",
          R"({"template": "t", "object": {"name": "Root", "components": [
              {"type": "Button", "operation": "Poke"}]}})",
@@ -463,7 +517,7 @@ TEST(SceneFileTest, BrokenTemplateFilesNameTheTemplateFile) {
     registerTestTypes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto parsed = parseTemplateFile(c.text, "tests/t.json");
+        const auto parsed = parseTemplateFile(c.text, "tests/t.json", library());
         ASSERT_FALSE(parsed.ok());
         ASSERT_EQ(lines(parsed.error()).size(), 1u) << parsed.error();
         EXPECT_THAT(parsed.error(), testing::StartsWith("tests/t.json: "));
@@ -592,6 +646,80 @@ TEST(SceneFileTest, TemplatePlacedTwiceGivesIndependentCopiesReferringInsideThem
     EXPECT_EQ(bProbe.count, 1);
 }
 
+TEST(SceneFileTest, NestedTemplatesTakeOverridesAtEveryLevel) {
+    const auto parsed = parseScene(R"({"scene": "Cards", "objects": [
+        {"name": "Other"},
+        {"template": "card", "name": "Plain"},
+        {"template": "card", "name": "Changed", "overrides": {
+            "Top:SceneFileTestProbe.count": 11, "Bottom:SceneFileTestProbe.target": "Other",
+            "Bottom:active": false, "Top:position": [1, 2, 3],
+            "Pair/Right:SceneFileTestProbe.enabled": false, ":SceneFileTestProbe.spawn": "tag"}}]})");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    SceneCatalogue catalogue;
+    catalogue.add("Cards", sceneBuilder(parsed.value()));
+    World w;
+    w.start(std::move(catalogue));
+
+    // The card's own placements, with their overrides (references into the card's copy).
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Top").count, 10);
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Top").target.get(), &w.at("Plain"));
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Bottom").count, 3);
+    EXPECT_EQ(w.at("Plain/Bottom").transform().localPosition, glm::vec3(0, -5, 0));
+    EXPECT_EQ(w.at("Plain/Top").transform().localPosition, glm::vec3(0, 5, 0));
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Pair/Right").partner.get(),
+              &w.probe<SceneFileTestProbe>("Plain"));
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Pair").target.get(), &w.at("Plain/Pair/Right"));
+    EXPECT_TRUE(w.at("Plain/Bottom").activeInHierarchy());
+    EXPECT_TRUE(w.probe<SceneFileTestProbe>("Plain/Pair/Right").enabled());
+
+    // The scene's placement reaches into the nested copies and wins over the card's values.
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Changed/Top").count, 11);
+    EXPECT_EQ(w.at("Changed/Top").transform().localPosition, glm::vec3(1, 2, 3));
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Changed/Bottom").target.get(), &w.at("Other"));
+    EXPECT_FALSE(w.at("Changed/Bottom").activeSelf());
+    EXPECT_FALSE(w.probe<SceneFileTestProbe>("Changed/Pair/Right").enabled());
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Changed").spawn.name, "tag");
+    // Switched off by an override before anything ran: it was never created.
+    EXPECT_FALSE(w.log.contains("onCreate Changed/Bottom"));
+    EXPECT_TRUE(w.log.contains("onCreate Plain/Bottom"));
+}
+
+// A template "tallN" whose tree is `levels` deep.
+std::string tallTemplate(const std::string& name, int levels) {
+    std::string text = R"({"template": ")" + name + R"(", "object": )";
+    for (int i = 1; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    text += R"({"name": "L"})";
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return text + "}";
+}
+
+TEST(SceneFileTest, APlacementMayNotBuildPastTheDepthLimit) {
+    registerTestTypes();
+    TemplateLibrary lib;
+    lib["tall"] = mustParseTemplate(tallTemplate("tall", 100).c_str(), "tests/tall.json", lib);
+    ASSERT_NE(lib["tall"], nullptr);
+    EXPECT_EQ(lib["tall"]->height, 100);
+    // Templates stacked on templates add up.
+    const std::string stacked = R"({"template": "stacked", "object": {"name": "S", "children": [
+        {"name": "A", "children": [{"template": "tall"}]}]}})";
+    lib["stacked"] = mustParseTemplate(stacked.c_str(), "tests/stacked.json", lib);
+    ASSERT_NE(lib["stacked"], nullptr);
+    EXPECT_EQ(lib["stacked"]->height, 102);
+
+    const auto at = [&](int level, const char* name) {
+        std::string text = R"({"scene": "Deep", "objects": [)";
+        for (int i = 1; i < level; ++i) text += R"({"name": "N", "children": [)";
+        text += std::string(R"({"template": ")") + name + R"("})";
+        for (int i = 1; i < level; ++i) text += "]}";
+        return parseSceneFile(text + "]}", "tests/Deep.json", lib);
+    };
+    EXPECT_TRUE(at(kMaxObjectDepth - 101, "stacked").ok());
+    const auto deep = at(kMaxObjectDepth - 100, "stacked");
+    ASSERT_FALSE(deep.ok());
+    EXPECT_THAT(deep.error(), testing::EndsWith(": template stacked builds 129 levels here, past "
+                                                "the limit of 128"));
+}
+
 TEST(SceneFileTest, NoHookRunsWhileBuildingAndCreationFollowsLoadOrder) {
     const auto parsed = parseScene(kGoodScene);
     ASSERT_TRUE(parsed.ok()) << parsed.error();
@@ -718,6 +846,33 @@ TEST_F(ContentTest, DeepOrLongValuesInTheBuildAndSettingsGiveShortErrors) {
                     testing::AllOf(testing::StartsWith(file("settings.json") +
                                                        ": \"rateUrl\" must be a string, got [\"xx"),
                                    testing::EndsWith("..."), testing::SizeIs(testing::Lt(200u)))));
+}
+
+TEST_F(ContentTest, TemplatesLoadAfterTheTemplatesTheyPlaceAndNeverInACircle) {
+    write("scenes/build.json", R"({"scenes": ["Menu"]})");
+    write("scenes/Menu.json", R"({"scene": "Menu", "objects": [{"template": "a"}]})");
+    // "a" sorts first but places "b", which places "pair".
+    write("templates/a.json", R"({"template": "a", "object": {"name": "A", "children": [
+        {"template": "b", "overrides": {"Pair/Right:SceneFileTestProbe.count": 5}}]}})");
+    write("templates/b.json",
+          R"({"template": "b", "object": {"name": "B", "children": [{"template": "pair"}]}})");
+    write("templates/pair.json", kPairTemplate);
+
+    auto loaded = loadContent(dir_);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value().templates.size(), 3u);
+    World w;
+    w.start(std::move(loaded.value().catalogue));
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("A/B/Pair/Right").count, 5);
+
+    write("templates/pair.json", R"({"template": "pair", "object": {"name": "Pair", "children": [
+        {"name": "Right", "components": [{"type": "SceneFileTestProbe"}],
+         "children": [{"template": "a"}]}]}})");
+    const auto circle = loadContent(dir_);
+    ASSERT_FALSE(circle.ok());
+    EXPECT_THAT(lines(circle.error()),
+                testing::ElementsAre(file("templates/pair.json") +
+                                     ": template \"a\" places itself (a -> b -> pair -> a)"));
 }
 
 TEST_F(ContentTest, MissingBuildFileIsAnError) {
