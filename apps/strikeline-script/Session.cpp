@@ -34,6 +34,7 @@ Result<std::unique_ptr<Session>> Session::open(
         Services{s->log_, *s->store_, s->random_, s->clock_, s->device_, s->host_},
         content.catalogue);
     s->runtime_->setContentSettings(content.settings);
+    s->runtime_->setTemplates(content.templates);
     return s;
 }
 

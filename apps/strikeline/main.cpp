@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     sl::Runtime runtime(sl::Services{log, *store.value(), random, clock, device, host},
                         content.value().catalogue);
     runtime.setContentSettings(content.value().settings);
+    runtime.setTemplates(content.value().templates);
 
     constexpr float kDt = 1.0f / 60.0f;
     runtime.launch();

@@ -81,7 +81,40 @@ GameObject& Runtime::createObject(std::string name, GameObject* parent, Scene* s
     return tree_.createObject(std::move(name), parent, scene);
 }
 GameObject& Runtime::instantiate(const GameObject& original, GameObject* parent) {
-    return tree_.instantiate(original, parent);
+    return tree_.instantiate(original, parent, nullptr);
+}
+GameObject& Runtime::instantiate(const GameObject& original, const glm::vec3& position,
+                                 const glm::quat& rotation, const glm::vec3& scale,
+                                 GameObject* parent) {
+    const SceneTree::CopyPose pose{position, rotation, scale};
+    return tree_.instantiate(original, parent, &pose);
+}
+GameObject& Runtime::instantiate(const ObjectTemplate& original, const glm::vec3& position,
+                                 const glm::quat& rotation, const glm::vec3& scale,
+                                 GameObject* parent) {
+    // The template builds its copy switched off; it starts once it stands where it belongs.
+    GameObject& root = original.build(*this, parent);
+    Transform& t = root.transform();
+    t.localPosition = position;
+    t.localRotation = rotation;
+    t.localScale = scale;
+    root.setActive(original.rootActive());
+    return root;
+}
+GameObject* Runtime::instantiate(const TemplateRef& original, const glm::vec3& position,
+                                 const glm::quat& rotation, const glm::vec3& scale,
+                                 GameObject* parent) {
+    const ObjectTemplate* t = findTemplate(original.name);
+    if (!t) {
+        log().write(
+            fmt::format("No template \"{}\" in the content: nothing instantiated", original.name));
+        return nullptr;
+    }
+    return &instantiate(*t, position, rotation, scale, parent);
+}
+const ObjectTemplate* Runtime::findTemplate(std::string_view name) const {
+    const auto it = templates_.find(std::string(name));
+    return it == templates_.end() ? nullptr : it->second.get();
 }
 void Runtime::destroy(GameObject& object) {
     tree_.destroy(object);

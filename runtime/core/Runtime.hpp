@@ -12,6 +12,7 @@
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/HostQueue.hpp"
+#include "runtime/core/ObjectTemplate.hpp"
 #include "runtime/core/Scene.hpp"
 #include "runtime/core/SceneTree.hpp"
 #include "runtime/core/Scheduler.hpp"
@@ -102,9 +103,30 @@ public:
     // A new object under `parent`, or a root of the active scene (of `scene` when given).
     GameObject& createObject(std::string name, GameObject* parent = nullptr,
                              Scene* scene = nullptr);
-    // A copy of `original` with its whole hierarchy, components and field values; references
-    // into the original's hierarchy point into the copy. Hooks run once the copy is complete.
+    // [Copies] A copy of `original` under `parent` (a root of the active scene when null) with
+    // its whole hierarchy, components, field values and local transform; references into the
+    // original's hierarchy point into the copy. Hooks run once the copy is complete; a copy of
+    // a switched-off object starts switched off, as its original (switch it on to start it).
     GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+    // The same at `position`, `rotation` and `scale`, relative to `parent` (the world's when
+    // null), in place of the original's own.
+    GameObject& instantiate(const GameObject& original, const glm::vec3& position,
+                            const glm::quat& rotation, const glm::vec3& scale = glm::vec3(1.0f),
+                            GameObject* parent = nullptr);
+    // A copy of a template of the content, placed the same way; it starts switched off when the
+    // template's root is.
+    GameObject& instantiate(const ObjectTemplate& original, const glm::vec3& position,
+                            const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                            const glm::vec3& scale = glm::vec3(1.0f), GameObject* parent = nullptr);
+    // A copy of the template of that name; nullptr, with a log line, when the content has none
+    // (an empty name included).
+    GameObject* instantiate(const TemplateRef& original, const glm::vec3& position,
+                            const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                            const glm::vec3& scale = glm::vec3(1.0f), GameObject* parent = nullptr);
+    // The content's templates (Content::templates), replacing any set before.
+    void setTemplates(TemplateCatalogue templates) { templates_ = std::move(templates); }
+    // nullptr when the content has no template of that name.
+    const ObjectTemplate* findTemplate(std::string_view name) const;
     // Destruction takes effect at step 9 of this frame (of the next frame when called between
     // frames); until then the object is still there.
     void destroy(GameObject& object);
@@ -181,6 +203,7 @@ private:
     InputQueue input_{*this};
 
     std::unordered_map<std::string, std::string> contentSettings_;
+    TemplateCatalogue templates_;
     std::function<void()> drawHook_;
     std::function<void(float)> physicsHook_;
 };

@@ -251,14 +251,16 @@ void SceneTree::setIkActive(GameObject& object, bool active) {
     ikObjects_ += active ? 1 : -1;
 }
 
-GameObject& SceneTree::instantiate(const GameObject& original, GameObject* parent) {
-    // Build the copy switched off, so no hook runs before every field is copied.
+GameObject& SceneTree::instantiate(const GameObject& original, GameObject* parent,
+                                   const CopyPose* pose) {
     std::vector<std::pair<const GameObject*, GameObject*>> objects;
     std::vector<std::pair<const Component*, Component*>> comps;
 
+    // The copy's root is switched off first, so no hook runs before every field is copied.
     std::function<GameObject&(const GameObject&, GameObject*)> copyTree =
         [&](const GameObject& src, GameObject* dstParent) -> GameObject& {
         GameObject& dst = createObject(src.name_, dstParent, nullptr);
+        if (objects.empty()) dst.setActive(false);
         dst.tag_ = src.tag_;
         dst.transform_ = src.transform_;
         objects.emplace_back(&src, &dst);
@@ -276,13 +278,9 @@ GameObject& SceneTree::instantiate(const GameObject& original, GameObject* paren
         for (const auto& k : src.children_) copyTree(*k, &dst);
         return dst;
     };
-
-    // A switched-off holder keeps the copy inactive while it is built.
-    GameObject* holder = &createObject("(copy)", parent, nullptr);
-    holder->setActive(false);
-    GameObject& root = copyTree(original, holder);
-    root.activeSelf_ = original.activeSelf_;
-    for (auto& [src, dst] : objects) dst->activeSelf_ = src->activeSelf_;
+    GameObject& root = copyTree(original, parent);
+    for (std::size_t i = 1; i < objects.size(); ++i)
+        objects[i].second->activeSelf_ = objects[i].first->activeSelf_;
 
     auto remap = [&](const Value& v, auto&& self) -> Value {
         if (auto o = v.as<Ref<GameObject>>()) {
@@ -306,12 +304,12 @@ GameObject& SceneTree::instantiate(const GameObject& original, GameObject* paren
     for (auto& [src, dst] : comps)
         for (const Field& f : src->type_->fields) (void)f.set(*dst, remap(f.get(*src), remap));
 
-    root.setParent(parent);
-    root.transform_ = original.transform_;
-    // The holder has no components and no children left; it simply goes.
-    detach(*holder);
-    delete holder;
-    refreshHierarchy(root);
+    if (pose) {
+        root.transform_.localPosition = pose->position;
+        root.transform_.localRotation = pose->rotation;
+        root.transform_.localScale = pose->scale;
+    }
+    root.setActive(original.activeSelf_);
     return root;
 }
 

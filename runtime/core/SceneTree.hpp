@@ -41,7 +41,13 @@ public:
 
     // [Objects]
     GameObject& createObject(std::string name, GameObject* parent, Scene* scene);
-    GameObject& instantiate(const GameObject& original, GameObject* parent);
+    // A local pose that replaces the original's own in a copy.
+    struct CopyPose {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    GameObject& instantiate(const GameObject& original, GameObject* parent, const CopyPose* pose);
     void destroy(GameObject& object);
     void destroy(Component& component);
     // Step 9: requested destructions take effect, and those their hooks request.

@@ -388,6 +388,37 @@ TEST_F(RuntimeSceneTest, FindingSeesActiveObjectsOnly) {
     EXPECT_EQ(rt().findComponent<RtLinks>(), innerLinks);
 }
 
+// A switched-off object serves as a template: its copy starts switched off, stands where it is
+// put, and takes ids for its own objects only.
+TEST_F(RuntimeSceneTest, CopyOfASwitchedOffObjectAtAPoseStartsSwitchedOff) {
+    start();
+    GameObject& tpl = object("Tpl", nullptr, false);
+    tpl.transform().localPosition = glm::vec3(3.0f, 0.0f, 0.0f);
+    probe(tpl);
+    probe(object("Barrel", &tpl));
+    GameObject& rack = object("Rack");
+    take();
+
+    const InstanceId before = object("Before").instanceId();
+    const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    GameObject& copy =
+        rt().instantiate(tpl, glm::vec3(1.0f, 2.0f, 3.0f), turn, glm::vec3(2.0f), &rack);
+    const InstanceId after = object("After").instanceId();
+    EXPECT_EQ(std::abs(after - before), 5) << "the copy's two objects and two components, no more";
+    EXPECT_THAT(take(), testing::IsEmpty());
+    EXPECT_EQ(copy.parent(), &rack);
+    EXPECT_FALSE(copy.activeSelf());
+    EXPECT_EQ(copy.transform().localPosition, glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(copy.transform().localRotation, turn);
+    EXPECT_EQ(copy.transform().localScale, glm::vec3(2.0f));
+    EXPECT_EQ(tpl.transform().localPosition, glm::vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(rack.children().size(), 1u);
+
+    copy.setActive(true);
+    EXPECT_THAT(take(), ElementsAre("Tpl.onCreate@0", "Tpl.onEnable@0", "Barrel.onCreate@0",
+                                    "Barrel.onEnable@0"));
+}
+
 TEST_F(RuntimeSceneTest, InstanceIdsAreUniqueAndNeverReused) {
     scenes.add("Crowd", [](Runtime& rt, Scene&) {
         for (int i = 0; i < 3; ++i) probe(rt.createObject(fmt::format("Member{}", i)));

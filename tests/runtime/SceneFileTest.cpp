@@ -684,6 +684,48 @@ TEST(SceneFileTest, NestedTemplatesTakeOverridesAtEveryLevel) {
     EXPECT_TRUE(w.log.contains("onCreate Plain/Bottom"));
 }
 
+TEST(SceneFileTest, TemplatesInstantiateAtRunTimeWithTheirNestingAndOverrides) {
+    SceneCatalogue catalogue;
+    catalogue.add("Empty", [](Runtime& r, Scene&) { r.createObject("Holder"); });
+    World w;
+    Runtime& r = w.start(std::move(catalogue));
+    TemplateCatalogue templates;
+    for (const auto& [name, t] : library())
+        if (t) templates.emplace(name, t);
+    r.setTemplates(std::move(templates));
+    w.log.clear();
+
+    const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    GameObject* card = r.instantiate(TemplateRef{"card"}, glm::vec3(4, 5, 6), turn);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->parent(), nullptr);
+    EXPECT_EQ(card->scene(), r.activeScene());
+    EXPECT_EQ(card->transform().localPosition, glm::vec3(4, 5, 6));
+    EXPECT_EQ(card->transform().localRotation, turn);
+    // Every object was complete, its references wired, before the first hook ran.
+    EXPECT_THAT(w.log.lines(),
+                testing::ElementsAre("onCreate Card", "onCreate Card/Top", "onCreate Card/Bottom",
+                                     "onCreate Card/Pair", "onCreate Card/Pair/Right"));
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Card/Top").count, 10);
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Card/Top").target.get(), card);
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Card/Pair/Right").partner.get(),
+              card->getComponent<SceneFileTestProbe>());
+
+    // A second copy, under a parent, is independent of the first.
+    GameObject& holder = w.at("Holder");
+    GameObject& second = r.instantiate(*r.findTemplate("card"), glm::vec3(0), glm::quat(1, 0, 0, 0),
+                                       glm::vec3(1), &holder);
+    EXPECT_EQ(second.parent(), &holder);
+    EXPECT_EQ(w.probe<SceneFileTestProbe>("Holder/Card/Top").target.get(), &second);
+
+    w.log.clear();
+    EXPECT_EQ(r.instantiate(TemplateRef{"nope"}, glm::vec3(0)), nullptr);
+    EXPECT_EQ(r.instantiate(TemplateRef{}, glm::vec3(0)), nullptr);
+    EXPECT_THAT(w.log.lines(),
+                testing::ElementsAre("No template \"nope\" in the content: nothing instantiated",
+                                     "No template \"\" in the content: nothing instantiated"));
+}
+
 // A template "tallN" whose tree is `levels` deep.
 std::string tallTemplate(const std::string& name, int levels) {
     std::string text = R"({"template": ")" + name + R"(", "object": )";
