@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +10,7 @@
 #include "game/menus/DeductionMoney.hpp"
 #include "game/menus/LevelSelection.hpp"
 #include "game/menus/MainMenuUI.hpp"
-#include "runtime/scene/SceneFile.hpp"
+#include "runtime/scene/Content.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
 #include "runtime/ui/Image.hpp"
@@ -29,14 +27,13 @@ protected:
     static void SetUpTestSuite() { registerGameTypes(); }
 
     void SetUp() override {
-        const std::string file = std::string(STRIKELINE_CONTENT_DIR) + "/scenes/MainMenu.json";
-        std::ifstream in(file);
-        ASSERT_TRUE(in) << "cannot read " << file;
-        std::stringstream text;
-        text << in.rdbuf();
-        auto parsed = sl::parseSceneFile(text.str(), file, {});
-        ASSERT_TRUE(parsed.ok()) << parsed.error();
-        world.addScene("MainMenu", sl::sceneBuilder(parsed.value()));
+        // With the content's templates, which the scene places.
+        auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
+        ASSERT_TRUE(content.ok()) << content.error();
+        const sl::SceneCatalogue& scenes = content.value().catalogue;
+        const auto* menu = scenes.at(scenes.indexOf("MainMenu"));
+        ASSERT_NE(menu, nullptr);
+        world.addScene("MainMenu", menu->build);
         world.start();
         for (sl::Component* c : world.runtime->components())
             if (auto* button = dynamic_cast<sl::Button*>(c)) buttons.push_back(button);
