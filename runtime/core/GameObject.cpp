@@ -14,6 +14,7 @@ GameObject::~GameObject() = default;
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    if (active && dying_) runtime_.tree().reportStaysInactive(*this);
     runtime_.tree().refreshHierarchy(*this);
 }
 

@@ -84,6 +84,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
+    bool dying_ = false;  // its destruction is taking effect: no hooks start, no moves
     bool ikActive_ = false;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;

@@ -55,6 +55,22 @@ struct Services {
 //   7. routines and invocations whose wait has elapsed, in the order they started;
 //   8. the client draws (drawHook);
 //   9. destructions requested during the frame take effect; the store commits the frame.
+//
+// Changing the tree during a walk. Any hook, routine, host call-back or button handler may
+// change the object tree; no change ever reaches a list while it is being walked:
+// - create an object, add a component, instantiate: at once; hooks run at once when the
+//   object is active. Its onFirstFrame comes in the next step 4 to begin (this frame's when
+//   created before step 4), its per-frame steps after that; walks under way never see it.
+// - switch an object or a component on or off, re-parent: at once, hooks included.
+// - destroy an object or a component: at step 9 of this frame (of the next frame when asked
+//   between frames); asked by a hook of a destruction taking effect, in that same step.
+// - load a scene: a request, at step 1 of the next frame; the last request wins.
+// While an object's destruction takes effect (its onDisable and onDestroy, its children's):
+// what is created under it or added to it gets no hooks and goes with it, it can't be
+// re-parented or switched on, and neither can its children. While a scene is torn down by a
+// scene change, an object created in it gets no hooks and goes with it, unless it is marked
+// to survive scene loads (which also rescues a root not torn down yet). Each of these
+// refusals writes a log line that names the way to do it instead.
 class Runtime {
 public:
     static constexpr float kFixedStep = 0.02f;

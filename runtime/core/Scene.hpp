@@ -21,6 +21,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     // While true, its objects are being built and receive no hooks.
     bool loading() const { return loading_; }
+    // While true, its objects are being torn down by a scene change.
+    bool unloading() const { return unloading_; }
 
 private:
     friend class SceneTree;
@@ -28,6 +30,7 @@ private:
     std::string name_;
     int buildIndex_ = -1;
     bool loading_ = false;
+    bool unloading_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

@@ -86,8 +86,17 @@ void SceneTree::markSurvivesSceneLoads(GameObject& object) {
         return;
     }
     if (object.scene_ == survivors_.get()) return;
+    if (object.dying_) {
+        log_.write(
+            fmt::format("\"{}\" is being destroyed and can't survive scene loads", object.name()));
+        return;
+    }
+    const bool fromLoading = object.scene_->loading_;
     detach(object);
     attach(object, nullptr, survivors_.get());
+    // One marked while its scene is torn down is rescued and starts now; one marked by a
+    // scene's build starts with that scene.
+    if (!fromLoading) refreshHierarchy(object);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,9 +168,10 @@ void SceneTree::deactivateComponent(Component& c) {
 }
 
 void SceneTree::refreshHierarchy(GameObject& object) {
-    const bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
-    const bool sceneReady = object.scene_ && !object.scene_->loading_;
-    const bool active = object.activeSelf_ && parentActive && sceneReady;
+    const GameObject* parent = object.parent_;
+    const bool parentActive = parent ? parent->activeInHierarchy_ && !parent->dying_ : true;
+    const bool sceneReady = object.scene_ && !object.scene_->loading_ && !object.scene_->unloading_;
+    const bool active = object.activeSelf_ && parentActive && sceneReady && !object.dying_;
     if (active == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = active;
 
@@ -214,12 +224,40 @@ void SceneTree::detach(GameObject& object) {
 }
 
 GameObject& SceneTree::createObject(std::string name, GameObject* parent, Scene* scene) {
+    GameObject& object = makeObject(std::move(name), parent, scene);
+    reportBornDying(object, object.name());
+    return object;
+}
+
+GameObject& SceneTree::makeObject(std::string name, GameObject* parent, Scene* scene) {
     auto* object = new GameObject(runtime_, std::move(name));
     object->id_ = nextId();
     Scene* target = parent ? parent->scene_ : (scene ? scene : activeScene_.get());
+    // Under a parent whose destruction is taking effect it is born dying and goes with it.
+    object->dying_ = parent && parent->dying_;
     attach(*object, parent, target);
     refreshHierarchy(*object);
     return *object;
+}
+
+void SceneTree::reportBornDying(const GameObject& object, std::string_view name) {
+    if (object.dying_) {
+        log_.write(
+            fmt::format("Object \"{}\" was created under \"{}\" while that is being "
+                        "destroyed: it gets no hooks and goes with it; create it "
+                        "elsewhere or before the destruction",
+                        name, object.parent_->name()));
+    } else if (object.scene_->unloading_) {
+        log_.write(
+            fmt::format("Object \"{}\" was created while its scene is being unloaded: "
+                        "it gets no hooks and goes with the scene; create it from the "
+                        "new scene or mark it to survive scene loads",
+                        name));
+    }
+}
+
+void SceneTree::reportStaysInactive(const GameObject& object) {
+    log_.write(fmt::format("\"{}\" is being destroyed and stays inactive", object.name()));
 }
 
 Component* SceneTree::addComponent(GameObject& object, const TypeInfo& type) {
@@ -229,6 +267,15 @@ Component* SceneTree::addComponent(GameObject& object, const TypeInfo& type) {
     raw->type_ = &type;
     object.components_.push_back(std::move(c));
     registerComponent(*raw);
+    if (object.dying_) {
+        // It goes with its object at once, without hooks.
+        raw->destroyed_ = true;
+        log_.write(
+            fmt::format("{} was added to \"{}\" while that is being destroyed: it gets "
+                        "no hooks and goes with the object",
+                        type.name, object.name()));
+        return raw;
+    }
     if (object.activeInHierarchy_) activateComponent(*raw);
     return raw;
 }
@@ -237,6 +284,13 @@ void SceneTree::setParent(GameObject& object, GameObject* parent) {
     if (parent == object.parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == &object) return;  // would make a cycle
+    if (object.dying_ || (parent && parent->dying_) || (object.parent_ && object.parent_->dying_)) {
+        log_.write(
+            fmt::format("\"{}\" can't be re-parented while it, its parent or its new "
+                        "parent is being destroyed; re-parent it before the destruction",
+                        object.name()));
+        return;
+    }
     const glm::vec3 world = object.worldPosition();
     Scene* scene = parent ? parent->scene_ : object.scene_;
     detach(object);
@@ -259,7 +313,7 @@ GameObject& SceneTree::instantiate(const GameObject& original, GameObject* paren
     // The copy's root is switched off first, so no hook runs before every field is copied.
     std::function<GameObject&(const GameObject&, GameObject*)> copyTree =
         [&](const GameObject& src, GameObject* dstParent) -> GameObject& {
-        GameObject& dst = createObject(src.name_, dstParent, nullptr);
+        GameObject& dst = makeObject(src.name_, dstParent, nullptr);
         if (objects.empty()) dst.setActive(false);
         dst.tag_ = src.tag_;
         dst.transform_ = src.transform_;
@@ -309,7 +363,9 @@ GameObject& SceneTree::instantiate(const GameObject& original, GameObject* paren
         root.transform_.localRotation = pose->rotation;
         root.transform_.localScale = pose->scale;
     }
-    root.setActive(original.activeSelf_);
+    root.activeSelf_ = original.activeSelf_;
+    refreshHierarchy(root);
+    reportBornDying(root, root.name());
     return root;
 }
 
@@ -329,8 +385,15 @@ void SceneTree::destroy(Component& component) {
 }
 
 void SceneTree::markDestroyed(GameObject& object) {
-    for (const auto& k : object.children_) markDestroyed(*k);
-    for (const auto& c : object.components_) {
+    object.dying_ = true;
+    // Hooks may add children and components, born dying (a dying object's children can't be
+    // moved out): walk by index.
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        GameObject* k = object.children_[i].get();
+        if (!k->dying_) markDestroyed(*k);
+    }
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
         if (c->destroyed_) continue;
         deactivateComponent(*c);
         scheduler_.endAllOf(*c);
@@ -381,9 +444,20 @@ void SceneTree::applyDestroys() {
 }
 
 void SceneTree::destroyScene(Scene& scene) {
-    for (const auto& root : scene.roots_) markDestroyed(*root);
-    // Hooks of the dying scene may have asked for more; they all go with it.
-    applyDestroys();
+    scene.unloading_ = true;
+    // Hooks of the dying scene may create roots (they go with it), rescue roots not reached
+    // yet (markSurvivesSceneLoads) and request more destruction: repeat until every root left
+    // is dying.
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < scene.roots_.size(); ++i) {
+            GameObject* root = scene.roots_[i].get();
+            if (root->dying_) continue;
+            markDestroyed(*root);
+            again = true;
+        }
+        applyDestroys();
+    }
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
     scene.roots_.clear();
 }

@@ -79,6 +79,9 @@ private:
     Component* addComponent(GameObject& object, const TypeInfo& type);
     void setParent(GameObject& object, GameObject* parent);
     void setIkActive(GameObject& object, bool active);
+    GameObject& makeObject(std::string name, GameObject* parent, Scene* scene);
+    void reportBornDying(const GameObject& object, std::string_view name);
+    void reportStaysInactive(const GameObject& object);
     void markDestroyed(GameObject& object);
     void destroyScene(Scene& scene);
     InstanceId nextId();

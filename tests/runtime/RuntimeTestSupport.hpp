@@ -63,6 +63,11 @@ public:
     void Ping() { note("Ping"); }
     void Pong() { note("Pong"); }
     void Say(const std::string& text) { note("Say:" + text); }
+    // Runs `act` as the hook "Act" (for buttons, host call-backs and messages).
+    void Act(const std::string&) {
+        note("Act");
+        if (act) act(*this, "Act");
+    }
     void Count(int n) { note(fmt::format("Count:{}", n)); }
     void Weigh(float w) { note(fmt::format("Weigh:{}", w)); }
     void Flag(bool b) { note(fmt::format("Flag:{}", b)); }
@@ -72,6 +77,7 @@ public:
         t.operation("Ping", &RtProbe::Ping);
         t.operation("Pong", &RtProbe::Pong);
         t.operation("Say", &RtProbe::Say);
+        t.operation("Act", &RtProbe::Act);
         t.operation("Count", &RtProbe::Count);
         t.operation("Weigh", &RtProbe::Weigh);
         t.operation("Flag", &RtProbe::Flag);
