@@ -3,6 +3,7 @@
 // reports each scene it reaches.
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <thread>
 
@@ -23,7 +24,17 @@ int main(int argc, char** argv) {
     bool fast = false;
     app.add_option("--content", contentDir, "content folder (default: the project's content/)");
     app.add_option("--store", storeFile, "settings store file (default: the user's data folder)");
-    app.add_option("--seconds", seconds, "how long to run")->check(CLI::Range(0.0, 86400.0));
+    // NaN passes every range check, so it is refused first.
+    const CLI::Validator finite(
+        [](std::string& text) {
+            double value = 0.0;
+            const bool ok = CLI::detail::lexical_cast(text, value) && std::isfinite(value);
+            return ok ? std::string{} : std::string("not a finite number: ").append(text);
+        },
+        "FINITE");
+    app.add_option("--seconds", seconds, "how long to run")
+        ->check(finite)
+        ->check(CLI::Range(0.0, 86400.0));
     app.add_flag("--fast", fast, "run frames as fast as possible instead of in real time");
     try {
         app.parse(argc, argv);

@@ -176,6 +176,13 @@ void LevelSelection::setEntryActive(const std::vector<sl::Ref<sl::GameObject>>& 
 }
 
 void LevelSelection::btnSelectLevel(int levelNum) {
+    // Levels count from 1; a smaller number names no level (and levelNum - 1 could overflow),
+    // so it changes nothing rather than storing a level no scene has.
+    if (levelNum < 1) {
+        log().write(
+            fmt::format("LevelSelection: {} is not a level (levels count from 1)", levelNum));
+        return;
+    }
     if (startmission) startmission->setActive(true);
     j = levelNum - 1;
     k = levelNum - 1;

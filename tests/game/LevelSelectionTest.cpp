@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 #include <utility>
@@ -271,12 +272,26 @@ TEST(LevelSelectionTest, SelectingALevelShowsItsDescriptionAndStoresItAtOnce) {
     EXPECT_EQ(world.store.getInt(keys::kLevel), 3);
 }
 
-TEST(LevelSelectionTest, LevelOutsideTheListsIsLoggedAndStillStored) {
-    LevelWorld world;
-    world.start();
-    world.selection().btnSelectLevel(30);
-    EXPECT_TRUE(world.log.contains("LevelSelection: MissionsSelection has no entry for level 30"));
-    EXPECT_EQ(world.store.getInt(keys::kLevel), 30);
+TEST(LevelSelectionTest, LevelOutsideTheListsIsLoggedAndStoredUnlessItIsNoLevel) {
+    struct Case {
+        int level;
+        std::string logLine;
+        int stored;  // "level" afterwards (it starts at 1)
+    };
+    const std::vector<Case> cases = {
+        {30, "LevelSelection: MissionsSelection has no entry for level 30", 30},
+        {INT_MAX, "LevelSelection: MissionsSelection has no entry for level 2147483647", INT_MAX},
+        {0, "LevelSelection: 0 is not a level (levels count from 1)", 1},
+        {INT_MIN, "LevelSelection: -2147483648 is not a level (levels count from 1)", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        LevelWorld world;
+        world.start();
+        world.selection().btnSelectLevel(c.level);
+        EXPECT_TRUE(world.log.contains(c.logLine));
+        EXPECT_EQ(world.store.getInt(keys::kLevel, 1), c.stored);
+    }
 }
 
 TEST(LevelSelectionTest, RoutinesLoadTheirScenesAfterTheirWaits) {
