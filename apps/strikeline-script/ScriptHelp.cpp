@@ -22,11 +22,18 @@ Acting
   create @PATH [TYPE]             a test object (its parent must exist), with a component
   key CODE | pointer X Y | drag SEL X Y
   host reward | host send CALLBACK TEXT | host clear | log clear
+Input (as a player's: it takes effect in the next frame; POINTER 0-9, default 0)
+  key-hold CODE | key-release CODE       a key held down until let go (t = 116, F1 = 282)
+  press SEL [POINTER]             a pointer goes down at the centre of SEL's object's rectangle
+  move X Y [POINTER]              it moves there (canvas pixels, origin bottom left)
+  release [POINTER]               it goes up: a click if it never dragged and is still over
+                                  what it pressed; past 10 pixels from the press, a drag
 Checking
   expect scene NAME | expect timescale X | expect audio-paused true|false
   expect device busy N            times the busy indicator was shown
   expect device opened "URL"      the last web address opened ("" when none)
   expect device quit true|false   whether the game asked to quit
+  expect device pointer-lock true|false   whether the game captures the pointer
   expect store KEY VALUE | expect store KEY absent | expect store KEY between A B
   expect SEL.MEMBER VALUE | expect SEL.MEMBER between A B    (A and B included)
   expect count TYPE N

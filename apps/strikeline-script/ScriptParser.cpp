@@ -715,6 +715,43 @@ Action readDrag(CommandReader& c) {
     return Drag{c.reference(0), c.coordinate(1, "X"), c.coordinate(2, "Y")};
 }
 
+// [SECTION] Input commands
+
+Action readKeyHold(CommandReader& c) {
+    c.form("key-hold CODE", 1);
+    return KeyHold{c.nonNegative<std::int32_t>(0, "CODE")};
+}
+
+Action readKeyRelease(CommandReader& c) {
+    c.form("key-release CODE", 1);
+    return KeyRelease{c.nonNegative<std::int32_t>(0, "CODE")};
+}
+
+// The optional POINTER at argument i; 0 when it is not given.
+std::int32_t pointerArg(const CommandReader& c, std::size_t i) {
+    if (i >= c.count()) return 0;
+    const auto pointer = c.nonNegative<std::int32_t>(i, "POINTER");
+    if (pointer >= kPointerCount) {
+        c.badArg(i, "POINTER must be 0 to " + std::to_string(kPointerCount - 1));
+    }
+    return pointer;
+}
+
+Action readPress(CommandReader& c) {
+    c.form("press SEL [POINTER]", 1, 2);
+    return Press{c.reference(0), pointerArg(c, 1)};
+}
+
+Action readMove(CommandReader& c) {
+    c.form("move X Y [POINTER]", 2, 3);
+    return Move{c.coordinate(0, "X"), c.coordinate(1, "Y"), pointerArg(c, 2)};
+}
+
+Action readRelease(CommandReader& c) {
+    c.form("release [POINTER]", 0, 1);
+    return Release{pointerArg(c, 0)};
+}
+
 // X of `timescale X` and `expect timescale X`: a decimal (`float X` too), never negative.
 double timescaleValue(const CommandReader& c, std::size_t first) {
     const Value value = c.value(first, kNumberKinds, "float");
@@ -896,6 +933,11 @@ constexpr CommandEntry kCommands[] = {
     {"key", readKey},
     {"pointer", readPointer},
     {"drag", readDrag},
+    {"key-hold", readKeyHold},
+    {"key-release", readKeyRelease},
+    {"press", readPress},
+    {"move", readMove},
+    {"release", readRelease},
     {"expect", readExpect},
     {"print", readPrint},
     {"timescale", readTimescale},

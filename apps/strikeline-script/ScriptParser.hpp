@@ -261,6 +261,31 @@ struct Drag {
     double y = 0;
     bool operator==(const Drag&) const = default;
 };
+// Input through the runtime's input queue, latched in the next frame like a player's.
+struct KeyHold {            // key-hold CODE: down, and held until key-release
+    std::int32_t code = 0;  // >= 0
+    bool operator==(const KeyHold&) const = default;
+};
+struct KeyRelease {         // key-release CODE
+    std::int32_t code = 0;  // >= 0
+    bool operator==(const KeyRelease&) const = default;
+};
+inline constexpr std::int32_t kPointerCount = 10;  // pointers 0 .. kPointerCount - 1
+struct Press {                                     // press SEL [POINTER]: down on SEL's object
+    Reference target;  // an object or a component; `members` may be empty
+    std::int32_t pointer = 0;
+    bool operator==(const Press&) const = default;
+};
+struct Move {      // move X Y [POINTER]
+    double x = 0;  // canvas pixels, origin bottom left
+    double y = 0;
+    std::int32_t pointer = 0;
+    bool operator==(const Move&) const = default;
+};
+struct Release {  // release [POINTER]
+    std::int32_t pointer = 0;
+    bool operator==(const Release&) const = default;
+};
 struct HostReward {
     bool operator==(const HostReward&) const = default;
 };
@@ -363,10 +388,11 @@ using Action =
     std::variant<Seed, ClockHold, ClockRun, ClockSet, ClockAdvance, Network, StoreSet,
                  StoreDeleteAll, HostChannel, HostPrivacy, HostAge, SetTimescale, SetAudioPaused,
                  Launch, Load, Frames, Wait, Call, Click, Set, SetFrom, Create, Key, Pointer, Drag,
-                 HostReward, HostSend, HostClear, LogClear, ExpectScene, ExpectTimescale,
-                 ExpectAudioPaused, ExpectStore, ExpectStoreBetween, ExpectMember,
-                 ExpectMemberBetween, ExpectCount, ExpectLog, ExpectHost, ExpectHostCount,
-                 ExpectDevice, PrintMember, PrintStore, PrintScene, PrintLog, PrintHost>;
+                 KeyHold, KeyRelease, Press, Move, Release, HostReward, HostSend, HostClear,
+                 LogClear, ExpectScene, ExpectTimescale, ExpectAudioPaused, ExpectStore,
+                 ExpectStoreBetween, ExpectMember, ExpectMemberBetween, ExpectCount, ExpectLog,
+                 ExpectHost, ExpectHostCount, ExpectDevice, PrintMember, PrintStore, PrintScene,
+                 PrintLog, PrintHost>;
 
 struct Command {
     int line = 0;  // from 1, counting blank and comment lines
@@ -387,6 +413,7 @@ inline constexpr DeviceState kDeviceStates[] = {
     {"busy", Kind::Int, "how many times the busy indicator was shown"},
     {"opened", Kind::String, "the last web address opened (\"\" when none)"},
     {"quit", Kind::Bool, "whether the game asked to quit"},
+    {"pointer-lock", Kind::Bool, "whether the game captures the pointer"},
 };
 
 // [SECTION] Parsing

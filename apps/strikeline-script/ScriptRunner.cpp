@@ -16,6 +16,7 @@
 #include "apps/strikeline-script/Session.hpp"
 #include "game/GameTypes.hpp"
 #include "runtime/ui/Button.hpp"
+#include "runtime/ui/CanvasLayout.hpp"
 
 namespace sl::script {
 
@@ -158,13 +159,14 @@ void setWorldRotation(GameObject& object, const glm::quat& rotation) {
 // What `expect device STATE` reads, one row per state of kDeviceStates.
 struct DeviceReading {
     std::string_view state;
-    sl::Value (*read)(const RecordingDevice&);
+    sl::Value (*read)(Session&);
 };
 
 constexpr DeviceReading kDeviceReadings[] = {
-    {"busy", [](const RecordingDevice& d) { return sl::Value(d.busyShown); }},
-    {"opened", [](const RecordingDevice& d) { return sl::Value(d.lastOpenedUrl); }},
-    {"quit", [](const RecordingDevice& d) { return sl::Value(d.quitRequested); }},
+    {"busy", [](Session& s) { return sl::Value(s.device().busyShown); }},
+    {"opened", [](Session& s) { return sl::Value(s.device().lastOpenedUrl); }},
+    {"quit", [](Session& s) { return sl::Value(s.device().quitRequested); }},
+    {"pointer-lock", [](Session& s) { return sl::Value(s.runtime().input().pointerLocked()); }},
 };
 
 class Evaluator {
@@ -478,19 +480,51 @@ private:
             0, glm::vec2(static_cast<float>(a.x), static_cast<float>(a.y)));
         return {};
     }
-    R exec(const Drag& a) {
-        auto node = resolve(a.target, a.target.members.size());
+    // The object a selector names, itself or as the object of the component it names.
+    Step<GameObject*> objectOf(const Reference& ref) {
+        auto node = resolve(ref, ref.members.size());
         if (auto* stop = std::get_if<Stop>(&node)) return *stop;
-        auto target = deref(std::get<Node>(node), a.target.text);
+        auto target = deref(std::get<Node>(node), ref.text);
         if (auto* stop = std::get_if<Stop>(&target)) return *stop;
         const Node& n = std::get<Node>(target);
-        GameObject* o = nullptr;
-        if (auto* c = std::get_if<Component*>(&n)) o = &(*c)->gameObject();
-        if (auto* obj = std::get_if<GameObject*>(&n)) o = *obj;
-        if (!o) return error(fmt::format("{} is not a component or object", a.target.text));
-        rt_.inputQueue().dragStep(*o, glm::vec2(static_cast<float>(a.x), static_cast<float>(a.y)));
+        if (auto* c = std::get_if<Component*>(&n)) return &(*c)->gameObject();
+        if (auto* obj = std::get_if<GameObject*>(&n); obj && *obj) return *obj;
+        return error(fmt::format("{} is not a component or object", ref.text));
+    }
+    R exec(const Drag& a) {
+        auto o = objectOf(a.target);
+        if (auto* stop = std::get_if<Stop>(&o)) return *stop;
+        rt_.inputQueue().dragStep(*std::get<GameObject*>(o),
+                                  glm::vec2(static_cast<float>(a.x), static_cast<float>(a.y)));
         return {};
     }
+
+    // [Input] Queued like a player's input: it takes effect in the next frame.
+    R exec(const KeyHold& a) { return rt_.inputQueue().pressKey(a.code), R{}; }
+    R exec(const KeyRelease& a) { return rt_.inputQueue().releaseKey(a.code), R{}; }
+    // The pointer goes down at the centre of the object's rectangle as laid out now; whatever
+    // is top-most there receives it, as under a finger.
+    R exec(const Press& a) {
+        auto found = objectOf(a.target);
+        if (auto* stop = std::get_if<Stop>(&found)) return *stop;
+        const GameObject* o = std::get<GameObject*>(found);
+        std::vector<CanvasRect> layout;
+        layoutCanvases(rt_, layout, LayoutScope::All);
+        const auto at = std::find_if(layout.begin(), layout.end(),
+                                     [o](const CanvasRect& r) { return r.object == o; });
+        if (at == layout.end())
+            return error(fmt::format("{} has no rectangle on a canvas", a.target.text));
+        if (!at->shown)
+            return failure(fmt::format("{} is not shown: it cannot be pressed", a.target.text));
+        (void)rt_.inputQueue().pointerDown(a.pointer, at->center());
+        return {};
+    }
+    R exec(const Move& a) {
+        (void)rt_.inputQueue().pointerMove(
+            a.pointer, glm::vec2(static_cast<float>(a.x), static_cast<float>(a.y)));
+        return {};
+    }
+    R exec(const Release& a) { return (void)rt_.inputQueue().pointerUp(a.pointer), R{}; }
     R exec(const HostReward&) {
         if (!s_.host().reward()) return error("host reward: no rewarded-video request is pending");
         return {};
@@ -596,7 +630,7 @@ private:
     R exec(const ExpectDevice& a) {
         for (const DeviceReading& reading : kDeviceReadings) {
             if (reading.state != a.state) continue;
-            return compare(a.value, reading.read(s_.device()));
+            return compare(a.value, reading.read(s_));
         }
         return error(fmt::format("no device state \"{}\"", a.state));
     }

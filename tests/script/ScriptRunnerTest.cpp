@@ -13,11 +13,15 @@
 #include "apps/strikeline-script/ScriptRunner.hpp"
 #include "runtime/RuntimeTypes.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/input/KeyCodes.hpp"
 #include "runtime/input/PointerHandlers.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/ui/Button.hpp"
+#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Image.hpp"
+#include "runtime/ui/RectTransform.hpp"
 #include "runtime/ui/Text.hpp"
 
 namespace {
@@ -45,6 +49,7 @@ public:
     bool keyT = false;  // the key 't' went down this frame
     glm::vec2 pointerAt{0.0f};
     glm::vec2 dragged{0.0f};
+    bool f1Held = false;  // F1 is held this frame
 
     void Bump() { ++count; }
     void Add(int n) { count += n; }
@@ -55,6 +60,7 @@ public:
     void Open(const std::string& url) { (void)runtime().device().openUrl(url); }
     void Quit() { runtime().device().quit(); }
     void Pause() { runtime().setTimeScale(0.0f); }
+    void Lock() { runtime().input().setPointerLocked(true); }
     void Tell(const std::string& s) { runtime().host().call("BtnClick", {s}); }
     // The host's side of a bridge: announce the name, ask, and note every call-back.
     std::string heard;
@@ -78,6 +84,8 @@ public:
         t.field("keyT", &ScriptProbe::keyT);
         t.field("pointerAt", &ScriptProbe::pointerAt);
         t.field("dragged", &ScriptProbe::dragged);
+        t.field("f1Held", &ScriptProbe::f1Held);
+        t.operation("Lock", &ScriptProbe::Lock);
         t.operation("Bump", &ScriptProbe::Bump);
         t.operation("Add", &ScriptProbe::Add);
         t.operation("Scale", &ScriptProbe::Scale);
@@ -104,6 +112,7 @@ protected:
         flag = true;
         clockSeen = std::to_string(runtime().clock().now());
         keyT = runtime().input().keyDown('t');
+        f1Held = runtime().input().keyHeld(sl::keycode::kF1);
         pointerAt = runtime().input().pointer();
     }
     void onDrag(const sl::PointerEvent& step) override { dragged = step.position; }
@@ -116,13 +125,20 @@ sl::Content makeContent() {
     content.catalogue.add("Start", [](sl::Runtime& rt, sl::Scene& scene) {
         sl::GameObject& root = rt.createObject("Root", nullptr, &scene);
         auto* probe = root.addComponent<ScriptProbe>();
+        root.addComponent<sl::Canvas>();
         sl::GameObject& panel = rt.createObject("Panel", &root);
         panel.setActive(false);
         // A text below a switched-off object, created before every other text.
-        rt.createObject("Caption", &panel).addComponent<sl::Text>()->text = "hidden";
+        sl::GameObject& caption = rt.createObject("Caption", &panel);
+        caption.addComponent<sl::Text>()->text = "hidden";
+        caption.addComponent<sl::RectTransform>();
         probe->target = sl::Ref<sl::GameObject>(&panel);
         rt.shared<ScriptProbeShared>().panel = sl::Ref<sl::GameObject>(&panel);
         sl::GameObject& button = rt.createObject("Button", &root);
+        // A 100x50 button around (100, 100) on the canvas.
+        button.transform().localPosition = {100.0f, 100.0f, 0.0f};
+        button.addComponent<sl::RectTransform>()->size = {100.0f, 50.0f};
+        button.addComponent<sl::Image>();
         auto* b = button.addComponent<sl::Button>();
         b->target = sl::Ref<sl::GameObject>(&root);
         b->operation = "Add";
@@ -223,6 +239,22 @@ TEST(ScriptRunner, CommandsActOnTheGame) {
                 "drag ScriptProbe 30 40.5\nexpect ScriptProbe.dragged (0,0)\nframes 1\n"
                 "expect ScriptProbe.keyT false\nexpect ScriptProbe.dragged (30,40.5)\n"
                 "expect ScriptProbe.pointerAt (30,40.5)"},
+        {"keys held until released",
+         boot + "key-hold 282\nexpect ScriptProbe.f1Held false\nframes 1\n"
+                "expect ScriptProbe.f1Held true\nframes 2\nexpect ScriptProbe.f1Held true\n"
+                "key-release 282\nframes 1\nexpect ScriptProbe.f1Held false"},
+        {"pointer press and release click a button in the next frame",
+         boot + "press @Root/Button\nrelease\nexpect ScriptProbe.count 0\nframes 1\n"
+                "expect ScriptProbe.count 10\npress Button 3\nframes 1\nrelease 3\nframes 1\n"
+                "expect ScriptProbe.count 20\npress Button 1\nmove 300 300 1\nrelease 1\n"
+                "frames 1\nexpect ScriptProbe.count 20\nmove 101 99\npress Button\n"
+                "move 95 100\nrelease\nframes 1\nexpect ScriptProbe.count 30\n"
+                "expect ScriptProbe.pointerAt (95,100)\n"
+                // Past the threshold the press drags the probe on the button's parent instead.
+                "press Button\nmove 120 100\nrelease\nframes 1\nexpect ScriptProbe.count 30\n"
+                "expect ScriptProbe.dragged (120,100)"},
+        {"pointer lock", boot + "expect device pointer-lock false\ncall ScriptProbe.Lock\n"
+                                "expect device pointer-lock true"},
         {"the scripted host answers in the next frame",
          boot + "call ScriptProbe.Announce\nhost channel oppo\ncall ScriptProbe.AskChannel\n"
                 "expect ScriptProbe.heard \"\"\nframes 1\n"
@@ -381,6 +413,9 @@ TEST(ScriptRunner, FailedExpectationsStopWithWantAndHave) {
          "t.play:4: expected 2147483646, got int 2147483647\n"},
         {boot + "expect ScriptProbe.target @Root/Label",
          "t.play:3: expected @Root/Label, got string \"Root/Panel\"\n"},
+        {boot + "press @Root/Panel/Caption",
+         "t.play:3: @Root/Panel/Caption is not shown: it cannot be pressed\n"},
+        {"expect device pointer-lock true", "t.play:1: expected true, got bool false\n"},
     };
     for (const Case& c : cases) {
         const RunResult r = runText(c.script);
@@ -429,6 +464,9 @@ TEST(ScriptRunner, BadArgumentsAndUnknownNamesAreErrorsWithTheirLine) {
         {"launch\nframes 1\nexpect ScriptProbe.nofield 1", "t.play:3: "},
         {"launch\nframes 1\nclick Root/Nope", "t.play:3: "},
         {"launch\nframes 1\nclick Root/Label", "t.play:3: "},
+        {"launch\nframes 1\npress @Root/Label",
+         "t.play:3: @Root/Label has no rectangle on a canvas"},
+        {"launch\nframes 1\npress @Root/Nope", "t.play:3: "},
         {"launch\nframes 1\nexpect @No/Such.active true", "t.play:3: "},
         {"launch\nframes 1\ncall ScriptProbe.Add \"x\"", "t.play:3: "},
         {"launch\nframes 1\ncall ScriptProbe.Add", "t.play:3: "},
