@@ -13,6 +13,7 @@
 #include "runtime/scene/Content.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
+#include "runtime/ui/HitTest.hpp"
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/RectTransform.hpp"
 #include "runtime/ui/Text.hpp"
@@ -177,6 +178,29 @@ TEST_F(MainMenuSceneTest, LayoutFitsTheCanvasAndKeepsTheCountersClear) {
         for (const sl::CanvasRect* other : readable)
             EXPECT_FALSE(intersects(*counter, *other))
                 << other->object->path() << " lies under " << counter->object->path();
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A finger on the centre of any button shown when the menu opens presses that button: no
+// other drawn object lies over it (labels on a button pass the press to it).
+TEST_F(MainMenuSceneTest, EveryShownButtonTakesAPressAtItsCentre) {
+    std::vector<sl::CanvasRect> layout;
+    sl::layoutCanvases(*world.runtime, layout);
+    int checked = 0;
+    for (const sl::CanvasRect& r : layout) {
+        if (!r.object->getComponent<sl::Button>()) continue;
+        const sl::GameObject* pressed = sl::hitTest(layout, r.center());
+        while (pressed && !pressed->getComponent<sl::Button>()) pressed = pressed->parent();
+        EXPECT_EQ(pressed, r.object)
+            << r.object->path() << " is covered by " << (pressed ? pressed->path() : "nothing");
+        ++checked;
+    }
+    EXPECT_GE(checked, 10) << "the main page's buttons";
 }
 
 }  // namespace
