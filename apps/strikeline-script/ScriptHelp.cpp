@@ -20,6 +20,7 @@ Acting
   call SEL.OPERATION [VALUE]      click PATH        set SEL.MEMBER VALUE
   set SEL.MEMBER from SEL2.MEMBER2                  copies what SEL2.MEMBER2 holds
   create @PATH [TYPE]             a test object (its parent must exist), with a component
+  instantiate TEMPLATE|@PATH at X Y Z               a copy of a template or an object
   key CODE | pointer X Y | drag SEL X Y
   host reward | host send CALLBACK TEXT | host clear | log clear
 Input (as a player's: it takes effect in the next frame; POINTER 0-9, default 0)

@@ -692,6 +692,17 @@ Action readCreate(CommandReader& c) {
     return create;
 }
 
+Action readInstantiate(CommandReader& c) {
+    c.form("instantiate TEMPLATE at X Y Z | instantiate @PATH at X Y Z", 5);
+    if (!c.word(1, "at")) c.badArg(1, "expected at");
+    Instantiate copy;
+    copy.isObject = c.text(0).starts_with('@');
+    copy.original = copy.isObject ? c.path(0) : c.text(0);
+    if (copy.original.empty()) c.badArg(0, "TEMPLATE must be a template's name");
+    copy.position = {c.coordinate(2, "X"), c.coordinate(3, "Y"), c.coordinate(4, "Z")};
+    return copy;
+}
+
 // A B of `... between A B`: decimals with A <= B.
 std::pair<double, double> bounds(const CommandReader& c, std::size_t first) {
     const double low = c.decimal(first, "A");
@@ -943,6 +954,7 @@ constexpr CommandEntry kCommands[] = {
     {"timescale", readTimescale},
     {"audio-paused", readAudioPaused},
     {"create", readCreate},
+    {"instantiate", readInstantiate},
 };
 
 Action readCommand(const std::vector<Token>& tokens) {

@@ -246,6 +246,12 @@ struct Create {                       // create @PATH [TYPE]
     std::optional<std::string> type;  // a component added to the new object
     bool operator==(const Create&) const = default;
 };
+struct Instantiate {                   // instantiate TEMPLATE|@PATH at X Y Z
+    std::string original;              // a template's name, or an object's path without '@'
+    bool isObject = false;             // `@PATH`: a copy of that object
+    std::array<double, 3> position{};  // world; each fits a float
+    bool operator==(const Instantiate&) const = default;
+};
 struct Key {
     std::int32_t code = 0;  // >= 0
     bool operator==(const Key&) const = default;
@@ -387,9 +393,9 @@ struct PrintHost {
 using Action =
     std::variant<Seed, ClockHold, ClockRun, ClockSet, ClockAdvance, Network, StoreSet,
                  StoreDeleteAll, HostChannel, HostPrivacy, HostAge, SetTimescale, SetAudioPaused,
-                 Launch, Load, Frames, Wait, Call, Click, Set, SetFrom, Create, Key, Pointer, Drag,
-                 KeyHold, KeyRelease, Press, Move, Release, HostReward, HostSend, HostClear,
-                 LogClear, ExpectScene, ExpectTimescale, ExpectAudioPaused, ExpectStore,
+                 Launch, Load, Frames, Wait, Call, Click, Set, SetFrom, Create, Instantiate, Key,
+                 Pointer, Drag, KeyHold, KeyRelease, Press, Move, Release, HostReward, HostSend,
+                 HostClear, LogClear, ExpectScene, ExpectTimescale, ExpectAudioPaused, ExpectStore,
                  ExpectStoreBetween, ExpectMember, ExpectMemberBetween, ExpectCount, ExpectLog,
                  ExpectHost, ExpectHostCount, ExpectDevice, PrintMember, PrintStore, PrintScene,
                  PrintLog, PrintHost>;

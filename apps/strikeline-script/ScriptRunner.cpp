@@ -453,6 +453,23 @@ private:
         return list;
     }
 
+    // A copy as a root of the active scene at a world position; its hooks run at once unless
+    // it starts switched off, as its original does.
+    R exec(const Instantiate& a) {
+        const glm::vec3 at(static_cast<float>(a.position[0]), static_cast<float>(a.position[1]),
+                           static_cast<float>(a.position[2]));
+        if (a.isObject) {
+            GameObject* o = objectAt(a.original);
+            if (!o) return error(fmt::format("no object at path \"{}\"", a.original));
+            rt_.instantiate(*o, at, worldRotation(*o), o->transform().localScale);
+            return {};
+        }
+        const ObjectTemplate* original = rt_.findTemplate(a.original);
+        if (!original) return error(fmt::format("no template \"{}\" in the content", a.original));
+        rt_.instantiate(*original, at);
+        return {};
+    }
+
     // A test object at PATH (its parent must exist), with a component of TYPE when given.
     R exec(const Create& a) {
         const TypeInfo* type = nullptr;

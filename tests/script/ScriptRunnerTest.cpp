@@ -118,6 +118,24 @@ protected:
     void onDrag(const sl::PointerEvent& step) override { dragged = step.position; }
 };
 
+// "Probe": an object "Spawned" with a probe; "Dormant": one that starts switched off.
+class ProbeTemplate : public sl::ObjectTemplate {
+public:
+    ProbeTemplate(std::string name, bool active) : name_(std::move(name)), active_(active) {}
+    const std::string& templateName() const override { return name_; }
+    bool rootActive() const override { return active_; }
+    sl::GameObject& build(sl::Runtime& rt, sl::GameObject* parent) const override {
+        sl::GameObject& root = rt.createObject(active_ ? "Spawned" : "Dormant", parent);
+        root.setActive(false);
+        root.addComponent<ScriptProbe>()->label = name_;
+        return root;
+    }
+
+private:
+    std::string name_;
+    bool active_;
+};
+
 sl::Content makeContent() {
     sl::registerRuntimeTypes();
     (void)sl::typeOf<ScriptProbe>();
@@ -153,6 +171,8 @@ sl::Content makeContent() {
         rt.createObject("Other", nullptr, &scene);
     });
     content.settings["privacyUrl"] = "https://strikeline.example/privacy";
+    content.templates["Probe"] = std::make_shared<ProbeTemplate>("Probe", true);
+    content.templates["Dormant"] = std::make_shared<ProbeTemplate>("Dormant", false);
     return content;
 }
 
@@ -350,6 +370,17 @@ TEST(ScriptRunner, CommandsActOnTheGame) {
                           "expect @Root/Extra:ScriptProbe.flag true\ncreate Top\n"
                           "expect @Top.visible true\ncreate @Root/Panel/Off Text\n"
                           "expect @Root/Panel/Off.visible false"},
+        {"instantiate", boot +
+                            "instantiate Probe at 1 2.5 -3\nexpect count ScriptProbe 2\n"
+                            "expect @Spawned.position (1,2.5,-3)\n"
+                            "expect @Spawned:ScriptProbe.label \"Probe\"\n"
+                            "expect @Spawned:ScriptProbe.flag false\nframes 1\n"
+                            "expect @Spawned:ScriptProbe.flag true\n"
+                            "instantiate Dormant at 0 0 0\nexpect @Dormant.active false\n"
+                            "set @Root.rotation (0,90,0)\n"
+                            "instantiate @Root/Label at 5 0 0\nexpect @Label.position (5,0,0)\n"
+                            "expect @Label.rotation (0,90,0)\nexpect @Label:Text.text \"hello\"\n"
+                            "instantiate @Caption at 0 0 0\nexpect @Caption.visible true"},
         {"host commands", boot + "call ScriptProbe.Tell x\nexpect host BtnClick\n"
                                  "expect host BtnClick x\nexpect no-host BtnClick y\nhost clear\n"
                                  "expect no-host BtnClick"},
@@ -505,6 +536,10 @@ TEST(ScriptRunner, BadArgumentsAndUnknownNamesAreErrorsWithTheirLine) {
          "t.play:3: no object at path \"Nowhere\""},
         {"launch\nframes 1\nset @Root.rotation (0,0)",
          "t.play:3: \"(0,0)\" is not a vector (x,y,z)"},
+        {"launch\nframes 1\ninstantiate Nothing at 0 0 0",
+         "t.play:3: no template \"Nothing\" in the content"},
+        {"launch\nframes 1\ninstantiate @Nowhere at 0 0 0",
+         "t.play:3: no object at path \"Nowhere\""},
         {"launch\nframes 1\ncreate @Root", "t.play:3: an object at path \"Root\" exists already"},
         {"launch\nframes 1\ncreate @Nope/X", "t.play:3: no object at path \"Nope\""},
         {"launch\nframes 1\ncreate @Root/X Nothing", "t.play:3: no component type \"Nothing\""},
