@@ -4,6 +4,9 @@
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/models/Camera.hpp"
 #include "runtime/models/ParticleSystem.hpp"
+#include "runtime/physics/CharacterController.hpp"
+#include "runtime/physics/Collider.hpp"
+#include "runtime/physics/Rigidbody.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
 #include "runtime/ui/Image.hpp"
@@ -24,6 +27,12 @@ void registerRuntimeTypes() {
     (void)typeOf<ParticleSystem>();
     (void)typeOf<Camera>();
     (void)typeOf<MeshRenderer>();
+    (void)typeOf<BoxCollider>();
+    (void)typeOf<SphereCollider>();
+    (void)typeOf<CapsuleCollider>();
+    (void)typeOf<MeshCollider>();
+    (void)typeOf<Rigidbody>();
+    (void)typeOf<CharacterController>();
 }
 
 }  // namespace sl

@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git clang-format
     libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libbullet-dev librecast-dev
 )
 
 missing=()

@@ -11,6 +11,7 @@ namespace sl {
 
 class GameObject;
 class Runtime;
+class PhysicsWorld;
 class Log;
 class SettingsStore;
 
@@ -75,6 +76,7 @@ private:
     friend class Runtime;
     friend class SceneTree;
     friend class GameObject;
+    friend class PhysicsWorld;  // delivers onTriggerEnter
 
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;

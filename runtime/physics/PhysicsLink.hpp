@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+namespace sl {
+
+class Component;
+class GameObject;
+
+// What a Bullet collision object stands for; its user pointer points to one of these.
+struct PhysicsLink {
+    enum class Kind : std::uint8_t { Static, Trigger, Body, Character };
+    Kind kind = Kind::Static;
+    Component* component = nullptr;  // the collider, rigid body or controller
+    GameObject* object = nullptr;    // its object
+    std::uint64_t order = 0;         // the order it entered the world, for stable event order
+};
+
+// An object's local pose as the physics world last wrote or read it: a change means someone
+// else moved the object (a teleport).
+struct PoseCache {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    const GameObject* parent = nullptr;
+
+    bool matches(const GameObject& object) const;
+    void take(const GameObject& object);
+};
+
+}  // namespace sl

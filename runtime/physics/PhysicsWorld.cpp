@@ -1,0 +1,618 @@
+#include "runtime/physics/PhysicsWorld.hpp"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/GameObject.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/physics/BulletMath.hpp"
+#include "runtime/physics/CharacterController.hpp"
+#include "runtime/physics/Collider.hpp"
+#include "runtime/physics/Rigidbody.hpp"
+#include "runtime/platform/Log.hpp"
+
+namespace sl {
+
+// ---------------------------------------------------------------------------------------------
+// [Poses]
+
+bool PoseCache::matches(const GameObject& object) const {
+    const Transform& t = object.transform();
+    return t.localPosition == position && t.localRotation == rotation && object.parent() == parent;
+}
+
+void PoseCache::take(const GameObject& object) {
+    position = object.transform().localPosition;
+    rotation = object.transform().localRotation;
+    parent = object.parent();
+}
+
+glm::quat worldRotation(const GameObject& object) {
+    glm::quat q = object.transform().localRotation;
+    for (const GameObject* p = object.parent(); p; p = p->parent())
+        q = p->transform().localRotation * q;
+    return q;
+}
+
+btTransform worldPose(const GameObject& object) {
+    return btTransform(toBt(worldRotation(object)), toBt(object.worldPosition()));
+}
+
+void setWorldPose(GameObject& object, const btTransform& pose) {
+    const glm::quat rotation = toGlm(pose.getRotation());
+    if (const GameObject* parent = object.parent()) {
+        object.transform().localRotation = glm::inverse(worldRotation(*parent)) * rotation;
+        object.setWorldPosition(toGlm(pose.getOrigin()));
+    } else {
+        object.transform().localRotation = rotation;
+        object.transform().localPosition = toGlm(pose.getOrigin());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [World]
+
+namespace {
+
+bool layersMeet(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+           (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+}
+
+// Pairs worth a narrow test: a body with anything; a trigger with a body or a controller.
+// Static colliders, triggers and controllers among themselves never touch.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!layersMeet(p0, p1)) return false;
+        const PhysicsLink* a = linkOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const PhysicsLink* b = linkOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return true;
+        using K = PhysicsLink::Kind;
+        if (a->kind == K::Body || b->kind == K::Body) return true;
+        return (a->kind == K::Trigger && b->kind == K::Character) ||
+               (b->kind == K::Trigger && a->kind == K::Character);
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    Impl() {
+        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Static colliders update their bounds when they move; nothing else needs a refresh.
+        world.setForceUpdateAllAabbs(false);
+    }
+};
+
+namespace {
+struct WorldSlot {
+    std::unique_ptr<PhysicsWorld> world;
+};
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::of(Runtime& runtime) {
+    WorldSlot& slot = runtime.shared<WorldSlot>();
+    if (!slot.world) slot.world = std::make_unique<PhysicsWorld>(runtime);
+    return *slot.world;
+}
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
+    runtime_.setPhysicsHook([this](float dt) { step(dt); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components still registered (a runtime torn down without hooks) let go of the world.
+    for (Collider* c : colliders_) c->world_ = nullptr;
+    for (Rigidbody* b : bodies_) b->world_ = nullptr;
+    for (CharacterController* c : controllers_) c->world_ = nullptr;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
+    return impl_->world;
+}
+
+glm::vec3 PhysicsWorld::gravity() const {
+    return toGlm(impl_->world.getGravity());
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& gravity) {
+    impl_->world.setGravity(toBt(gravity));
+    for (Rigidbody* b : bodies_) b->applySettings();
+}
+
+void PhysicsWorld::addObject(btCollisionObject& object, const PhysicsLink& link, int layer,
+                             int mask) {
+    object.setUserPointer(const_cast<PhysicsLink*>(&link));
+    const int group = static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u));
+    if (auto* body = btRigidBody::upcast(&object))
+        impl_->world.addRigidBody(body, group, mask);
+    else
+        impl_->world.addCollisionObject(&object, group, mask);
+}
+
+void PhysicsWorld::removeObject(btCollisionObject& object) {
+    if (auto* body = btRigidBody::upcast(&object))
+        impl_->world.removeRigidBody(body);
+    else
+        impl_->world.removeCollisionObject(&object);
+}
+
+void PhysicsWorld::forget(const PhysicsLink& link) {
+    auto involves = [&](const Contact& c) {
+        return c.triggerLink == &link || c.otherLink == &link;
+    };
+    std::erase_if(touching_, involves);
+    std::erase_if(next_, involves);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Step]
+
+void PhysicsWorld::step(float dt) {
+    syncIn();
+    impl_->world.stepSimulation(dt, 0, dt);
+    syncOut();
+    collectContacts();
+    deliverTriggerEvents();
+}
+
+void PhysicsWorld::syncIn() {
+    for (Collider* c : colliders_) {
+        const GameObject& o = c->gameObject();
+        if (c->pose_.matches(o)) continue;
+        c->pose_.take(o);
+        const glm::vec3 offset = c->center * c->worldScale();
+        c->object_->setWorldTransform(worldPose(o) *
+                                      btTransform(btQuaternion::getIdentity(), toBt(offset)));
+        impl_->world.updateSingleAabb(c->object_.get());
+    }
+    for (Rigidbody* b : bodies_) {
+        const GameObject& o = b->gameObject();
+        if (b->pose_.matches(o)) continue;
+        b->pose_.take(o);
+        b->body_->setWorldTransform(worldPose(o));
+        b->body_->setInterpolationWorldTransform(b->body_->getWorldTransform());
+        b->body_->activate(true);
+        impl_->world.updateSingleAabb(b->body_.get());
+    }
+    for (CharacterController* c : controllers_) {
+        const GameObject& o = c->gameObject();
+        if (c->pose_.matches(o)) continue;
+        c->pose_.take(o);
+        c->object_->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), toBt(o.worldPosition() + c->center)));
+        impl_->world.updateSingleAabb(c->object_.get());
+    }
+}
+
+void PhysicsWorld::syncOut() {
+    for (Rigidbody* b : bodies_) {
+        if (b->isKinematic || !b->body_->isActive()) continue;
+        GameObject& o = b->gameObject();
+        setWorldPose(o, b->body_->getWorldTransform());
+        b->pose_.take(o);
+    }
+}
+
+void PhysicsWorld::collectContacts() {
+    next_.clear();
+    if (triggerCount_ == 0) return;
+    using K = PhysicsLink::Kind;
+    btDispatcher& dispatcher = impl_->dispatcher;
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const PhysicsLink* a = linkOf(m->getBody0());
+        const PhysicsLink* b = linkOf(m->getBody1());
+        if (!a || !b) continue;
+        if (b->kind == K::Trigger) std::swap(a, b);
+        if (a->kind != K::Trigger || (b->kind != K::Body && b->kind != K::Character)) continue;
+        bool touching = false;
+        for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+            touching = m->getContactPoint(p).getDistance() <= 0.0f;
+        if (touching) next_.push_back({a->order, b->order, a, b});
+    }
+    std::sort(next_.begin(), next_.end());
+    next_.erase(std::unique(next_.begin(), next_.end()), next_.end());
+}
+
+void PhysicsWorld::deliverTriggerEvents() {
+    entered_.clear();
+    std::set_difference(next_.begin(), next_.end(), touching_.begin(), touching_.end(),
+                        std::back_inserter(entered_));
+    touching_.swap(next_);
+    next_.clear();
+    if (entered_.empty()) return;
+
+    // Hooks may switch colliders off or destroy objects: hold weak references only.
+    events_.clear();
+    for (const Contact& c : entered_)
+        events_.push_back(
+            {Ref<Component>(c.triggerLink->component), Ref<GameObject>(c.otherLink->object)});
+    for (const Event& e : events_) {
+        auto* trigger = static_cast<Collider*>(e.trigger.get());
+        GameObject* other = e.other.get();
+        if (!trigger || !trigger->world_ || !other) continue;
+        GameObject& target = trigger->gameObject();
+        const std::size_t n = target.components().size();
+        for (std::size_t i = 0; i < n && i < target.components().size(); ++i) {
+            Component* c = target.components()[i].get();
+            if (c->isActiveAndEnabled()) c->onTriggerEnter(*other);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Rays]
+
+namespace {
+
+bool inHierarchyOf(const GameObject* object, const GameObject* root) {
+    for (const GameObject* o = object; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+bool rayMayHit(const btBroadphaseProxy* proxy, const RayQuery& q) {
+    const PhysicsLink* link = linkOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!link) return false;
+    if ((proxy->m_collisionFilterGroup & q.layerMask) == 0) return false;
+    if (link->kind == PhysicsLink::Kind::Trigger && !q.hitTriggers) return false;
+    return !q.ignore || !inHierarchyOf(link->object, q.ignore);
+}
+
+// Whether `point` lies inside a convex part of the shape (a ray from there skips it).
+bool startsInside(const btCollisionShape* shape, const btTransform& pose, const btVector3& point) {
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            if (startsInside(compound->getChildShape(i), pose * compound->getChildTransform(i),
+                             point))
+                return true;
+        return false;
+    }
+    if (!shape->isConvex()) return false;
+    btGjkEpaSolver2::sResults results;
+    return btGjkEpaSolver2::SignedDistance(point, 0.0f, static_cast<const btConvexShape*>(shape),
+                                           pose, results) < 0.0f;
+}
+
+RayHit toHit(const btCollisionObject& object, const btVector3& point, const btVector3& normal,
+             float distance) {
+    const PhysicsLink* link = linkOf(&object);
+    RayHit hit;
+    hit.object = link->object;
+    hit.component = link->component;
+    hit.point = toGlm(point);
+    hit.normal = glm::normalize(toGlm(normal));
+    hit.distance = distance;
+    return hit;
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    const RayQuery& query;
+    btVector3 from, to;
+    bool all;
+    struct Found {
+        const btCollisionObject* object;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    std::vector<Found> found;
+
+    RayCollector(const RayQuery& q, const btVector3& f, const btVector3& t, bool collectAll)
+        : query(q), from(f), to(t), all(collectAll) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return rayMayHit(proxy, query); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const btCollisionObject* object = r.m_collisionObject;
+        // A convex collider around the origin is not hit (its far side would read as a
+        // hit from outside).
+        if (startsInside(object->getCollisionShape(), object->getWorldTransform(), from))
+            return m_closestHitFraction;
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (!all) found.clear();
+        for (Found& f : found)
+            if (f.object == object) {
+                if (r.m_hitFraction < f.fraction) f = {object, r.m_hitFraction, n};
+                return m_closestHitFraction;
+            }
+        found.push_back({object, r.m_hitFraction, n});
+        m_collisionObject = object;
+        if (!all) m_closestHitFraction = r.m_hitFraction;
+        return all ? m_closestHitFraction : r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+namespace {
+std::vector<RayHit> castRay(const btCollisionWorld& world, const RayQuery& q, bool all) {
+    std::vector<RayHit> hits;
+    const float length = glm::length(q.direction);
+    if (!(length > 0.0f) || !(q.maxDistance > 0.0f) || !std::isfinite(length)) return hits;
+    const glm::vec3 dir = q.direction / length;
+    const btVector3 from = toBt(q.origin);
+    const btVector3 to = toBt(q.origin + dir * q.maxDistance);
+    RayCollector collector(q, from, to, all);
+    world.rayTest(from, to, collector);
+    for (const RayCollector::Found& f : collector.found) {
+        btVector3 n = f.normal;
+        if (n.dot(toBt(dir)) > 0.0f) n = -n;  // a triangle hit from behind
+        hits.push_back(toHit(*f.object, from.lerp(to, f.fraction), n, f.fraction * q.maxDistance));
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+}  // namespace
+
+std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
+    std::vector<RayHit> hits = castRay(impl_->world, query, false);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RayHit> PhysicsWorld::raycastAll(const RayQuery& query) const {
+    return castRay(impl_->world, query, true);
+}
+
+}  // namespace sl
+
+namespace sl {
+
+// ---------------------------------------------------------------------------------------------
+// [Registration]
+
+namespace {
+
+// The Rigidbody on the object that is in the world, if any.
+Rigidbody* bodyOn(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && b->isActiveAndEnabled()) return b;
+    return nullptr;
+}
+
+// Bullet's damping is the fraction of speed lost per second; drag removes drag x dt of the
+// speed each fixed step.
+float dampingFor(float drag) {
+    const float perStep = std::clamp(drag * 0.02f, 0.0f, 1.0f);
+    if (perStep >= 1.0f) return 1.0f;
+    return 1.0f - std::pow(1.0f - perStep, 1.0f / 0.02f);
+}
+
+}  // namespace
+
+void PhysicsWorld::attach(Collider& c) {
+    if (c.world_) return;
+    GameObject& o = c.gameObject();
+    c.shape_ = c.makeShape();
+    if (!c.shape_) return;
+    c.world_ = this;
+    c.link_ = {PhysicsLink::Kind::Static, &c, &o, ++nextOrder_};
+    if (!c.isTrigger) {
+        if (Rigidbody* body = bodyOn(o); body && body->world_) {
+            if (c.staticOnly()) {
+                runtime_.log().write(fmt::format(
+                    "{} on \"{}\" is left out of physics: a triangle mesh cannot move with a "
+                    "rigid body",
+                    c.type().name, o.name()));
+                c.world_ = nullptr;
+                c.shape_.reset();
+                return;
+            }
+            c.link_.kind = PhysicsLink::Kind::Body;
+            rebuildBody(*body);
+            return;
+        }
+    }
+    placeAlone(c);
+}
+
+void PhysicsWorld::placeAlone(Collider& c) {
+    GameObject& o = c.gameObject();
+    c.link_.kind = c.isTrigger ? PhysicsLink::Kind::Trigger : PhysicsLink::Kind::Static;
+    c.object_ = std::make_unique<btCollisionObject>();
+    c.object_->setCollisionShape(c.shape_.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object_->setCollisionFlags(flags);
+    // Triggers are tested every step, also against sleeping bodies.
+    if (c.isTrigger) c.object_->setActivationState(DISABLE_DEACTIVATION);
+    c.pose_.take(o);
+    c.object_->setWorldTransform(
+        worldPose(o) * btTransform(btQuaternion::getIdentity(), toBt(c.center * c.worldScale())));
+    addObject(*c.object_, c.link_, c.layer, c.collisionMask);
+    colliders_.push_back(&c);
+    if (c.isTrigger) ++triggerCount_;
+}
+
+void PhysicsWorld::takeOut(Collider& c) {
+    if (!c.object_) return;
+    removeObject(*c.object_);
+    c.object_.reset();
+    std::erase(colliders_, &c);
+    if (c.link_.kind == PhysicsLink::Kind::Trigger) --triggerCount_;
+    forget(c.link_);
+}
+
+void PhysicsWorld::detach(Collider& c) {
+    if (!c.world_) return;
+    const bool onBody = !c.object_ && !c.isTrigger;
+    takeOut(c);
+    c.world_ = nullptr;
+    if (onBody)
+        if (Rigidbody* body = bodyOn(c.gameObject()); body && body->world_) rebuildBody(*body);
+    c.shape_.reset();
+}
+
+void PhysicsWorld::attach(Rigidbody& b) {
+    if (b.world_) return;
+    GameObject& o = b.gameObject();
+    b.world_ = this;
+    b.link_ = {PhysicsLink::Kind::Body, &b, &o, ++nextOrder_};
+    b.shape_ = std::make_unique<btCompoundShape>();
+    b.placeholder_ = std::make_unique<btSphereShape>(0.05f);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.shape_.get());
+    b.body_ = std::make_unique<btRigidBody>(info);
+    bodies_.push_back(&b);
+    // Static colliders of the object join the body.
+    for (const auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || c->world_ != this || !c->object_ || c->isTrigger) continue;
+        takeOut(*c);
+        if (c->staticOnly()) {
+            runtime_.log().write(fmt::format(
+                "{} on \"{}\" is left out of physics: a triangle mesh cannot move with a rigid "
+                "body",
+                c->type().name, o.name()));
+            c->world_ = nullptr;
+            c->shape_.reset();
+            continue;
+        }
+        c->link_.kind = PhysicsLink::Kind::Body;
+    }
+    rebuildBody(b);
+}
+
+void PhysicsWorld::detach(Rigidbody& b) {
+    if (!b.world_) return;
+    if (b.body_->isInWorld()) removeObject(*b.body_);
+    std::erase(bodies_, &b);
+    forget(b.link_);
+    b.world_ = nullptr;
+    // Its colliders stay where they are, as static ones.
+    for (const auto& comp : b.gameObject().components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && c->world_ == this && !c->object_ && !c->isTrigger) placeAlone(*c);
+    }
+    b.body_.reset();
+    b.shape_.reset();
+    b.placeholder_.reset();
+}
+
+void PhysicsWorld::rebuildBody(Rigidbody& b) {
+    btRigidBody& body = *b.body_;
+    if (body.isInWorld()) removeObject(body);
+    btCompoundShape& shape = *b.shape_;
+    while (shape.getNumChildShapes() > 0)
+        shape.removeChildShapeByIndex(shape.getNumChildShapes() - 1);
+    int layer = 0;
+    int mask = kAllLayers;
+    const Collider* only = nullptr;  // the single collider, when there is one without offset
+    int count = 0;
+    for (const auto& comp : b.gameObject().components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || c->world_ != this || c->object_ || c->isTrigger || !c->shape_) continue;
+        shape.addChildShape(
+            btTransform(btQuaternion::getIdentity(), toBt(c->center * c->worldScale())),
+            c->shape_.get());
+        if (count++ == 0) {
+            layer = c->layer, mask = c->collisionMask;
+            only = c->center == glm::vec3(0.0f) ? c : nullptr;
+        }
+    }
+    if (count != 1) only = nullptr;
+    // One collider at the body's origin needs no compound around it.
+    btCollisionShape* used = only ? only->shape_.get() : &shape;
+    if (count == 0) used = b.placeholder_.get();
+    body.setCollisionShape(used);
+    b.pose_.take(b.gameObject());
+    body.setWorldTransform(worldPose(b.gameObject()));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    b.configure(gravity());
+    // A body without colliders falls through everything.
+    addObject(body, b.link_, layer, count == 0 ? 0 : mask);
+}
+
+void PhysicsWorld::attach(CharacterController& c) {
+    if (c.world_) return;
+    GameObject& o = c.gameObject();
+    c.world_ = this;
+    c.link_ = {PhysicsLink::Kind::Character, &c, &o, ++nextOrder_};
+    const float radius = std::max(c.radius, 0.01f);
+    c.shape_ = std::make_unique<btCapsuleShape>(radius, std::max(c.height - 2.0f * radius, 0.0f));
+    c.object_ = std::make_unique<btCollisionObject>();
+    c.object_->setCollisionShape(c.shape_.get());
+    c.object_->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    c.object_->setActivationState(DISABLE_DEACTIVATION);
+    c.pose_.take(o);
+    c.object_->setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), toBt(o.worldPosition() + c.center)));
+    addObject(*c.object_, c.link_, c.layer, c.collisionMask);
+    controllers_.push_back(&c);
+}
+
+void PhysicsWorld::detach(CharacterController& c) {
+    if (!c.world_) return;
+    removeObject(*c.object_);
+    std::erase(controllers_, &c);
+    forget(c.link_);
+    c.world_ = nullptr;
+    c.object_.reset();
+    c.shape_.reset();
+}
+
+void PhysicsWorld::moved(CharacterController& c) {
+    c.pose_.take(c.gameObject());
+    c.object_->setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), toBt(c.gameObject().worldPosition() + c.center)));
+    impl_->world.updateSingleAabb(c.object_.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Rigidbody]
+
+void Rigidbody::configure(const glm::vec3& worldGravity) {
+    btRigidBody& body = *body_;
+    const btCollisionShape* shape = body.getCollisionShape();
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT &
+                ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (shape == placeholder_.get()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (isKinematic) {
+        body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        const float m = mass > 0.0f ? mass : 1.0f;
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        shape->calculateLocalInertia(m, inertia);
+        body.setCollisionFlags(flags);
+        body.setMassProps(m, inertia);
+        if (body.getActivationState() == DISABLE_DEACTIVATION)
+            body.forceActivationState(ACTIVE_TAG);
+    }
+    body.updateInertiaTensor();
+    body.setDamping(dampingFor(drag), dampingFor(angularDrag));
+    if (useGravity && !isKinematic) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(toBt(worldGravity));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    // Fast small bodies (a grenade) must not pass through thin walls between two steps.
+    btVector3 centre;
+    btScalar radius = 0.0f;
+    shape->getBoundingSphere(centre, radius);
+    body.setCcdMotionThreshold(radius * 0.5f);
+    body.setCcdSweptSphereRadius(radius * 0.4f);
+}
+
+void Rigidbody::applySettings() {
+    if (world_) world_->rebuildBody(*this);
+}
+
+}  // namespace sl

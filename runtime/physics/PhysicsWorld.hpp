@@ -1,0 +1,138 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "runtime/core/Object.hpp"
+#include "runtime/physics/PhysicsLink.hpp"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace sl {
+
+class Runtime;
+class GameObject;
+class Component;
+class Collider;
+class Rigidbody;
+class CharacterController;
+
+// Every layer (a layer mask with all 32 bits set).
+inline constexpr int kAllLayers = -1;
+
+// A ray's hit, valid until the end of the frame (destruction takes effect only then).
+struct RayHit {
+    GameObject* object = nullptr;        // the object of the collider, body or controller hit
+    Component* component = nullptr;      // the collider, rigid body or controller hit
+    glm::vec3 point{0.0f};               // world
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};  // of the surface hit, unit length, facing the ray
+    float distance = 0.0f;               // from the origin along the ray
+};
+
+struct RayQuery {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // any length but zero (a zero one hits nothing)
+    float maxDistance = 10000.0f;
+    int layerMask = kAllLayers;          // layers the ray can hit
+    const GameObject* ignore = nullptr;  // this object and its hierarchy are never hit
+    bool hitTriggers = false;            // triggers are skipped unless set
+};
+
+// The physics of one runtime, on Bullet: colliders, rigid bodies, triggers and character
+// controllers register here while they are enabled and active. The runtime steps it at frame
+// step 5, once per fixed step of 0.02 s of scaled time (none at time scale 0), after every
+// component's onPhysicsStep:
+//   1. objects moved from outside move their bodies, triggers and static colliders;
+//   2. Bullet simulates one fixed step;
+//   3. awake bodies move their objects;
+//   4. trigger enter events go to the components of each trigger's object, in the order the
+//      triggers and then the entering bodies entered the world: once per body per entry, an
+//      entry beginning when a contact point first touches (not when bounding boxes overlap).
+// The same sequence of frames on a fresh runtime gives the same positions bit for bit.
+class PhysicsWorld {
+public:
+    // The runtime's world, made on first use; it lives as long as the runtime.
+    static PhysicsWorld& of(Runtime& runtime);
+
+    explicit PhysicsWorld(Runtime& runtime);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The nearest hit along the ray, if any. A ray starting inside a collider does not hit
+    // that collider.
+    [[nodiscard]] std::optional<RayHit> raycast(const RayQuery& query) const;
+    // Every hit along the ray, nearest first (one per collider, rigid body or controller).
+    [[nodiscard]] std::vector<RayHit> raycastAll(const RayQuery& query) const;
+
+    glm::vec3 gravity() const;
+    void setGravity(const glm::vec3& gravity);
+
+    // One fixed step of `dt` seconds (what the runtime's physics step calls).
+    void step(float dt);
+
+    Runtime& runtime() const { return runtime_; }
+    std::size_t bodyCount() const { return bodies_.size(); }
+    // The Bullet world, for tools and benchmarks; do not add or remove objects through it.
+    btDiscreteDynamicsWorld& bullet();
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class CharacterController;
+    struct Impl;
+    // A trigger touched by a body or controller, ordered by when each entered the world.
+    struct Contact {
+        std::uint64_t trigger = 0;  // PhysicsLink::order of both
+        std::uint64_t other = 0;
+        const PhysicsLink* triggerLink = nullptr;
+        const PhysicsLink* otherLink = nullptr;
+        bool operator<(const Contact& o) const {
+            return trigger != o.trigger ? trigger < o.trigger : other < o.other;
+        }
+        bool operator==(const Contact& o) const { return trigger == o.trigger && other == o.other; }
+    };
+    struct Event {
+        Ref<Component> trigger;
+        Ref<GameObject> other;
+    };
+
+    void attach(Collider& collider);
+    void detach(Collider& collider);
+    void attach(Rigidbody& body);
+    void detach(Rigidbody& body);
+    void attach(CharacterController& controller);
+    void detach(CharacterController& controller);
+    // Puts the collider into the world on its own (static or trigger).
+    void placeAlone(Collider& collider);
+    // Takes a collider that is in the world on its own out again.
+    void takeOut(Collider& collider);
+    // Rebuilds the body from the colliders on its object and its settings.
+    void rebuildBody(Rigidbody& body);
+    // The controller's object moved: its capsule follows at once.
+    void moved(CharacterController& controller);
+    void addObject(btCollisionObject& object, const PhysicsLink& link, int layer, int mask);
+    void removeObject(btCollisionObject& object);
+    void syncIn();
+    void syncOut();
+    void collectContacts();
+    void deliverTriggerEvents();
+    void forget(const PhysicsLink& link);
+
+    Runtime& runtime_;
+    std::unique_ptr<Impl> impl_;
+    std::uint64_t nextOrder_ = 0;
+    std::vector<Collider*> colliders_;  // static and trigger colliders in the world, in order
+    int triggerCount_ = 0;              // of colliders_
+    std::vector<Rigidbody*> bodies_;    // in order
+    std::vector<CharacterController*> controllers_;
+    std::vector<Contact> touching_;  // trigger contacts of the last step, sorted
+    std::vector<Contact> next_;      // this step's, being collected
+    std::vector<Contact> entered_;   // this step's new contacts, sorted
+    std::vector<Event> events_;      // entered_, held weakly while the hooks run
+};
+
+}  // namespace sl
