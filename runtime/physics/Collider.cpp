@@ -78,7 +78,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape() {
 // ---------------------------------------------------------------------------------------------
 // [Meshes]
 
-void primitiveTriangles(std::string_view primitive, std::vector<glm::vec3>& vertices,
+void primitiveTriangles(MeshPrimitive primitive, std::vector<glm::vec3>& vertices,
                         std::vector<int>& indices) {
     vertices.clear();
     indices.clear();
@@ -87,19 +87,18 @@ void primitiveTriangles(std::string_view primitive, std::vector<glm::vec3>& vert
         vertices.insert(vertices.end(), {a, b, c, d});
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     };
-    if (primitive == "plane" || primitive == "quad") {
+    if (primitive == MeshPrimitive::Plane || primitive == MeshPrimitive::Quad) {
         // A plane is 10 x 10 units lying in xz; a quad is 1 x 1 standing in xy.
-        if (primitive == "plane")
+        if (primitive == MeshPrimitive::Plane)
             quad({-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5});
         else
             quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0});
         return;
     }
-    static constexpr std::string_view kKnown[] = {"cube", "sphere", "capsule", "cylinder"};
-    if (std::find(std::begin(kKnown), std::end(kKnown), primitive) == std::end(kKnown)) return;
     // The unit cube, or the bounding box of the round primitives (a capsule and a cylinder
     // are two units tall).
-    const float h = primitive == "capsule" || primitive == "cylinder" ? 1.0f : 0.5f;
+    const float h =
+        primitive == MeshPrimitive::Capsule || primitive == MeshPrimitive::Cylinder ? 1.0f : 0.5f;
     const float e = 0.5f;
     quad({-e, -h, -e}, {e, -h, -e}, {e, -h, e}, {-e, -h, e});  // bottom
     quad({-e, h, -e}, {-e, h, e}, {e, h, e}, {e, h, -e});      // top

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/Component.hpp"
+#include "runtime/models/Camera.hpp"
 #include "runtime/physics/PhysicsLink.hpp"
 
 class btCollisionShape;
@@ -137,9 +138,9 @@ private:
     std::unique_ptr<btTriangleIndexVertexArray> meshData_;
 };
 
-// The triangles of a MeshRenderer primitive ("cube", "plane", "quad"; others by their bounding
-// cube), in local space. Empty for an unknown name.
-void primitiveTriangles(std::string_view primitive, std::vector<glm::vec3>& vertices,
+// The triangles of a MeshRenderer primitive (cube, plane, quad; the round ones by their
+// bounding box), in local space.
+void primitiveTriangles(MeshPrimitive primitive, std::vector<glm::vec3>& vertices,
                         std::vector<int>& indices);
 
 }  // namespace sl
