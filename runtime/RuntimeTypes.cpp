@@ -4,6 +4,7 @@
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/models/Camera.hpp"
 #include "runtime/models/ParticleSystem.hpp"
+#include "runtime/navigation/NavMeshSurface.hpp"
 #include "runtime/physics/CharacterController.hpp"
 #include "runtime/physics/Collider.hpp"
 #include "runtime/physics/Rigidbody.hpp"
@@ -33,6 +34,7 @@ void registerRuntimeTypes() {
     (void)typeOf<MeshCollider>();
     (void)typeOf<Rigidbody>();
     (void)typeOf<CharacterController>();
+    (void)typeOf<NavMeshSurface>();
 }
 
 }  // namespace sl

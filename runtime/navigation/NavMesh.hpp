@@ -1,0 +1,57 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "runtime/core/Result.hpp"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace sl {
+
+// The walker a navigation mesh is built for, and how finely. World units and degrees.
+struct NavMeshSettings {
+    float agentRadius = 0.4f;    // the mesh keeps this far from walls
+    float agentHeight = 2.0f;    // lowest ceiling passed under
+    float agentMaxClimb = 0.4f;  // highest step
+    float agentMaxSlope = 45.0f;
+    float cellSize = 0.2f;  // horizontal resolution
+    float cellHeight = 0.1f;
+};
+
+// A navigation mesh on Recast/Detour: the walkable surface of some static triangles, and path
+// queries over it. Immutable once built; queries are not thread-safe (one main thread).
+class NavMesh {
+public:
+    // Builds the mesh of the triangles (world space, three vertex indices each). An error when
+    // the input is malformed or nothing in it is walkable.
+    [[nodiscard]] static Result<std::unique_ptr<NavMesh>> build(std::span<const glm::vec3> vertices,
+                                                                std::span<const int> triangles,
+                                                                const NavMeshSettings& settings);
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    // The corners of a walk from `from` to `to` along the mesh, both ends included, into
+    // `corners` (cleared first; its storage is reused). Returns true when the walk reaches
+    // `to`; false when either end is off the mesh (corners empty) or `to` cannot be reached
+    // (corners lead to the nearest reachable point).
+    bool findPath(const glm::vec3& from, const glm::vec3& to,
+                  std::vector<glm::vec3>& corners) const;
+    // The nearest point on the mesh within `reach` (horizontally; twice that vertically).
+    std::optional<glm::vec3> nearestPoint(const glm::vec3& point, float reach = 2.0f) const;
+    int polygonCount() const;
+
+private:
+    NavMesh();
+    struct Query;
+
+    dtNavMesh* mesh_ = nullptr;  // owned (Detour's allocator)
+    std::unique_ptr<Query> query_;
+};
+
+}  // namespace sl

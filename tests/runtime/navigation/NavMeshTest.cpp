@@ -1,0 +1,102 @@
+// Navigation meshes built from a level's colliders, and paths over them.
+
+#include <gtest/gtest.h>
+
+#include "runtime/navigation/NavMeshSurface.hpp"
+#include "tests/runtime/physics/PhysicsTestSupport.hpp"
+
+namespace sl::rt_test {
+namespace {
+
+class NavMeshTest : public PhysicsFixture {
+protected:
+    // A switched-off level group of a 20 x 20 yard and walls (centre, size); switched on at
+    // the end, which builds its mesh.
+    NavMeshSurface& level(std::vector<std::pair<glm::vec3, glm::vec3>> walls) {
+        GameObject& group = object("Level", nullptr, false);
+        auto& surface = *group.addComponent<NavMeshSurface>();
+        box("Ground", {0, -0.5f, 0}, {20, 1, 20}).setParent(&group);
+        for (const auto& [centre, size] : walls) box("Wall", centre, size).setParent(&group);
+        group.setActive(true);
+        return surface;
+    }
+
+    // Whether a walker at the corners' height can go straight from corner to corner.
+    void expectClearOfWalls(const std::vector<glm::vec3>& corners, const char* what) {
+        for (std::size_t i = 1; i < corners.size(); ++i) {
+            const glm::vec3 a = corners[i - 1] + glm::vec3(0, 0.5f, 0);
+            const glm::vec3 b = corners[i] + glm::vec3(0, 0.5f, 0);
+            const float length = glm::distance(a, b);
+            if (length < 1e-4f) continue;
+            const auto hit = world().raycast({a, b - a, length});
+            EXPECT_FALSE(hit) << what << ": corner " << i - 1 << " to " << i << " meets "
+                              << (hit ? hit->object->name() : "");
+        }
+    }
+};
+
+TEST_F(NavMeshTest, PathGoesAroundAWall) {
+    NavMeshSurface& surface = level({{{0, 1.5f, 0}, {8, 3, 0.4f}}});
+    ASSERT_NE(surface.mesh(), nullptr) << log.lines().back();
+    std::vector<glm::vec3> corners;
+    ASSERT_TRUE(surface.findPath({0, 0, -5}, {0, 0, 5}, corners));
+    ASSERT_GE(corners.size(), 3u) << "a straight line would cross the wall";
+    EXPECT_NEAR(glm::distance(corners.front(), glm::vec3(0, 0, -5)), 0.0f, 0.3f);
+    EXPECT_NEAR(glm::distance(corners.back(), glm::vec3(0, 0, 5)), 0.0f, 0.3f);
+    float widest = 0.0f;
+    for (const glm::vec3& c : corners) widest = std::max(widest, std::abs(c.x));
+    EXPECT_GE(widest, 4.0f + 0.3f) << "round an end of the wall, clear by the walker's radius";
+    expectClearOfWalls(corners, "around");
+}
+
+TEST_F(NavMeshTest, PathGoesThroughADoor) {
+    // A wall right across the yard with a two-unit door from x = 3 to x = 5.
+    NavMeshSurface& surface =
+        level({{{-3.5f, 1.5f, 0}, {13, 3, 0.4f}}, {{7.5f, 1.5f, 0}, {5, 3, 0.4f}}});
+    std::vector<glm::vec3> corners;
+    ASSERT_TRUE(surface.findPath({-5, 0, -5}, {-5, 0, 5}, corners));
+    bool throughDoor = false;
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        const glm::vec3 a = corners[i - 1], b = corners[i];
+        if ((a.z < 0) == (b.z < 0)) continue;
+        const float x = a.x + (b.x - a.x) * (-a.z / (b.z - a.z));  // where it crosses z = 0
+        throughDoor = x > 3.0f && x < 5.0f;
+    }
+    EXPECT_TRUE(throughDoor);
+    expectClearOfWalls(corners, "door");
+}
+
+TEST_F(NavMeshTest, ClosedWallLeadsAsFarAsItCan) {
+    NavMeshSurface& surface = level({{{0, 1.5f, 0}, {20, 3, 0.4f}}});
+    std::vector<glm::vec3> corners;
+    EXPECT_FALSE(surface.findPath({0, 0, -5}, {0, 0, 5}, corners));
+    ASSERT_FALSE(corners.empty());
+    EXPECT_LT(corners.back().z, 0.0f);
+    EXPECT_FALSE(surface.findPath({0, 0, -5}, {50, 0, 50}, corners)) << "off the mesh";
+    EXPECT_TRUE(corners.empty());
+}
+
+TEST_F(NavMeshTest, ALevelWithoutGroundHasNoMeshAndSaysWhy) {
+    GameObject& group = object("Empty", nullptr, false);
+    auto& surface = *group.addComponent<NavMeshSurface>();
+    group.setActive(true);
+    EXPECT_EQ(surface.mesh(), nullptr);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines().back().find("NavMeshSurface on \"Empty\""), std::string::npos);
+    std::vector<glm::vec3> corners{{1, 2, 3}};
+    EXPECT_FALSE(surface.findPath({0, 0, 0}, {1, 0, 1}, corners));
+    EXPECT_TRUE(corners.empty());
+}
+
+TEST_F(NavMeshTest, MalformedTrianglesAreAnError) {
+    const std::vector<glm::vec3> vertices{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    for (const std::vector<int>& triangles :
+         {std::vector<int>{}, std::vector<int>{0, 1}, std::vector<int>{0, 1, 3}}) {
+        auto built = NavMesh::build(vertices, triangles, {});
+        EXPECT_FALSE(built.ok());
+        EXPECT_NE(built.error().find("navigation mesh could not be built"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace sl::rt_test
