@@ -301,18 +301,18 @@ RayHit toHit(const btCollisionObject& object, const btVector3& point, const btVe
 }
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
-    const RayQuery& query;
-    btVector3 from, to;
-    bool all;
     struct Found {
         const btCollisionObject* object;
         btScalar fraction;
         btVector3 normal;
     };
-    std::vector<Found> found;
+    const RayQuery& query;
+    btVector3 from;
+    std::vector<Found>* all;  // every hit, one per object; nullptr: the nearest only
+    std::optional<Found> nearest;
 
-    RayCollector(const RayQuery& q, const btVector3& f, const btVector3& t, bool collectAll)
-        : query(q), from(f), to(t), all(collectAll) {}
+    RayCollector(const RayQuery& q, const btVector3& f, std::vector<Found>* collectAll)
+        : query(q), from(f), all(collectAll) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return rayMayHit(proxy, query); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -321,52 +321,64 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         // hit from outside).
         if (startsInside(object->getCollisionShape(), object->getWorldTransform(), from))
             return m_closestHitFraction;
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (!all) found.clear();
-        for (Found& f : found)
+        const btVector3 n = normalInWorld
+                                ? r.m_hitNormalLocal
+                                : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const Found hit{object, r.m_hitFraction, n};
+        m_collisionObject = object;
+        if (!all) {
+            nearest = hit;
+            m_closestHitFraction = r.m_hitFraction;
+            return r.m_hitFraction;
+        }
+        for (Found& f : *all)
             if (f.object == object) {
-                if (r.m_hitFraction < f.fraction) f = {object, r.m_hitFraction, n};
+                if (hit.fraction < f.fraction) f = hit;
                 return m_closestHitFraction;
             }
-        found.push_back({object, r.m_hitFraction, n});
-        m_collisionObject = object;
-        if (!all) m_closestHitFraction = r.m_hitFraction;
-        return all ? m_closestHitFraction : r.m_hitFraction;
+        all->push_back(hit);
+        return m_closestHitFraction;
     }
 };
 
-}  // namespace
-
-namespace {
-std::vector<RayHit> castRay(const btCollisionWorld& world, const RayQuery& q, bool all) {
-    std::vector<RayHit> hits;
+// The ray's ends, or nothing for a ray that cannot hit (zero direction or length).
+std::optional<std::pair<btVector3, btVector3>> rayEnds(const RayQuery& q) {
     const float length = glm::length(q.direction);
-    if (!(length > 0.0f) || !(q.maxDistance > 0.0f) || !std::isfinite(length)) return hits;
+    if (!(length > 0.0f) || !(q.maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
     const glm::vec3 dir = q.direction / length;
-    const btVector3 from = toBt(q.origin);
-    const btVector3 to = toBt(q.origin + dir * q.maxDistance);
-    RayCollector collector(q, from, to, all);
-    world.rayTest(from, to, collector);
-    for (const RayCollector::Found& f : collector.found) {
-        btVector3 n = f.normal;
-        if (n.dot(toBt(dir)) > 0.0f) n = -n;  // a triangle hit from behind
-        hits.push_back(toHit(*f.object, from.lerp(to, f.fraction), n, f.fraction * q.maxDistance));
-    }
-    std::sort(hits.begin(), hits.end(),
-              [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
-    return hits;
+    return std::pair{toBt(q.origin), toBt(q.origin + dir * q.maxDistance)};
 }
+
+RayHit toHit(const RayCollector::Found& f, const btVector3& from, const btVector3& to,
+             float maxDistance) {
+    btVector3 n = f.normal;
+    if (n.dot(to - from) > 0.0f) n = -n;  // a triangle hit from behind
+    return toHit(*f.object, from.lerp(to, f.fraction), n, f.fraction * maxDistance);
+}
+
 }  // namespace
 
 std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
-    std::vector<RayHit> hits = castRay(impl_->world, query, false);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    const auto ends = rayEnds(query);
+    if (!ends) return std::nullopt;
+    RayCollector collector(query, ends->first, nullptr);
+    impl_->world.rayTest(ends->first, ends->second, collector);
+    if (!collector.nearest) return std::nullopt;
+    return toHit(*collector.nearest, ends->first, ends->second, query.maxDistance);
 }
 
 std::vector<RayHit> PhysicsWorld::raycastAll(const RayQuery& query) const {
-    return castRay(impl_->world, query, true);
+    std::vector<RayHit> hits;
+    const auto ends = rayEnds(query);
+    if (!ends) return hits;
+    std::vector<RayCollector::Found> found;
+    RayCollector collector(query, ends->first, &found);
+    impl_->world.rayTest(ends->first, ends->second, collector);
+    for (const RayCollector::Found& f : found)
+        hits.push_back(toHit(f, ends->first, ends->second, query.maxDistance));
+    std::sort(hits.begin(), hits.end(),
+              [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    return hits;
 }
 
 }  // namespace sl
@@ -388,9 +400,10 @@ Rigidbody* bodyOn(const GameObject& object) {
 // Bullet's damping is the fraction of speed lost per second; drag removes drag x dt of the
 // speed each fixed step.
 float dampingFor(float drag) {
-    const float perStep = std::clamp(drag * 0.02f, 0.0f, 1.0f);
+    constexpr float dt = Runtime::kFixedStep;
+    const float perStep = std::clamp(drag * dt, 0.0f, 1.0f);
     if (perStep >= 1.0f) return 1.0f;
-    return 1.0f - std::pow(1.0f - perStep, 1.0f / 0.02f);
+    return 1.0f - std::pow(1.0f - perStep, 1.0f / dt);
 }
 
 }  // namespace

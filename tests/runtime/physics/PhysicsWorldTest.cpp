@@ -194,6 +194,37 @@ TEST_F(PhysicsWorldTest, TriggerSeesControllersAndKeepsToItsLayers) {
     EXPECT_THAT(takeEvents(), ElementsAre("Zone.enter:Walker@13"));
 }
 
+// Switches a collider on when something enters its trigger, and switches its own trigger off.
+class SwitchOnEntry : public Component {
+public:
+    static constexpr std::string_view kTypeName = "SwitchOnEntry";
+    Ref<BoxCollider> target;
+    static void describe(TypeTable<SwitchOnEntry>& t) { t.field("target", &SwitchOnEntry::target); }
+
+protected:
+    void onTriggerEnter(GameObject& other) override {
+        note(*this, gameObject().name(), "enter:" + other.name());
+        if (BoxCollider* t = target.get()) t->setEnabled(true);
+        getComponent<BoxCollider>()->setEnabled(false);
+    }
+};
+
+TEST_F(PhysicsWorldTest, TriggerHookMaySwitchCollidersOnAndOff) {
+    GameObject& ledge = box("Ledge", {0, 5, 0}, {1, 1, 1});
+    auto* ledgeCollider = ledge.getComponent<BoxCollider>();
+    ledgeCollider->setEnabled(false);
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    zone.addComponent<SwitchOnEntry>()->target = ledgeCollider;
+    ball("A", {0, 0, 0.3f}, 0.5f, false);
+    ball("B", {0, 0, -0.3f}, 0.5f, false);
+    steps(3);
+    // The first entry switches the trigger off: the second body's entry of that step is
+    // dropped with it.
+    EXPECT_THAT(takeEvents(), ElementsAre("Zone.enter:A@1"));
+    EXPECT_TRUE(world().raycast({{0, 10, 0}, {0, -1, 0}}));
+    EXPECT_EQ(world().raycast({{0, 10, 0}, {0, -1, 0}})->object->name(), "Ledge");
+}
+
 // [Bodies]
 
 TEST_F(PhysicsWorldTest, BodyAddedAtRunTimeFallsAndRestsOnTheFloor) {
@@ -207,6 +238,31 @@ TEST_F(PhysicsWorldTest, BodyAddedAtRunTimeFallsAndRestsOnTheFloor) {
     steps(200);
     EXPECT_NEAR(crate.worldPosition().y, 0.5f, 0.05f);
     EXPECT_EQ(world().bodyCount(), 1u);
+}
+
+TEST_F(PhysicsWorldTest, DebrisHierarchyGetsBodiesWhileTheLevelRuns) {
+    floor();
+    GameObject& wreck = box("Wreck", {0, 3, 0}, {1, 1, 1});
+    for (int i = 0; i < 3; ++i) {
+        GameObject& piece = box("Piece", {0, 0, 0}, {1, 1, 1});
+        piece.setParent(&wreck);
+        piece.transform().localPosition = {2.0f * (i + 1), 1.0f * i, 0};
+    }
+    GameObject& bare = object("Bare", &wreck);  // no collider: falls through everything
+    steps(5);
+    std::vector<GameObject*> all{&wreck};
+    for (const auto& child : wreck.children()) all.push_back(child.get());
+    for (GameObject* o : all) {
+        auto* body = o->addComponent<Rigidbody>();
+        body->drag = 1.0f;
+        body->applySettings();
+    }
+    steps(250);
+    for (GameObject* o : all) {
+        if (o == &bare) continue;
+        EXPECT_NEAR(o->worldPosition().y, 0.5f, 0.05f) << o->name();
+    }
+    EXPECT_LT(bare.worldPosition().y, -1.0f);
 }
 
 TEST_F(PhysicsWorldTest, DragSlowsTheFall) {
