@@ -14,7 +14,7 @@ bool known(glm::vec2 screen) {
 
 float Canvas::scaleFactor(glm::vec2 screen) const {
     if (!known(screen) || !settingsProblem().empty()) return 1.0f;
-    if (scaleMode == kConstantPixelSize) return 1.0f;
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize) return 1.0f;
     // A blend in log space: halfway between a canvas twice as wide and one as high scales by
     // sqrt(2), not 1.5, so neither direction is favoured.
     const float logWidth = std::log2(screen.x / size.x);
@@ -30,9 +30,6 @@ glm::vec2 Canvas::sizeOn(glm::vec2 screen) const {
 std::string Canvas::settingsProblem() const {
     if (!(size.x > 0.0f && size.y > 0.0f) || !std::isfinite(size.x) || !std::isfinite(size.y))
         return fmt::format("size must be positive, not [{}, {}]", size.x, size.y);
-    if (scaleMode != kScaleWithScreenSize && scaleMode != kConstantPixelSize)
-        return fmt::format("scaleMode must be \"{}\" or \"{}\", not \"{}\"", kScaleWithScreenSize,
-                           kConstantPixelSize, scaleMode);
     if (!(matchWidthOrHeight >= 0.0f && matchWidthOrHeight <= 1.0f))
         return fmt::format("matchWidthOrHeight must lie in [0, 1], not {}", matchWidthOrHeight);
     return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/vec2.hpp>
 #include <string>
 #include <string_view>
@@ -7,6 +8,13 @@
 #include "runtime/core/Component.hpp"
 
 namespace sl {
+
+enum class CanvasScaleMode { ScaleWithScreenSize, ConstantPixelSize };
+template <>
+struct EnumNames<CanvasScaleMode> {
+    static constexpr std::array<std::string_view, 2> names{"scaleWithScreenSize",
+                                                           "constantPixelSize"};
+};
 
 // A screen-overlay canvas. Its objects are laid out in canvas pixels with the origin at the
 // bottom left (y up); the canvas's object stays at the world origin, so a canvas object's world
@@ -17,17 +25,17 @@ namespace sl {
 // pixels, chosen so that the canvas keeps its width (matchWidthOrHeight 0), its height (1) or a
 // blend of both; with "constantPixelSize" a canvas pixel is a screen pixel. Either way the
 // canvas then spans sizeOn(screen) canvas pixels, which may differ from `size` in one or both
-// directions; anchors say how each rectangle follows.
+// directions; anchors say how each rectangle follows. A point of the screen, in screen pixels
+// from its bottom-left corner, lies at that point / scaleFactor(screen) in canvas pixels: the
+// form in which the client queues pointer positions (InputQueue.hpp).
 class Canvas : public Component {
 public:
     static constexpr std::string_view kTypeName = "Canvas";
-    static constexpr std::string_view kScaleWithScreenSize = "scaleWithScreenSize";
-    static constexpr std::string_view kConstantPixelSize = "constantPixelSize";
 
-    glm::vec2 size{1280.0f, 720.0f};              // reference size in canvas pixels
-    std::string scaleMode{kScaleWithScreenSize};  // or kConstantPixelSize
-    float matchWidthOrHeight = 1.0f;              // 0 keeps the width, 1 the height
-    int sortOrder = 0;                            // higher canvases draw on top
+    glm::vec2 size{1280.0f, 720.0f};  // reference size in canvas pixels
+    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    float matchWidthOrHeight = 1.0f;  // 0 keeps the width, 1 the height
+    int sortOrder = 0;                // higher canvases draw on top
 
     // Screen pixels per canvas pixel on a screen of `screen` pixels. 1 when the screen size is
     // unknown (a component is 0 or less): headless runs and tests lay out at the reference size.

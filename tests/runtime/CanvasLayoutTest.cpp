@@ -30,37 +30,72 @@ namespace {
 TEST(CanvasScaleTest, ScaleFactorAndCanvasSizeFollowTheMode) {
     struct Case {
         const char* name;
-        std::string_view mode;
+        CanvasScaleMode mode;
         float match;
         glm::vec2 screen;
         float scale;
         glm::vec2 size;
     };
     const Case cases[] = {
-        {"screen unknown", Canvas::kScaleWithScreenSize, 1.0f, {0, 0}, 1.0f, {1280, 720}},
-        {"screen half unknown", Canvas::kScaleWithScreenSize, 1.0f, {1920, 0}, 1.0f, {1280, 720}},
-        {"reference screen", Canvas::kScaleWithScreenSize, 0.0f, {1280, 720}, 1.0f, {1280, 720}},
+        {"screen unknown", CanvasScaleMode::ScaleWithScreenSize, 1.0f, {0, 0}, 1.0f, {1280, 720}},
+        {"screen half unknown",
+         CanvasScaleMode::ScaleWithScreenSize,
+         1.0f,
+         {1920, 0},
+         1.0f,
+         {1280, 720}},
+        {"reference screen",
+         CanvasScaleMode::ScaleWithScreenSize,
+         0.0f,
+         {1280, 720},
+         1.0f,
+         {1280, 720}},
         {"same aspect, larger",
-         Canvas::kScaleWithScreenSize,
+         CanvasScaleMode::ScaleWithScreenSize,
          0.3f,
          {1920, 1080},
          1.5f,
          {1280, 720}},
-        {"wider, match height", Canvas::kScaleWithScreenSize, 1.0f, {2560, 720}, 1.0f, {2560, 720}},
-        {"wider, match width", Canvas::kScaleWithScreenSize, 0.0f, {2560, 720}, 2.0f, {1280, 360}},
+        {"wider, match height",
+         CanvasScaleMode::ScaleWithScreenSize,
+         1.0f,
+         {2560, 720},
+         1.0f,
+         {2560, 720}},
+        {"wider, match width",
+         CanvasScaleMode::ScaleWithScreenSize,
+         0.0f,
+         {2560, 720},
+         2.0f,
+         {1280, 360}},
         {"wider, halfway (log blend)",
-         Canvas::kScaleWithScreenSize,
+         CanvasScaleMode::ScaleWithScreenSize,
          0.5f,
          {2560, 720},
          1.41421356f,
          {1810.19336f, 509.116882f}},
-        {"taller, match height", Canvas::kScaleWithScreenSize, 1.0f, {640, 1440}, 2.0f, {320, 720}},
-        {"constant pixel size", Canvas::kConstantPixelSize, 1.0f, {2400, 1080}, 1.0f, {2400, 1080}},
-        {"constant, screen unknown", Canvas::kConstantPixelSize, 1.0f, {0, 0}, 1.0f, {1280, 720}},
+        {"taller, match height",
+         CanvasScaleMode::ScaleWithScreenSize,
+         1.0f,
+         {640, 1440},
+         2.0f,
+         {320, 720}},
+        {"constant pixel size",
+         CanvasScaleMode::ConstantPixelSize,
+         1.0f,
+         {2400, 1080},
+         1.0f,
+         {2400, 1080}},
+        {"constant, screen unknown",
+         CanvasScaleMode::ConstantPixelSize,
+         1.0f,
+         {0, 0},
+         1.0f,
+         {1280, 720}},
     };
     for (const Case& c : cases) {
         Canvas canvas;
-        canvas.scaleMode = std::string(c.mode);
+        canvas.scaleMode = c.mode;
         canvas.matchWidthOrHeight = c.match;
         EXPECT_FLOAT_EQ(canvas.scaleFactor(c.screen), c.scale) << c.name;
         EXPECT_FLOAT_EQ(canvas.sizeOn(c.screen).x, c.size.x) << c.name;
@@ -72,20 +107,17 @@ TEST(CanvasScaleTest, SettingsProblemsAreNamed) {
     struct Case {
         const char* name;
         glm::vec2 size;
-        std::string mode;
         float match;
         const char* problem;  // a part of the message; "" when sound
     };
     const Case cases[] = {
-        {"default", {1280, 720}, "scaleWithScreenSize", 1.0f, ""},
-        {"zero width", {0, 720}, "scaleWithScreenSize", 1.0f, "size must be positive"},
-        {"unknown mode", {1280, 720}, "stretch", 1.0f, "scaleMode must be"},
-        {"match above 1", {1280, 720}, "scaleWithScreenSize", 1.5f, "matchWidthOrHeight"},
+        {"default", {1280, 720}, 1.0f, ""},
+        {"zero width", {0, 720}, 1.0f, "size must be positive"},
+        {"match above 1", {1280, 720}, 1.5f, "matchWidthOrHeight"},
     };
     for (const Case& c : cases) {
         Canvas canvas;
         canvas.size = c.size;
-        canvas.scaleMode = c.mode;
         canvas.matchWidthOrHeight = c.match;
         const std::string problem = canvas.settingsProblem();
         if (*c.problem == '\0')
