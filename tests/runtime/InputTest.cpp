@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,22 @@ private:
         rt_test::note(*this, gameObject().name(),
                       fmt::format("{}({} {},{} d={},{})", what, e.pointer, e.position.x,
                                   e.position.y, e.delta.x, e.delta.y));
+    }
+};
+
+// A layout handle as the touch-control editor uses one: each drag step puts the handle's pivot
+// under the pointer the runtime reports and stores where it went.
+class StoringHandle : public Component, public DragHandler {
+public:
+    static constexpr std::string_view kTypeName = "StoringHandle";
+    static void describe(TypeTable<StoringHandle>&) {}
+    void onDrag(const PointerEvent&) override {
+        const glm::vec2 at = runtime().input().pointer();
+        gameObject().setWorldPosition(glm::vec3(at, 0.0f));
+        const glm::vec3 stored = gameObject().worldPosition();
+        store().setString("Customized1", "true");
+        store().setFloat("FireX", stored.x);
+        store().setFloat("FireY", stored.y);
     }
 };
 
@@ -316,6 +333,40 @@ TEST_F(PointerEventsTest, AButtonIsPressedByAPointerAsByAClick) {
         frames(1);
         EXPECT_EQ(counter.clicks, cs.clicks) << cs.name;
     }
+}
+
+TEST_F(InputTest, AHandleStoresThePointerPositionOnceATouchBecomesADrag) {
+    start();
+    GameObject& c = canvas();
+    GameObject& panel = square("Panel", c, {0, 0});
+    GameObject& handle = square("Fire", panel, {500, 300});
+    handle.addComponent<StoringHandle>();
+    handle.getComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    handle.setWorldPosition({550, 350, 0});
+
+    // A touch that never moves far enough is no drag: nothing is stored, nothing moves.
+    (void)queue().pointerDown(0, {550, 350});
+    (void)queue().pointerMove(0, {556, 352});
+    (void)queue().pointerUp(0);
+    frames(1);
+    EXPECT_FALSE(store.hasKey("Customized1"));
+    EXPECT_EQ(handle.worldPosition(), glm::vec3(550, 350, 0));
+
+    // Dragged to (100, 200): the handle's pivot lands under the finger and that is stored.
+    (void)queue().pointerDown(0, {550, 350});
+    (void)queue().pointerMove(0, {300, 250});
+    (void)queue().pointerMove(0, {100, 200});
+    (void)queue().pointerUp(0);
+    frames(1);
+    EXPECT_EQ(store.getString("Customized1"), "true");
+    EXPECT_EQ(store.getFloat("FireX"), 100.0f);
+    EXPECT_EQ(store.getFloat("FireY"), 200.0f);
+    std::vector<CanvasRect> layout;
+    layoutCanvases(rt(), layout);
+    const auto it = std::find_if(layout.begin(), layout.end(),
+                                 [&](const CanvasRect& r) { return r.object == &handle; });
+    ASSERT_NE(it, layout.end());
+    EXPECT_EQ(it->center(), glm::vec2(100, 200));
 }
 
 TEST_F(InputTest, LookDeltaIsSummedPerFrame) {
