@@ -1,6 +1,7 @@
 #include "runtime/input/InputQueue.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 
 #include "runtime/core/GameObject.hpp"
@@ -50,6 +51,10 @@ void send(GameObject* target, Call call) {
     }
 }
 
+bool finite(glm::vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 void eraseCode(std::vector<int>& codes, int code) {
     codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
 }
@@ -70,13 +75,13 @@ void InputQueue::tapKey(int code) {
 }
 
 bool InputQueue::pointerDown(int pointer, glm::vec2 at) {
-    if (!validPointer(pointer)) return false;
+    if (!validPointer(pointer) || !finite(at)) return false;
     queued_.emplace_back(Event::Kind::PointerDown, pointer, at);
     return true;
 }
 
 bool InputQueue::pointerMove(int pointer, glm::vec2 to) {
-    if (!validPointer(pointer)) return false;
+    if (!validPointer(pointer) || !finite(to)) return false;
     queued_.emplace_back(Event::Kind::PointerMove, pointer, to);
     return true;
 }
@@ -88,6 +93,7 @@ bool InputQueue::pointerUp(int pointer) {
 }
 
 void InputQueue::look(glm::vec2 delta) {
+    if (!finite(delta)) return;
     queued_.emplace_back(Event::Kind::Look, 0, delta);
 }
 

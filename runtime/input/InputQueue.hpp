@@ -19,8 +19,8 @@ class Runtime;
 // held, went up, where the pointers are) and delivers the pointer events to canvas objects
 // (PointerHandlers.hpp): hit-testing, press, release, click and drags with a threshold, for
 // several pointers at once. Events queued while the latch runs (by a receiver) wait for the
-// next frame. Pointer ids run from 0 to Input::kMaxPointers - 1; events for other ids are
-// refused (false) and change nothing.
+// next frame. Pointer ids run from 0 to Input::kMaxPointers - 1; events for other ids, and
+// positions or movements that are not finite, are refused (false) and change nothing.
 class InputQueue {
 public:
     // Canvas pixels a pointer must move from where it went down before its press is a drag.

@@ -8,7 +8,7 @@ namespace sl {
 
 namespace {
 bool known(glm::vec2 screen) {
-    return screen.x > 0.0f && screen.y > 0.0f;
+    return screen.x > 0.0f && screen.y > 0.0f && std::isfinite(screen.x) && std::isfinite(screen.y);
 }
 }  // namespace
 

@@ -38,7 +38,8 @@ public:
     int sortOrder = 0;                // higher canvases draw on top
 
     // Screen pixels per canvas pixel on a screen of `screen` pixels. 1 when the screen size is
-    // unknown (a component is 0 or less): headless runs and tests lay out at the reference size.
+    // unknown (a component is 0 or less, or not finite): headless runs and tests lay out at the
+    // reference size.
     [[nodiscard]] float scaleFactor(glm::vec2 screen) const;
     // The canvas's extent in canvas pixels on that screen; `size` when the screen is unknown.
     [[nodiscard]] glm::vec2 sizeOn(glm::vec2 screen) const;

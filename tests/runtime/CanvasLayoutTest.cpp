@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ TEST(CanvasScaleTest, ScaleFactorAndCanvasSizeFollowTheMode) {
     };
     const Case cases[] = {
         {"screen unknown", CanvasScaleMode::ScaleWithScreenSize, 1.0f, {0, 0}, 1.0f, {1280, 720}},
+        {"screen not finite",
+         CanvasScaleMode::ScaleWithScreenSize,
+         1.0f,
+         {std::numeric_limits<float>::infinity(), 720},
+         1.0f,
+         {1280, 720}},
         {"screen half unknown",
          CanvasScaleMode::ScaleWithScreenSize,
          1.0f,

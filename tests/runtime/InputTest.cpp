@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -282,12 +283,23 @@ TEST_F(PointerEventsTest, TwoPointersAtOnceKeepTheirOwnTargetsAndDeltas) {
     EXPECT_EQ(input().pointer(), glm::vec2(50, 20)) << "the latest pointer event";
 }
 
-TEST_F(PointerEventsTest, PointerIdsOutsideTheRangeAreRefused) {
+TEST_F(PointerEventsTest, BadPointerEventsAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     EXPECT_FALSE(queue().pointerDown(-1, {10, 10}));
     EXPECT_FALSE(queue().pointerMove(Input::kMaxPointers, {10, 10}));
     EXPECT_FALSE(queue().pointerUp(Input::kMaxPointers));
+    EXPECT_FALSE(queue().pointerDown(0, {nan, 10}));
     frames(1);
     EXPECT_THAT(takeEvents(), IsEmpty());
+    ASSERT_TRUE(queue().pointerDown(0, {10, 10}));
+    EXPECT_FALSE(queue().pointerMove(0, {inf, 10}));
+    queue().look({nan, 0});
+    ASSERT_TRUE(queue().pointerUp(0));
+    frames(1);
+    EXPECT_THAT(takeEvents(), ElementsAre("A.down(0 10,10 d=0,0)@3", "A.up(0 10,10 d=0,0)@3",
+                                          "A.click(0 10,10 d=0,0)@3"));
+    EXPECT_EQ(input().lookDelta(), glm::vec2(0, 0));
 }
 
 TEST_F(PointerEventsTest, ATargetGoneBeforeTheReleaseGetsNothing) {
