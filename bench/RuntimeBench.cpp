@@ -33,6 +33,13 @@ protected:
     void onFrame() override {}
 };
 
+// No per-frame or physics step at all (most of a menu's components: texts, images, buttons).
+class BenchStepless : public sl::Component {
+public:
+    static constexpr std::string_view kTypeName = "BenchStepless";
+    static void describe(sl::TypeTable<BenchStepless>&) {}
+};
+
 // Starts a routine that waits for the next frame, forever.
 class BenchWaiter : public sl::Component {
 public:
@@ -48,12 +55,17 @@ private:
     }
 };
 
-// A runtime over quiet services with `count` objects, each carrying one C, past its first frame.
+// A runtime over quiet services with `count` objects, each carrying one C, past its first frame;
+// with `active` false the objects are switched off.
 template <class C>
 class World {
 public:
-    explicit World(int count) {
-        for (int i = 0; i < count; ++i) runtime_.createObject("o").addComponent<C>();
+    explicit World(int count, bool active = true) {
+        for (int i = 0; i < count; ++i) {
+            sl::GameObject& o = runtime_.createObject("o");
+            o.addComponent<C>();
+            o.setActive(active);
+        }
         runtime_.frame(kDt);
     }
     sl::Runtime& runtime() { return runtime_; }
@@ -77,6 +89,24 @@ void BM_FrameOfIdleComponents(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameOfIdleComponents)->Arg(100)->Arg(1000)->Arg(10000);
+
+// Components without steps, and switched-off components with steps: neither should cost
+// anything per frame. Items: components in the world.
+void BM_FrameOfSteplessComponents(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    World<BenchStepless> world(count);
+    for (auto _ : state) world.runtime().frame(kDt);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_FrameOfSteplessComponents)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_FrameOfInactiveComponents(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    World<BenchIdle> world(count, false);
+    for (auto _ : state) world.runtime().frame(kDt);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_FrameOfInactiveComponents)->Arg(100)->Arg(1000)->Arg(10000);
 
 // Items: routines resumed.
 void BM_FrameOfRoutinesWaitingNextFrame(benchmark::State& state) {

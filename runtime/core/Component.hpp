@@ -43,8 +43,9 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    // Enabled, and its object active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    // Enabled, and its object active in the hierarchy. Inline: the frame walks ask it of
+    // every component they visit.
+    inline bool isActiveAndEnabled() const;
 
     // Starts a routine owned by this component and runs it to its first wait. Refused with a
     // log line when the object is inactive. Several routines may share a name.
@@ -75,6 +76,7 @@ protected:
 private:
     friend class Runtime;
     friend class SceneTree;
+    friend class StepList;
     friend class GameObject;
     friend class PhysicsWorld;  // delivers onTriggerEnter
 
@@ -90,3 +92,6 @@ private:
 };
 
 }  // namespace sl
+
+// Defines the inline members that need the whole GameObject (isActiveAndEnabled, getComponent).
+#include "runtime/core/GameObject.hpp"

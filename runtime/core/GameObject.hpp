@@ -103,6 +103,10 @@ inline bool activeInHierarchy(const Ref<GameObject>& object) {
     return o && o->activeInHierarchy();
 }
 
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_->activeInHierarchy();
+}
+
 template <class C>
 C* Component::getComponent() const {
     return object_->getComponent<C>();

@@ -22,6 +22,10 @@ SceneTree::SceneTree(Runtime& runtime, Scheduler& scheduler, Log& log, SceneCata
 }
 
 SceneTree::~SceneTree() {
+    frameSteps_.clear();
+    physicsSteps_.clear();
+    ikSteps_.clear();
+    firstFramesDue_.clear();
     components_.clear();
     activeScene_.reset();
     survivors_.reset();
@@ -103,37 +107,35 @@ void SceneTree::markSurvivesSceneLoads(GameObject& object) {
 // [Walks]
 
 void SceneTree::runFirstFrames() {
-    if (!firstFramesDue_) return;
-    firstFramesDue_ = false;
-    // Components created during this walk are appended and are due next frame.
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+    if (firstFramesDue_.empty()) return;
+    // Components that become due during this walk wait for the next frame's.
+    firstFramesNow_.swap(firstFramesDue_);
+    std::sort(
+        firstFramesNow_.begin(), firstFramesNow_.end(),
+        [](const Component* a, const Component* b) { return a->creationSeq_ < b->creationSeq_; });
+    for (Component* c : firstFramesNow_) {
+        // Switched off since it became due: due again when it is switched back on.
         if (c->firstFrameDone_ || !c->isActiveAndEnabled()) continue;
         c->firstFrameDone_ = true;
-        c->onFirstFrame();
+        if (c->type_->steps & kStepFirstFrame) c->onFirstFrame();
     }
+    firstFramesNow_.clear();
 }
 
 void SceneTree::runPhysicsStep() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->firstFrameDone_ && c->isActiveAndEnabled()) c->onPhysicsStep();
-    }
+    physicsSteps_.walk([](Component& c) {
+        if (c.firstFrameDone_ && c.isActiveAndEnabled()) c.onPhysicsStep();
+    });
 }
 
 void SceneTree::runFrameSteps() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->firstFrameDone_ && c->isActiveAndEnabled()) c->onFrame();
-    }
+    frameSteps_.walk([](Component& c) {
+        if (c.firstFrameDone_ && c.isActiveAndEnabled()) c.onFrame();
+    });
     if (ikObjects_ == 0) return;  // the common case: no animator asks for an IK pass
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->firstFrameDone_ && c->isActiveAndEnabled() && c->object_->ikActive_) c->onIkPass();
-    }
+    ikSteps_.walk([](Component& c) {
+        if (c.firstFrameDone_ && c.isActiveAndEnabled() && c.object_->ikActive_) c.onIkPass();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,16 +157,30 @@ void SceneTree::activateComponent(Component& c) {
     }
     if (c.enabled_ && !c.live_) {
         c.live_ = true;
+        const unsigned steps = c.type_->steps;
+        if (steps & kStepFrame) frameSteps_.add(c);
+        if (steps & kStepPhysics) physicsSteps_.add(c);
+        if (steps & kStepIk) ikSteps_.add(c);
+        if (!c.firstFrameDone_) firstFramesDue_.push_back(&c);
         c.onEnable();
-        if (!c.firstFrameDone_) firstFramesDue_ = true;
     }
 }
 
 void SceneTree::deactivateComponent(Component& c) {
     if (c.live_) {
         c.live_ = false;
+        const unsigned steps = c.type_->steps;
+        if (steps & kStepFrame) frameSteps_.remove(c);
+        if (steps & kStepPhysics) physicsSteps_.remove(c);
+        if (steps & kStepIk) ikSteps_.remove(c);
         c.onDisable();
     }
+}
+
+void SceneTree::forgetDestroyed() {
+    auto destroyed = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(components_, destroyed);
+    std::erase_if(firstFramesDue_, destroyed);
 }
 
 void SceneTree::refreshHierarchy(GameObject& object) {
@@ -425,7 +441,7 @@ void SceneTree::applyDestroys() {
                 markDestroyed(*o);
                 dying.push_back(o);
             }
-        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+        forgetDestroyed();
         for (auto& ref : comps)
             if (Component* c = ref.get()) {
                 auto& list = c->object_->components_;
@@ -458,7 +474,7 @@ void SceneTree::destroyScene(Scene& scene) {
         }
         applyDestroys();
     }
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    forgetDestroyed();
     scene.roots_.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Scene.hpp"
+#include "runtime/core/StepList.hpp"
 
 namespace sl {
 
@@ -97,9 +98,16 @@ private:
     std::unique_ptr<Scene> survivors_;
     int requestedScene_ = -1;  // build index requested for the next frame, or -1
 
+    void forgetDestroyed();
+
     std::vector<Component*> components_;  // live, in creation order
-    bool firstFramesDue_ = false;         // some component may be due its onFirstFrame
-    int ikObjects_ = 0;                   // objects whose animator asks for an IK pass
+    // Components that became live before their first frame, in the order they did.
+    std::vector<Component*> firstFramesDue_;
+    std::vector<Component*> firstFramesNow_;  // the walk of step 4 (kept for its storage)
+    StepList frameSteps_;
+    StepList physicsSteps_;
+    StepList ikSteps_;
+    int ikObjects_ = 0;  // objects whose animator asks for an IK pass
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
 };

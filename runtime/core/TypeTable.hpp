@@ -59,6 +59,14 @@ struct ClassField {
     std::function<bool(SharedStore&, const Value&)> set;
 };
 
+// The per-frame hooks a component type overrides; the frame walks only the components whose
+// type has that step. A type described without a TypeTable keeps every step (the safe side).
+inline constexpr unsigned kStepFirstFrame = 1u;  // onFirstFrame
+inline constexpr unsigned kStepFrame = 2u;       // onFrame
+inline constexpr unsigned kStepPhysics = 4u;     // onPhysicsStep
+inline constexpr unsigned kStepIk = 8u;          // onIkPass
+inline constexpr unsigned kEveryStep = kStepFirstFrame | kStepFrame | kStepPhysics | kStepIk;
+
 // Everything that can reach a component type by name: its fields, operations and class-wide
 // fields. Nothing else is reachable by name.
 struct TypeInfo {
@@ -70,6 +78,7 @@ struct TypeInfo {
     // Checks a component after its scene has set every field: "" when sound, else the problem
     // (e.g. a button bound to an operation its target lacks). May be empty.
     std::function<std::string(const Component&)> validate;
+    unsigned steps = kEveryStep;  // the kStep* hooks the type overrides
 
     const Field* findField(std::string_view fieldName) const;
     const Operation* findOperation(std::string_view opName, ValueKind argKind) const;
@@ -93,6 +102,29 @@ private:
 };
 
 namespace detail {
+
+// Which per-frame hooks T overrides below Component. Naming a hook through a class derived
+// from T gives a pointer to member of the class that declares it: Component's own means not
+// overridden. Hooks must be overridden as protected or public. A final class keeps every step.
+template <class T>
+struct StepProbe : T {
+    template <class M>
+    static constexpr bool overridden(M) {
+        return !std::is_same_v<M, void (Component::*)()>;
+    }
+    static constexpr unsigned value =
+        (overridden(&StepProbe::onFirstFrame) ? kStepFirstFrame : 0u) |
+        (overridden(&StepProbe::onFrame) ? kStepFrame : 0u) |
+        (overridden(&StepProbe::onPhysicsStep) ? kStepPhysics : 0u) |
+        (overridden(&StepProbe::onIkPass) ? kStepIk : 0u);
+};
+template <class T>
+constexpr unsigned stepsOf() {
+    if constexpr (std::is_final_v<T>)
+        return kEveryStep;
+    else
+        return StepProbe<T>::value;
+}
 
 inline FieldType plainType(ValueKind kind) {
     FieldType t;
@@ -303,7 +335,7 @@ public:
         void (T::*fn)();
     };
 
-    explicit TypeTable(TypeInfo& info) : info_(info) {}
+    explicit TypeTable(TypeInfo& info) : info_(info) { info_.steps = detail::stepsOf<T>(); }
 
     // The name the type is registered under (for a family, the row's).
     const std::string& typeName() const { return info_.name; }

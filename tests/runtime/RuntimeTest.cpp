@@ -139,6 +139,51 @@ TEST_F(RuntimeLifecycleTest, FrameStepsRunInCreationOrderAndLateComersStartNextF
                                     "Holder.onFrame@3"));
 }
 
+// Only components whose type has a step are walked, and switching one during a walk means
+// what it would for a walk over all of them: on its turn it runs if it is live then.
+class RtFrameOnly : public Component {
+public:
+    static constexpr std::string_view kTypeName = "RtFrameOnly";
+    static void describe(TypeTable<RtFrameOnly>&) {}
+
+protected:
+    void onFrame() override { note(*this, gameObject().name(), "onFrame"); }
+};
+
+TEST_F(RuntimeLifecycleTest, FrameWalksVisitTheComponentsWithThatStepWhileTheyAreLive) {
+    EXPECT_EQ(typeOf<RtProbe>().steps, kEveryStep);
+    EXPECT_EQ(typeOf<RtLinks>().steps, 0u);
+    EXPECT_EQ(typeOf<RtFrameOnly>().steps, kStepFrame);
+
+    scenes.add("Walk", [](Runtime& rt, Scene&) {
+        RtProbe& first = probe(rt.createObject("A"));
+        rt.createObject("B").addComponent<RtFrameOnly>();
+        rt.createObject("C").addComponent<RtFrameOnly>();
+        GameObject& d = rt.createObject("D");
+        d.addComponent<RtFrameOnly>()->setEnabled(false);
+        rt.createObject("E").addComponent<RtFrameOnly>();
+        first.act = [](RtProbe& self, std::string_view hook) {
+            Runtime& rt = self.runtime();
+            if (hook != "onFrame" || rt.time().frameCount != 2) return;
+            rt.objectAtPath("B")->setActive(false);  // before its turn: skipped
+            rt.objectAtPath("C")->setActive(false);  // off and on again: runs on its turn
+            rt.objectAtPath("C")->setActive(true);
+            rt.objectAtPath("D")->getComponent<RtFrameOnly>()->setEnabled(true);
+            rt.objectAtPath("E")->getComponent<RtFrameOnly>()->setEnabled(false);
+        };
+    });
+    start().launch();
+    frames(1);
+    EXPECT_THAT(select(take(), "onFrame@"),
+                ElementsAre("A.onFrame@1", "B.onFrame@1", "C.onFrame@1", "E.onFrame@1"));
+    frames(1);
+    EXPECT_THAT(select(take(), "onFrame@"), ElementsAre("A.onFrame@2", "C.onFrame@2"))
+        << "D, switched on after step 4, has its first frame next frame";
+    frames(1);
+    EXPECT_THAT(select(take(), "onFrame@"),
+                ElementsAre("A.onFrame@3", "C.onFrame@3", "D.onFrame@3"));
+}
+
 // ---- Time ----
 
 TEST_F(RuntimeLifecycleTest, TimeScaleZeroFreezesRoutinesInvocationsAndPhysicsButNotFrameSteps) {
