@@ -31,6 +31,9 @@ class SettingsStore;
 // Pointer events (press, release, click, drags) reach components that mix in a receiver of
 // runtime/input/PointerHandlers.hpp, in step 3.
 // - onDestroy: when destroyed, if onCreate ran.
+// Override hooks as protected (or public), never private: the type table finds from the
+// overrides which per-frame walks a type joins, and a type without onFrame, onPhysicsStep or
+// onIkPass costs those walks nothing.
 class Component : public Object {
 public:
     ~Component() override = default;
