@@ -12,12 +12,12 @@
 #include "game/menus/MainMenuUI.hpp"
 #include "game/profile/DontDestroyOnLoad.hpp"
 #include "game/profile/InAppManager.hpp"
-#include "runtime/RuntimeTypes.hpp"
+#include "kit/KitTypes.hpp"
 
 namespace game {
 
 void registerGameTypes() {
-    sl::registerRuntimeTypes();
+    kit::registerKitTypes();
     (void)sl::typeOf<SplashScene>();
     (void)sl::typeOf<LoadingScene>();
     (void)sl::typeOf<AdMander>();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "runtime/core/Runtime.hpp"
+
+namespace kit {
+
+// The narrow hooks through which the kit reports to the game. The game registers them per
+// runtime (kitHooks(runtime).gameOver = ...); an empty member is not registered, and the kit
+// then skips that report. The kit never includes game code: everything it needs from the game
+// goes through these members or through operations reached by name.
+struct KitHooks {
+    // The player's death report: called every frame while the player's hit points are below
+    // 1 (the level controller's GameOver; it acts on the first request and ignores the rest).
+    std::function<void()> gameOver;
+    // Asks the host bridge for a rewarded video on behalf of `requester`: once the host reports
+    // it as watched, the bridge invokes operation `method` of the component of type `typeName`
+    // on that object.
+    std::function<void(sl::GameObject& requester, const std::string& method,
+                       const std::string& typeName)>
+        showReward;
+};
+
+// The hooks of `runtime` (empty until the game registers them).
+inline KitHooks& kitHooks(sl::Runtime& runtime) {
+    return runtime.shared<KitHooks>();
+}
+
+}  // namespace kit
