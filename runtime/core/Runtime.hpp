@@ -190,6 +190,8 @@ public:
 
     // [Client]
     void setDrawHook(std::function<void()> draw) { drawHook_ = std::move(draw); }
+    // Run after each fixed step's onPhysicsStep walk; the physics world (runtime/physics)
+    // installs itself here when it is made.
     void setPhysicsHook(std::function<void(float)> step) { physicsHook_ = std::move(step); }
 
     // [Parts] The scene tree (objects, lifecycle, destruction queue), the scheduler (routines

@@ -111,6 +111,11 @@ void CharacterController::describe(TypeTable<CharacterController>& t) {
     t.field("skinWidth", &CharacterController::skinWidth);
     t.field("layer", &CharacterController::layer);
     t.field("collisionMask", &CharacterController::collisionMask);
+    t.operation("ApplySettings", &CharacterController::applySettings);
+}
+
+void CharacterController::applySettings() {
+    if (world_) world_->reshape(*this);
 }
 
 void CharacterController::onEnable() {

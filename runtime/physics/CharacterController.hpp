@@ -48,6 +48,8 @@ public:
     bool isGrounded() const { return grounded_; }
     // The flags of the last move.
     unsigned collisionFlags() const { return flags_; }
+    // Size or layer fields changed in the world (a crouch) take effect through this.
+    void applySettings();
 
     static void describe(TypeTable<CharacterController>& t);
 

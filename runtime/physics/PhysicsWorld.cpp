@@ -358,6 +358,47 @@ RayHit toHit(const RayCollector::Found& f, const btVector3& from, const btVector
 
 }  // namespace
 
+namespace {
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const OverlapQuery& query;
+    const btCollisionObject* probe;
+    std::vector<const PhysicsLink*> found;
+
+    OverlapCollector(const OverlapQuery& q, const btCollisionObject* p) : query(q), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysicsLink* link =
+            linkOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!link || (proxy->m_collisionFilterGroup & query.layerMask) == 0) return false;
+        return link->kind != PhysicsLink::Kind::Trigger || query.hitTriggers;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 0.0f) return 0.0f;
+        const btCollisionObject* other =
+            a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+        if (const PhysicsLink* link = linkOf(other);
+            link && std::find(found.begin(), found.end(), link) == found.end())
+            found.push_back(link);
+        return 0.0f;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::overlapSphere(const OverlapQuery& query,
+                                 std::vector<GameObject*>& objects) const {
+    objects.clear();
+    if (!(query.radius > 0.0f)) return;
+    btSphereShape sphere(query.radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(query.centre)));
+    OverlapCollector collector(query, &probe);
+    impl_->world.contactTest(&probe, collector);
+    std::sort(collector.found.begin(), collector.found.end(),
+              [](const PhysicsLink* x, const PhysicsLink* y) { return x->order < y->order; });
+    for (const PhysicsLink* link : collector.found) objects.push_back(link->object);
+}
+
 std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
     const auto ends = rayEnds(query);
     if (!ends) return std::nullopt;
@@ -576,6 +617,19 @@ void PhysicsWorld::detach(CharacterController& c) {
     c.world_ = nullptr;
     c.object_.reset();
     c.shape_.reset();
+}
+
+void PhysicsWorld::reshape(CharacterController& c) {
+    // Same link: triggers it stands in do not see it enter again.
+    removeObject(*c.object_);
+    const float radius = std::max(c.radius, 0.01f);
+    auto shape = std::make_unique<btCapsuleShape>(radius, std::max(c.height - 2.0f * radius, 0.0f));
+    c.object_->setCollisionShape(shape.get());
+    c.shape_ = std::move(shape);
+    c.pose_.take(c.gameObject());
+    c.object_->setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), toBt(c.gameObject().worldPosition() + c.center)));
+    addObject(*c.object_, c.link_, c.layer, c.collisionMask);
 }
 
 void PhysicsWorld::moved(CharacterController& c) {

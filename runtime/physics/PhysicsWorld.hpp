@@ -41,6 +41,13 @@ struct RayQuery {
     bool hitTriggers = false;            // triggers are skipped unless set
 };
 
+struct OverlapQuery {
+    glm::vec3 centre{0.0f};
+    float radius = 1.0f;
+    int layerMask = kAllLayers;  // layers that count
+    bool hitTriggers = false;    // triggers are skipped unless set
+};
+
 // The physics of one runtime, on Bullet: colliders, rigid bodies, triggers and character
 // controllers register here while they are enabled and active. The runtime steps it at frame
 // step 5, once per fixed step of 0.02 s of scaled time (none at time scale 0), after every
@@ -67,6 +74,11 @@ public:
     [[nodiscard]] std::optional<RayHit> raycast(const RayQuery& query) const;
     // Every hit along the ray, nearest first (one per collider, rigid body or controller).
     [[nodiscard]] std::vector<RayHit> raycastAll(const RayQuery& query) const;
+
+    // The objects of every collider, body and controller that the sphere touches, each once,
+    // in the order they entered the world, into `objects` (cleared first; valid until the end
+    // of the frame).
+    void overlapSphere(const OverlapQuery& query, std::vector<GameObject*>& objects) const;
 
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& gravity);
@@ -112,6 +124,8 @@ private:
     void takeOut(Collider& collider);
     // Rebuilds the body from the colliders on its object and its settings.
     void rebuildBody(Rigidbody& body);
+    // The controller's fields changed: a new capsule.
+    void reshape(CharacterController& controller);
     // The controller's object moved: its capsule follows at once.
     void moved(CharacterController& controller);
     void addObject(btCollisionObject& object, const PhysicsLink& link, int layer, int mask);

@@ -1,5 +1,6 @@
 // The character controller: walls, steps, slopes and the ground.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/constants.hpp>
@@ -112,6 +113,24 @@ TEST_F(CharacterControllerTest, JumpStopsAtTheCeiling) {
     EXPECT_TRUE(flags & kCollidedAbove);
     // The head (two units above the feet) stays below the ceiling at 3.
     EXPECT_NEAR(w.worldPosition().y, 1.0f, 0.03f);
+}
+
+TEST_F(CharacterControllerTest, CrouchingPassesUnderALowBeamAndStaysInItsTrigger) {
+    floor();
+    box("Beam", {3, 1.75f, 0}, {1, 0.5f, 10});  // underside at 1.5
+    GameObject& zone = box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    zone.addComponent<TriggerJournal>();
+    GameObject& w = walker({0, 0.05f, 0}, {0, 0, 0});
+    steps(5);
+    EXPECT_THAT(takeEvents(), testing::ElementsAre("Zone.enter:Walker@1"));
+    auto* controller = w.getComponent<CharacterController>();
+    controller->height = 1.2f;
+    controller->center = {0, 0.6f, 0};
+    controller->applySettings();
+    w.getComponent<Walker>()->velocity = {3, 0, 0};
+    steps(100);
+    EXPECT_GT(w.worldPosition().x, 4.0f) << "under the beam";
+    EXPECT_THAT(takeEvents(), testing::IsEmpty()) << "no second entry for the new shape";
 }
 
 TEST_F(CharacterControllerTest, PushedOutOfAWallThatAppearsAroundIt) {

@@ -105,6 +105,28 @@ TEST_F(PhysicsWorldTest, RaysSkipIgnoredObjectsLayersAndTriggers) {
     EXPECT_FALSE(world().raycast({{-3, 0, 0}, {0, 0, 0}})) << "a zero direction hits nothing";
 }
 
+TEST_F(PhysicsWorldTest, SphereOverlapFindsWhatTouchesIt) {
+    box("Near", {2, 0, 0}, {1, 1, 1});      // near face at 1.5
+    box("Edge", {0, 0, -3.4f}, {1, 1, 1});  // near face at 2.9
+    box("Far", {0, 0, 4}, {1, 1, 1});       // near face at 3.5
+    box("Zone", {-2, 0, 0}, {1, 1, 1}, true);
+    GameObject& glass = box("Glass", {0, 2, 0}, {1, 1, 1});
+    glass.getComponent<BoxCollider>()->layer = 4;
+    glass.getComponent<BoxCollider>()->applySettings();
+    std::vector<GameObject*> found;
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (GameObject* o : found) out.push_back(o->name());
+        return out;
+    };
+    world().overlapSphere({{0, 0, 0}, 3.0f}, found);
+    EXPECT_THAT(names(), ElementsAre("Near", "Edge", "Glass"));
+    world().overlapSphere({{0, 0, 0}, 3.0f, ~(1 << 4), true}, found);
+    EXPECT_THAT(names(), ElementsAre("Near", "Edge", "Zone"));
+    world().overlapSphere({{0, 0, 0}, 0.0f}, found);
+    EXPECT_THAT(found, IsEmpty());
+}
+
 TEST_F(PhysicsWorldTest, ColliderSwitchedAtRunTimeJoinsAndLeavesTheWorld) {
     GameObject& door = box("Door", {0, 0, 0}, {1, 1, 1});
     auto* collider = door.getComponent<BoxCollider>();
