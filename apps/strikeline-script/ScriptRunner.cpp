@@ -318,8 +318,13 @@ private:
         const script::Value* written = nullptr;
         const sl::Value* read = nullptr;
     };
+    // For messages: a long value read from the game (a list) is cut short.
     static std::string sourceText(const Source& src) {
-        return src.written ? formatValue(*src.written) : describe(*src.read);
+        if (src.written) return formatValue(*src.written);
+        constexpr std::size_t kMost = 100;
+        std::string text = describe(*src.read);
+        if (text.size() > kMost) text = text.substr(0, kMost) + "...";
+        return text;
     }
 
     // The source as what a field of that type holds.
@@ -355,6 +360,16 @@ private:
                         return sl::Value(Ref<Component>(c.get()));
                 return error(fmt::format("\"{}\" has no {}", object->path(), type.refType));
             }
+        } else if (type.kind == ValueKind::List && v.kind() == ValueKind::List) {
+            FieldType element = type;
+            element.kind = type.element;
+            sl::Value::List list;
+            for (const sl::Value& e : *v.as<sl::Value::List>()) {
+                auto converted = coerce(e, element);
+                if (auto* stop = std::get_if<Stop>(&converted)) return *stop;
+                list.push_back(std::move(std::get<sl::Value>(converted)));
+            }
+            return sl::Value(std::move(list));
         } else if (v.kind() == type.kind) {
             return v;
         } else if (type.kind == ValueKind::Float && v.kind() == ValueKind::Int) {

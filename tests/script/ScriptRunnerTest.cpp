@@ -346,6 +346,9 @@ TEST(ScriptRunner, CommandsActOnTheGame) {
                             "expect ScriptProbe.numbers[1] 4\n"
                             "set ScriptProbe::total from ScriptProbe.numbers[2]\n"
                             "expect ScriptProbe::total 3\n"
+                            "set ScriptProbe.numbers from ScriptProbe::steps\n"
+                            "expect ScriptProbe.numbers.count 2\n"
+                            "expect ScriptProbe.numbers[1] 5\n"
                             "set @Root/Label.position (1,2,3)\n"
                             "set @Caption.position from @Root/Label.position\n"
                             "expect @Caption.position (1,2,3)"},
@@ -526,6 +529,8 @@ TEST(ScriptRunner, BadArgumentsAndUnknownNamesAreErrorsWithTheirLine) {
          "t.play:3: ScriptProbe.label holds no number: string \"start\""},
         {"launch\nframes 1\nset ScriptProbe.count from ScriptProbe.label",
          "t.play:3: an int is needed, not string \"start\""},
+        {"launch\nframes 1\nset ScriptProbe.numbers from ScriptProbe.label",
+         "t.play:3: a list is needed, not string \"start\""},
         {"launch\nframes 1\nset ScriptProbe.caption from @Root/Button",
          "t.play:3: \"Root/Button\" has no Text"},
         {"launch\nframes 1\nset ScriptProbe.count from ScriptProbe.nothing",
