@@ -3,7 +3,9 @@
 #include "runtime/models/Animation.hpp"
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/models/Camera.hpp"
+#include "runtime/models/Light.hpp"
 #include "runtime/models/ParticleSystem.hpp"
+#include "runtime/models/RenderSettings.hpp"
 #include "runtime/navigation/NavMeshSurface.hpp"
 #include "runtime/physics/CharacterController.hpp"
 #include "runtime/physics/Collider.hpp"
@@ -28,6 +30,8 @@ void registerRuntimeTypes() {
     (void)typeOf<ParticleSystem>();
     (void)typeOf<Camera>();
     (void)typeOf<MeshRenderer>();
+    (void)typeOf<Light>();
+    (void)typeOf<RenderSettings>();
     (void)typeOf<BoxCollider>();
     (void)typeOf<SphereCollider>();
     (void)typeOf<CapsuleCollider>();

@@ -1,0 +1,52 @@
+#include "apps/strikeline/CanvasFrame.hpp"
+
+#include "runtime/core/Runtime.hpp"
+#include "runtime/ui/Button.hpp"
+#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Image.hpp"
+#include "runtime/ui/Text.hpp"
+
+namespace sl::client {
+
+void CanvasFrame::rebuild(const Runtime& runtime, const Screen& screenRect) {
+    layoutCanvases(runtime, layout_);
+    items_.clear();
+    canvases_.clear();
+    const glm::vec2 screen = runtime.input().screenSize();
+    for (const CanvasRect& r : layout_) {
+        if (!r.shown) continue;
+        if (canvases_.empty() || canvases_.back().canvas != r.canvas)
+            canvases_.push_back(
+                CanvasView{r.canvas, CanvasViewport{r.canvas->scaleFactor(screen), screenRect}});
+        auto shown = [](const auto* c) { return c && c->enabled() ? c : nullptr; };
+        CanvasItem item;
+        item.object = r.object;
+        item.rect = r;
+        item.image = shown(r.object->getComponent<Image>());
+        item.text = shown(r.object->getComponent<Text>());
+        item.button = r.object->getComponent<Button>();
+        item.canvas = static_cast<int>(canvases_.size()) - 1;
+        if (item.image || item.text || item.button) items_.push_back(item);
+    }
+}
+
+Button* CanvasFrame::buttonAt(glm::vec2 window) const {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        if (!it->image && !it->button) continue;
+        const glm::vec2 p =
+            canvases_[static_cast<std::size_t>(it->canvas)].viewport.toCanvas(window);
+        if (!it->rect.contains(p)) continue;
+        for (const GameObject* o = it->object; o; o = o->parent()) {
+            if (auto* button = o->getComponent<Button>()) return button;
+            if (o->getComponent<Canvas>()) break;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+glm::vec2 CanvasFrame::toCanvas(glm::vec2 window) const {
+    return canvases_.empty() ? window : canvases_.front().viewport.toCanvas(window);
+}
+
+}  // namespace sl::client

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <string_view>
+
+#include "apps/strikeline/CanvasFrame.hpp"
+
+namespace sl::client {
+
+class FontLibrary;
+
+// How the pointer stands towards the buttons this frame, for their looks.
+struct PointerLooks {
+    const GameObject* hovered = nullptr;  // the button under the pointer
+    const GameObject* pressed = nullptr;  // the button the pointer went down on, still held
+};
+
+// Draws a canvas frame into an ImGui draw list, exactly where the scene lays it out: images as
+// filled rectangles (a named picture drawn over them, tinted by the colour), texts wrapped
+// inside their rectangles with their size, colour and alignment, and buttons tinted for
+// hover, press and a disabled state.
+class CanvasRenderer {
+public:
+    // REQUIRES: `fonts` outlives the renderer.
+    explicit CanvasRenderer(FontLibrary& fonts) : fonts_(fonts) {}
+
+    void draw(const CanvasFrame& frame, ImDrawList& list, const PointerLooks& looks);
+    // A ring of dots turning with `seconds`, centred at `centre` (window pixels).
+    static void drawSpinner(ImDrawList& list, ImVec2 centre, float radius, double seconds);
+
+private:
+    void drawImage(ImDrawList& list, const CanvasItem& item, const CanvasViewport& view,
+                   const PointerLooks& looks);
+    void drawText(ImDrawList& list, const CanvasItem& item, const CanvasViewport& view);
+
+    FontLibrary& fonts_;
+};
+
+// Draws the picture named `sprite` into the window rectangle [min, max], tinted by `tint`:
+// the game's pictures are named, not shipped, so each kind has a simple drawn look.
+void drawSprite(ImDrawList& list, std::string_view sprite, ImVec2 min, ImVec2 max, ImU32 tint);
+
+}  // namespace sl::client

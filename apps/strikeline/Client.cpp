@@ -1,0 +1,213 @@
+#include "apps/strikeline/Client.hpp"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "apps/strikeline-script/ScriptParser.hpp"
+#include "apps/strikeline-script/ScriptRunner.hpp"
+#include "apps/strikeline-script/Session.hpp"
+#include "apps/strikeline/AudioPlayer.hpp"
+#include "apps/strikeline/ClientView.hpp"
+#include "apps/strikeline/DesktopHost.hpp"
+#include "apps/strikeline/Headless.hpp"
+#include "apps/strikeline/KeyBindings.hpp"
+#include "apps/strikeline/Window.hpp"
+#include "game/GameTypes.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/platform/Device.hpp"
+#include "runtime/platform/Log.hpp"
+#include "runtime/platform/Random.hpp"
+#include "runtime/platform/WallClock.hpp"
+#include "runtime/store/SqliteSettingsStore.hpp"
+
+namespace sl::client {
+
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+
+// The desktop device, with the busy indicator shown until the scene that asked for it goes.
+class WindowDevice : public DesktopDevice {
+public:
+    using DesktopDevice::DesktopDevice;
+    void watch(const Runtime& runtime) { runtime_ = &runtime; }
+    void showBusyIndicator() override {
+        const Scene* scene = runtime_ ? runtime_->activeScene() : nullptr;
+        busyScene_ = scene;
+        busySceneName_ = scene ? scene->name() : std::string();
+    }
+    bool busy() const {
+        const Scene* scene = runtime_ ? runtime_->activeScene() : nullptr;
+        return scene && scene == busyScene_ && scene->name() == busySceneName_;
+    }
+
+private:
+    const Runtime* runtime_ = nullptr;
+    const Scene* busyScene_ = nullptr;  // compared only, never followed
+    std::string busySceneName_;
+};
+
+void pushClick(SDL_Window* window, const ScriptedClick& click) {
+    const Uint32 id = SDL_GetWindowID(window);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = id;
+    move.motion.x = click.x;
+    move.motion.y = click.y;
+    SDL_PushEvent(&move);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = click.x;
+        e.button.y = click.y;
+        SDL_PushEvent(&e);
+    }
+}
+
+std::string privacyAddress(const ClientOptions& options, const Content& content) {
+    if (options.privacyUrl) return *options.privacyUrl;
+    const auto it = content.settings.find("privacyUrl");
+    return it == content.settings.end() ? std::string() : it->second;
+}
+
+int screenshotStatus(const ClientOptions& options, const ClientView& view) {
+    if (!options.screenshot) return 0;
+    if (view.screenshotWritten()) return 0;
+    std::cerr << "strikeline: no screenshot written"
+              << (view.screenshotError().empty() ? "" : ": " + view.screenshotError()) << '\n';
+    return 1;
+}
+
+int runGame(const ClientOptions& options, const Content& content, Window& window, Log& log) {
+    auto store = SqliteSettingsStore::open(
+        options.store ? *options.store : SqliteSettingsStore::defaultPath(), log);
+    if (!store) {
+        std::cerr << "strikeline: " << store.error() << '\n';
+        return 2;
+    }
+    Random random(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    SystemWallClock clock;
+    WindowDevice device(log);
+    DesktopHost host(
+        {options.channel, privacyAddress(options, content), options.ageText, options.videoFails},
+        log);
+    Runtime runtime(Services{log, *store.value(), random, clock, device, host}, content.catalogue);
+    runtime.setContentSettings(content.settings);
+    runtime.setTemplates(content.templates);
+    device.watch(runtime);
+    KeyBindings bindings(*store.value());
+    std::optional<AudioPlayer> audio;
+    if (!options.mute) audio.emplace(log);
+    ClientView view(window, log, bindings, &host, audio ? &*audio : nullptr);
+
+    const bool fixedSteps = options.frames > 0;
+    float dt = kFixedStep;
+    runtime.setDrawHook([&] {
+        view.setBusy(device.busy());
+        view.draw(runtime, dt);
+    });
+    runtime.launch();
+    auto last = std::chrono::steady_clock::now();
+    for (int frame = 1;; ++frame) {
+        for (const ScriptedClick& click : options.clicks)
+            if (click.frame == frame) pushClick(window.handle(), click);
+        if (!view.pumpEvents(runtime, true)) break;
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A long stall (a dragged window, a debugger) is not played back as one huge step.
+        dt = fixedSteps ? kFixedStep : std::clamp(real, 0.0f, 0.1f);
+        host.update(dt);
+        if (options.screenshot && frame == options.frames)
+            view.requestScreenshot(*options.screenshot);
+        runtime.frame(dt);
+        if (device.quitRequested() || (fixedSteps && frame >= options.frames)) break;
+    }
+    runtime.setDrawHook({});
+    return screenshotStatus(options, view);
+}
+
+int runScriptInWindow(const ClientOptions& options, const std::vector<script::Command>& commands,
+                      const Content& content, Window& window, Log& log) {
+    auto session = script::Session::open(content, options.store, &log);
+    if (!session) {
+        std::cerr << options.script->string() << ": " << session.error() << '\n';
+        return static_cast<int>(script::Outcome::Error);
+    }
+    Runtime& runtime = session.value()->runtime();
+    KeyBindings bindings(session.value()->store());
+    std::optional<AudioPlayer> audio;
+    if (!options.mute) audio.emplace(log);
+    ClientView view(window, log, bindings, nullptr, audio ? &*audio : nullptr);
+    bool open = true;
+    // The script runs the frames; each one is shown as it is drawn. Once the window is closed
+    // the script runs on without drawing.
+    runtime.setDrawHook([&] {
+        if (!open) return;
+        open = view.pumpEvents(runtime, false);
+        if (open) view.draw(runtime, kFixedStep);
+    });
+    script::Executor executor(*session.value(), options.script->string(), 60, std::cout, std::cerr);
+    const script::Outcome outcome = executor.run(commands);
+    runtime.setDrawHook({});
+    if (options.screenshot && open) {
+        view.requestScreenshot(*options.screenshot);
+        view.draw(runtime, 0.0f);
+    }
+    if (outcome != script::Outcome::Passed) return static_cast<int>(outcome);
+    return screenshotStatus(options, view);
+}
+
+}  // namespace
+
+int runClient(const ClientOptions& options) {
+    game::registerGameTypes();
+    const std::filesystem::path dir =
+        options.content.empty() ? defaultContentDir() : options.content;
+    auto content = loadContent(dir);
+    if (!content) {
+        std::cerr << content.error() << '\n';
+        return 2;
+    }
+    if (options.headless) return runHeadless(options, content.value());
+
+    // A broken script is reported before any window opens.
+    std::vector<script::Command> commands;
+    if (options.script) {
+        std::ifstream in(*options.script, std::ios::binary);
+        std::stringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
+            std::cerr << options.script->string() << ": cannot read the script\n";
+            return 2;
+        }
+        auto parsed = script::parseScript(text.str(), options.script->string());
+        if (!parsed) {
+            std::cerr << parsed.error() << '\n';
+            return 2;
+        }
+        commands = std::move(parsed).value();
+    }
+
+    auto window = Window::open(
+        {options.width, options.height, options.fullscreen, options.vsync, !options.mute});
+    if (!window) {
+        std::cerr << "strikeline: " << window.error()
+                  << "; to run the game without a window, use: strikeline --headless\n";
+        return 3;
+    }
+    StderrLog log;
+    return options.script
+               ? runScriptInWindow(options, commands, content.value(), *window.value(), log)
+               : runGame(options, content.value(), *window.value(), log);
+}
+
+}  // namespace sl::client

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "apps/strikeline/CanvasFrame.hpp"
+#include "apps/strikeline/CanvasRenderer.hpp"
+#include "apps/strikeline/FontLibrary.hpp"
+#include "apps/strikeline/KeyBindings.hpp"
+#include "apps/strikeline/SceneRenderer.hpp"
+#include "runtime/core/Object.hpp"
+
+namespace sl {
+class Runtime;
+class Log;
+class GameObject;
+}  // namespace sl
+
+namespace sl::client {
+
+class Window;
+class DesktopHost;
+class AudioPlayer;
+
+// What a frame of the window drew.
+struct FrameStats {
+    int sceneDrawCalls = 0;
+    int interfaceDrawCalls = 0;
+    int total() const { return sceneDrawCalls + interfaceDrawCalls; }
+};
+
+// The game as the window shows and hears it: draws a runtime's 3D world and canvases with the
+// host's overlays on top, turns the window's events into the runtime's input, and plays its
+// sounds. The 3D world and the canvases share one screen in the window: the canvas's
+// reference aspect, as large as fits, with bars around it.
+class ClientView {
+public:
+    // `host` (the desktop host, may be null when another host answers) and `audio` (may be
+    // null: no sound) are not owned and must outlive the view, as must the others.
+    ClientView(Window& window, Log& log, KeyBindings& bindings, DesktopHost* host,
+               AudioPlayer* audio);
+    ~ClientView();
+    ClientView(const ClientView&) = delete;
+    ClientView& operator=(const ClientView&) = delete;
+
+    // Handles every pending window event. With `playerInput` the mouse presses canvas buttons
+    // and keys reach the runtime; without it (a script plays) only closing and F12 count.
+    // Call between frames. Returns false once the window was asked to close.
+    bool pumpEvents(Runtime& runtime, bool playerInput);
+    // Draws the runtime as it stands and presents it; `realSeconds` is the real time since the
+    // last draw (it turns the spinner and moves particles). A requested screenshot is
+    // written from this frame.
+    void draw(const Runtime& runtime, float realSeconds);
+    // The next draw writes its frame to `file` (F12 asks for one in the pictures folder).
+    void requestScreenshot(std::filesystem::path file) { screenshotFile_ = std::move(file); }
+    // The result of the last written screenshot: empty while none was written or it worked.
+    const std::string& screenshotError() const { return screenshotError_; }
+    bool screenshotWritten() const { return screenshotWritten_; }
+    const FrameStats& lastFrame() const { return stats_; }
+    // True when a busy indicator was asked for in the scene that is showing.
+    void setBusy(bool busy) { busy_ = busy; }
+
+private:
+    void handlePointer(Runtime& runtime, const SDL_Event& event);
+    void handleKey(Runtime& runtime, const SDL_Event& event);
+    void drawOverlays(const Runtime& runtime);
+    void drawVideo();
+    void drawNotices();
+    void drawKeyBindingButton(const Runtime& runtime);
+    void drawKeyBindingPage();
+    glm::vec2 windowSize() const;
+    // The game's screen in the window, in the aspect of the first canvas.
+    Screen screenFor(const Runtime& runtime) const;
+
+    Window& window_;
+    Log& log_;
+    KeyBindings& bindings_;
+    DesktopHost* host_;
+    AudioPlayer* audio_;
+    FontLibrary fonts_;
+    CanvasRenderer canvasRenderer_;
+    SceneRenderer sceneRenderer_;
+    CanvasFrame frame_;
+    Screen screen_;
+    double clock_ = 0.0;       // real seconds drawn so far
+    glm::vec2 mouse_{-1.0f};   // window pixels; negative while outside
+    Ref<GameObject> pressed_;  // the button the left mouse button went down on
+    bool busy_ = false;
+    bool keyPageOpen_ = false;
+    int rebinding_ = -1;  // the action waiting for its new key, or -1
+    std::optional<std::filesystem::path> screenshotFile_;
+    std::string screenshotError_;
+    bool screenshotWritten_ = false;
+    FrameStats stats_;
+};
+
+}  // namespace sl::client

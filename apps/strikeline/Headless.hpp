@@ -1,0 +1,13 @@
+#pragma once
+
+#include "apps/strikeline/ClientOptions.hpp"
+#include "runtime/scene/Content.hpp"
+
+namespace sl::client {
+
+// The game without a window: opens the launch scene, runs frames of the real content for
+// `options.seconds` (in real time unless `options.fast`) and reports each scene it reaches.
+// Returns the exit status.
+int runHeadless(const ClientOptions& options, const Content& content);
+
+}  // namespace sl::client

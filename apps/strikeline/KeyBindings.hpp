@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace sl {
+class SettingsStore;
+}
+
+namespace sl::client {
+
+// A keyboard action of play, with the key that does it until the player rebinds it.
+struct KeyAction {
+    std::string_view id;     // names the stored key: "client.key." + id
+    std::string_view label;  // shown on the key-binding page
+    int defaultKey;          // an SDL key code
+};
+
+// Every keyboard action that can be rebound, in the order the page lists them.
+extern const std::array<KeyAction, 13> kKeyActions;
+
+// The player's keyboard bindings. They live in the settings store under the client's own keys
+// ("client.key.<id>", the SDL key code), outside the game's catalogue; an absent key means the
+// default. Reads come from memory, loaded at construction.
+//
+// A bound key sends its action's game key code (the code of the action's default key); a key
+// bound to nothing sends its own code, unless that code belongs to an action now bound
+// elsewhere (so W stops moving forward once forward is on the up arrow).
+class KeyBindings {
+public:
+    // REQUIRES: `store` outlives the bindings.
+    explicit KeyBindings(SettingsStore& store);
+
+    int key(std::size_t action) const { return keys_[action]; }
+    // Binds `key` to `action`; an action that held `key` takes the action's old key instead.
+    // Both are stored.
+    void bind(std::size_t action, int key);
+    // Back to the default of every action; the stored keys are removed.
+    void resetToDefaults();
+    // The game key code `sdlKey` sends, 0 for none.
+    int gameCodeFor(int sdlKey) const;
+
+    static std::string storeKey(const KeyAction& action);
+
+private:
+    void store(std::size_t action);
+
+    SettingsStore& store_;
+    std::array<int, kKeyActions.size()> keys_{};
+};
+
+}  // namespace sl::client
