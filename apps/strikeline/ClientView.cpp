@@ -268,6 +268,8 @@ void ClientView::drawVideo() {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(display);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.04f, 0.05f, 0.08f, 1.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     ImGui::Begin(
         "##rewardedVideo", nullptr,
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
@@ -295,6 +297,7 @@ void ClientView::drawVideo() {
     ImGui::SetWindowFontScale(1.3f * scale);
     if (ImGui::Button("Skip", ImVec2(140.0f * scale, 52.0f * scale))) host_->skipVideo();
     ImGui::End();
+    ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 }
 

@@ -1,0 +1,259 @@
+// The desktop client drawn for real (under Xvfb with Mesa's software renderer): each test
+// runs the game's program, lets it write a screenshot, and checks the screenshot's pixels.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  // the exit status, or -1 when it did not exit by itself
+    std::string err;  // what it wrote to stderr
+};
+
+// Runs the client with `args`, stdout and stderr to files, killed after `seconds`.
+Outcome runClient(const std::vector<std::string>& args, const fs::path& dir, int seconds = 120,
+                  bool withDisplay = true) {
+    std::vector<std::string> argv = {STRIKELINE_CLIENT};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!withDisplay &&
+            (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
+            continue;
+        env.push_back(entry);
+    }
+    std::vector<char*> cenv;
+    for (std::string& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+
+    const std::string errFile = (dir / "stderr.txt").string();
+    const std::string outFile = (dir / "stdout.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    Outcome run;
+    const int error = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    std::ifstream in(errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.err = text.str();
+    return run;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Picture {
+public:
+    explicit Picture(const fs::path& file) {
+        int n = 0;
+        data_ = stbi_load(file.c_str(), &width_, &height_, &n, 3);
+    }
+    ~Picture() { stbi_image_free(data_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool ok() const { return data_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rgb at(int x, int y) const {
+        const unsigned char* p = data_ + (static_cast<std::size_t>(y) * width_ + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+    // Pixels in the window rectangle [x0, x1) x [y0, y1) within `tolerance` of `c`.
+    int count(int x0, int y0, int x1, int y1, Rgb c, int tolerance = 24) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb p = at(x, y);
+                if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+                    std::abs(p.b - c.b) <= tolerance)
+                    ++n;
+            }
+        return n;
+    }
+    // The share of the rectangle in colour `c`.
+    double share(int x0, int y0, int x1, int y1, Rgb c, int tolerance = 24) const {
+        return static_cast<double>(count(x0, y0, x1, y1, c, tolerance)) /
+               static_cast<double>((x1 - x0) * (y1 - y0));
+    }
+
+private:
+    int width_ = 0, height_ = 0;
+    unsigned char* data_ = nullptr;
+};
+
+// Colours of the content, as drawn (scene colour x 255).
+constexpr Rgb kButtonBlue{46, 107, 199};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kGold{242, 191, 51};
+constexpr Rgb kShopBackground{20, 23, 31};
+constexpr Rgb kVideoBackground{10, 13, 20};
+constexpr Rgb kBar{0, 0, 0};
+
+class ClientScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display: run under xvfb-run";
+        char pattern[] = "/tmp/strikeline-screen-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    // The game from a fresh store, `frames` frames of 1/60 s, then a screenshot.
+    Outcome play(std::vector<std::string> args, int frames) {
+        args.insert(args.end(), {"--mute", "--store", (dir / "settings.db").string(), "--content",
+                                 STRIKELINE_CONTENT_DIR, "--frames", std::to_string(frames),
+                                 "--screenshot", shot().string()});
+        return runClient(args, dir);
+    }
+    fs::path shot() const { return dir / "shot.png"; }
+    fs::path dir;
+};
+
+TEST_F(ClientScreen, TheMainMenuIsDrawnAsItsSceneLaysItOut) {
+    const Outcome run = play({}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.width(), 1280);
+    ASSERT_EQ(p.height(), 720);
+    // The shop button: (110, 60) in canvas pixels, 160 x 64, blue with its white label.
+    EXPECT_GT(p.share(34, 632, 60, 688, kButtonBlue), 0.9);
+    EXPECT_GT(p.count(70, 645, 150, 675, kWhite, 60), 40) << "the label Shop";
+    EXPECT_GT(p.count(500, 60, 780, 120, kGold, 40), 400) << "the gold title";
+    // The 3D figure between the columns: a lit green capsule over the sky.
+    EXPECT_GT(p.count(330, 300, 480, 580, {70, 120, 70}, 60), 2000);
+}
+
+TEST_F(ClientScreen, AClickAtTheDrawnShopButtonOpensTheShopInAnyWindowSize) {
+    // At 1000 x 720 the screen is 1000 x 562.5 with bars of 78.75 above and below: the shop
+    // button's centre (110, 60) lies at window (86, 594).
+    const Outcome run = play({"--width", "1000", "--height", "720", "--click", "86,594@150"}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.width(), 1000);
+    EXPECT_GT(p.share(0, 0, 1000, 70, kBar, 4), 0.99) << "the bar above the screen";
+    EXPECT_GT(p.share(250, 600, 700, 630, kShopBackground, 10), 0.9) << "the shop's background";
+    // Its "Buy - 1000" button: green (0.16, 0.6, 0.3) with a white label.
+    EXPECT_GT(p.count(470, 510, 660, 555, {41, 153, 77}, 30), 3000);
+    EXPECT_GT(p.count(500, 520, 630, 545, kWhite, 60), 100);
+}
+
+TEST_F(ClientScreen, TheRewardedVideoCountsDownOverTheWholeWindowAndPaysAtTheEnd) {
+    // The free gift button at (100, 420) asks the bridge for a video.
+    Outcome run = play({"--click", "100,300@150"}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    {
+        const Picture p(shot());
+        ASSERT_TRUE(p.ok());
+        EXPECT_GT(p.share(0, 0, 1280, 20, kVideoBackground, 8), 0.95);
+        EXPECT_GT(p.share(0, 640, 1280, 720, kVideoBackground, 8), 0.8);
+        EXPECT_GT(p.count(540, 200, 740, 420, kGold, 40), 2000) << "the big 5";
+        EXPECT_EQ(run.err.find("----视频奖励回调"), std::string::npos) << "not paid before the end";
+    }
+    run = play({"--click", "100,300@150"}, 150 + 5 * 60 + 20);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("----视频奖励回调RandomRewardCallBack----"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(ClientScreen, WithFailingVideosNoCountdownShows) {
+    const Outcome run = play({"--video-fails", "--click", "100,300@150"}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    EXPECT_LT(p.share(0, 0, 1280, 80, kVideoBackground, 8), 0.5);
+    EXPECT_NE(run.err.find("Host: no rewarded video available"), std::string::npos);
+}
+
+TEST_F(ClientScreen, TheDailyChestShowsItsChineseTexts) {
+    struct Case {
+        const char* name;
+        const char* setup;  // session-script lines run on the open daily-bonus page
+    };
+    const Case cases[] = {
+        {"ready (准备就绪!)", ""},
+        {"waiting (0时 00分 05秒)",
+         "set DailyReward.MsToWait float 5000\ncall DailyReward.ChestClick\n"
+         "call MainMenuUI.DailyBonusPan\nframes 2\n"
+         "expect DailyReward.ChestTimer.text \"0时 00分 05秒\"\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path script = dir / "chest.play";
+        std::ofstream(script) << "clock hold\nlaunch\nwait 2.5\ncall MainMenuUI.DailyBonusPan\n"
+                                 "frames 2\n"
+                              << c.setup;
+        const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                       script.string(), "--screenshot", shot().string()},
+                                      dir);
+        ASSERT_EQ(run.status, 0) << c.name << "\n" << run.err;
+        EXPECT_EQ(run.err.find("has no Chinese characters"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("no typeface found"), std::string::npos) << run.err;
+        const Picture p(shot());
+        ASSERT_TRUE(p.ok()) << c.name;
+        // ChestTimer: (640, 225), 520 x 50 in canvas pixels. Chinese glyphs are dense: far
+        // more ink than the fallback marks drawn for missing glyphs.
+        EXPECT_GT(p.count(380, 470, 900, 520, kWhite, 80), 500) << c.name;
+    }
+}
+
+TEST(ClientWithoutDisplay, SaysSoInOneLineAndFails) {
+    char pattern[] = "/tmp/strikeline-nodisplay-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                                   (dir / "s.db").string(), "--frames", "5"},
+                                  dir, 30, false);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
