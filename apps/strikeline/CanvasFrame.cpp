@@ -3,6 +3,7 @@
 #include "runtime/core/Runtime.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/HitTest.hpp"
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/Text.hpp"
 
@@ -31,16 +32,9 @@ void CanvasFrame::rebuild(const Runtime& runtime, const Screen& screenRect) {
 }
 
 Button* CanvasFrame::buttonAt(glm::vec2 window) const {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-        if (!it->image && !it->button) continue;
-        const glm::vec2 p =
-            canvases_[static_cast<std::size_t>(it->canvas)].viewport.toCanvas(window);
-        if (!it->rect.contains(p)) continue;
-        for (const GameObject* o = it->object; o; o = o->parent()) {
-            if (auto* button = o->getComponent<Button>()) return button;
-            if (o->getComponent<Canvas>()) break;
-        }
-        return nullptr;
+    for (GameObject* o = hitTest(layout_, toCanvas(window)); o; o = o->parent()) {
+        if (auto* button = o->getComponent<Button>()) return button;
+        if (o->getComponent<Canvas>()) break;
     }
     return nullptr;
 }

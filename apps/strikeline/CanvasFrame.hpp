@@ -43,16 +43,15 @@ public:
     const std::vector<CanvasItem>& items() const { return items_; }
     const std::vector<CanvasView>& canvases() const { return canvases_; }
 
-    // The button a pointer at `window` (window pixels) would press: the top-most image or
-    // button under it, and from there the nearest button among it and its parents. Texts let
-    // the pointer through. Null when nothing, or nothing pressable, is hit.
+    // The button under a pointer at `window` (window pixels), for its look: the runtime's
+    // top-most raycast target there, or its nearest parent, with a Button. Null when none.
     Button* buttonAt(glm::vec2 window) const;
     // The canvas position of `window` on the first (lowest) canvas; the window position when
     // there is no canvas.
     glm::vec2 toCanvas(glm::vec2 window) const;
 
 private:
-    std::vector<CanvasRect> layout_;
+    std::vector<CanvasRect> layout_;  // as the runtime lays it out, hidden objects included
     std::vector<CanvasItem> items_;
     std::vector<CanvasView> canvases_;
 };

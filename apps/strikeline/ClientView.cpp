@@ -14,6 +14,7 @@
 #include "apps/strikeline/Window.hpp"
 #include "game/flow/SceneNames.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/input/KeyCodes.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
@@ -64,6 +65,14 @@ Screen ClientView::screenFor(const Runtime& runtime) const {
 bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
     screen_ = screenFor(runtime);
     runtime.input().setScreenSize(screen_.size);
+    // The game captures the mouse for looking around; the window obeys.
+    const bool lock = playerInput && runtime.input().pointerLocked() && !blocked();
+    if (lock != pointerLocked_) {
+        pointerLocked_ = lock;
+        SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+    }
+    // Canvas positions of this screen (a resize reaches the layout in the next frame).
+    frame_.rebuild(runtime, screen_);
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -83,6 +92,9 @@ bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
                     handleKey(runtime, e);
                 }
                 break;
+            case SDL_KEYUP:
+                if (playerInput) handleKey(runtime, e);
+                break;
             case SDL_MOUSEMOTION:
                 mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
                 if (playerInput) handlePointer(runtime, e);
@@ -92,6 +104,9 @@ bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
                 mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                 if (playerInput) handlePointer(runtime, e);
                 break;
+            case SDL_MOUSEWHEEL:
+                if (playerInput) handleWheel(runtime, e);
+                break;
             default:
                 break;
         }
@@ -99,8 +114,21 @@ bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
     return open;
 }
 
+bool ClientView::blocked() const {
+    return (host_ && host_->video()) || keyPageOpen_;
+}
+
 void ClientView::handleKey(Runtime& runtime, const SDL_Event& e) {
     const SDL_Keycode key = e.key.keysym.sym;
+    InputQueue& input = runtime.inputQueue();
+    if (e.type == SDL_KEYUP) {
+        // A key goes up as the code it went down with, whatever happened since.
+        if (const auto held = heldKeys_.find(key); held != heldKeys_.end()) {
+            input.releaseKey(held->second);
+            heldKeys_.erase(held);
+        }
+        return;
+    }
     if (rebinding_ >= 0) {
         if (key != SDLK_ESCAPE) bindings_.bind(static_cast<std::size_t>(rebinding_), key);
         rebinding_ = -1;
@@ -112,24 +140,48 @@ void ClientView::handleKey(Runtime& runtime, const SDL_Event& e) {
         return;
     }
     if (ImGui::GetIO().WantCaptureKeyboard) return;
-    if (const int code = bindings_.gameCodeFor(key)) runtime.queueKeyDown(code);
+    if (const int code = bindings_.gameCodeFor(key)) {
+        input.pressKey(code);
+        heldKeys_[key] = code;
+    }
 }
 
 void ClientView::handlePointer(Runtime& runtime, const SDL_Event& e) {
-    // The canvas is hit-tested afresh: objects may have gone since the last drawing.
-    frame_.rebuild(runtime, screen_);
-    runtime.setPointer(frame_.toCanvas(mouse_));
-    if (e.type == SDL_MOUSEMOTION || e.button.button != SDL_BUTTON_LEFT) return;
-    const bool blocked =
-        (host_ && host_->video()) || keyPageOpen_ || ImGui::GetIO().WantCaptureMouse;
-    Button* button = blocked ? nullptr : frame_.buttonAt(mouse_);
-    if (e.type == SDL_MOUSEBUTTONDOWN) {
-        pressed_ = button ? &button->gameObject() : nullptr;
+    InputQueue& input = runtime.inputQueue();
+    const glm::vec2 at = frame_.toCanvas(mouse_);
+    if (e.type == SDL_MOUSEMOTION) {
+        if (pointerLocked_)
+            input.look({static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
+        else
+            (void)input.pointerMove(0, at);
         return;
     }
-    // A click is a press and a release on the same button.
-    if (button && pressed_.get() == &button->gameObject()) (void)button->click();
-    pressed_.reset();
+    const int code = e.button.button == SDL_BUTTON_LEFT     ? keycode::kMouseLeft
+                     : e.button.button == SDL_BUTTON_RIGHT  ? keycode::kMouseRight
+                     : e.button.button == SDL_BUTTON_MIDDLE ? keycode::kMouseMiddle
+                                                            : 0;
+    if (e.type == SDL_MOUSEBUTTONUP) {
+        // Whatever went down goes up, even when an overlay opened meanwhile.
+        if (code) input.releaseKey(code);
+        if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
+            (void)input.pointerUp(0);
+            fingerDown_ = false;
+        }
+        return;
+    }
+    if (blocked() || ImGui::GetIO().WantCaptureMouse) return;
+    if (code) input.pressKey(code);
+    // The left button is also a finger on the canvas: buttons, handles and touch controls.
+    if (e.button.button == SDL_BUTTON_LEFT && !pointerLocked_)
+        fingerDown_ = input.pointerDown(0, at);
+}
+
+void ClientView::handleWheel(Runtime& runtime, const SDL_Event& e) {
+    if (blocked() || ImGui::GetIO().WantCaptureMouse || e.wheel.y == 0) return;
+    // The wheel steps through the weapons like their keys.
+    const std::size_t action = e.wheel.y > 0 ? kNextWeaponAction : kPreviousWeaponAction;
+    if (const int code = bindings_.gameCodeFor(bindings_.key(action)))
+        runtime.inputQueue().tapKey(code);
 }
 
 void ClientView::draw(const Runtime& runtime, float realSeconds) {
@@ -158,11 +210,9 @@ void ClientView::draw(const Runtime& runtime, float realSeconds) {
     stats_.sceneDrawCalls = sceneRenderer_.draw(runtime, place, clock_);
 
     PointerLooks looks;
-    const bool blocked =
-        (host_ && host_->video()) || keyPageOpen_ || ImGui::GetIO().WantCaptureMouse;
-    if (mouse_.x >= 0.0f && !blocked)
+    if (mouse_.x >= 0.0f && !blocked() && !ImGui::GetIO().WantCaptureMouse)
         if (const Button* hovered = frame_.buttonAt(mouse_)) looks.hovered = &hovered->gameObject();
-    looks.pressed = pressed_.get();
+    looks.pressed = runtime.input().pointerState(0).pressed.get();
     canvasRenderer_.draw(frame_, *ImGui::GetBackgroundDrawList(), looks);
     drawOverlays(runtime);
 

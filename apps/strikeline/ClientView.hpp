@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "apps/strikeline/CanvasFrame.hpp"
 #include "apps/strikeline/CanvasRenderer.hpp"
@@ -66,6 +67,9 @@ public:
 private:
     void handlePointer(Runtime& runtime, const SDL_Event& event);
     void handleKey(Runtime& runtime, const SDL_Event& event);
+    void handleWheel(Runtime& runtime, const SDL_Event& event);
+    // An overlay of the client (a video, the key page) takes the player's input.
+    bool blocked() const;
     void drawOverlays(const Runtime& runtime);
     void drawVideo();
     void drawNotices();
@@ -85,9 +89,11 @@ private:
     SceneRenderer sceneRenderer_;
     CanvasFrame frame_;
     Screen screen_;
-    double clock_ = 0.0;       // real seconds drawn so far
-    glm::vec2 mouse_{-1.0f};   // window pixels; negative while outside
-    Ref<GameObject> pressed_;  // the button the left mouse button went down on
+    double clock_ = 0.0;                     // real seconds drawn so far
+    glm::vec2 mouse_{-1.0f};                 // window pixels; negative while outside
+    std::unordered_map<int, int> heldKeys_;  // window key -> the game code it pressed
+    bool pointerLocked_ = false;             // the window captures the mouse
+    bool fingerDown_ = false;                // pointer 0 went down (queued or latched)
     bool busy_ = false;
     bool keyPageOpen_ = false;
     int rebinding_ = -1;  // the action waiting for its new key, or -1

@@ -2,7 +2,7 @@
 
 #include <SDL_keycode.h>
 
-#include "apps/strikeline/KeyCodes.hpp"
+#include "apps/strikeline/WindowKeys.hpp"
 #include "runtime/store/SettingsStore.hpp"
 
 namespace sl::client {

@@ -20,6 +20,8 @@ struct KeyAction {
 
 // Every keyboard action that can be rebound, in the order the page lists them.
 extern const std::array<KeyAction, 13> kKeyActions;
+inline constexpr std::size_t kPreviousWeaponAction = 9;  // its place in kKeyActions
+inline constexpr std::size_t kNextWeaponAction = 10;
 
 // The player's keyboard bindings. They live in the settings store under the client's own keys
 // ("client.key.<id>", the SDL key code), outside the game's catalogue; an absent key means the
