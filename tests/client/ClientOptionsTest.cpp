@@ -61,6 +61,7 @@ TEST(ClientOptions, HelpAndVersionStopWithSuccess) {
 TEST(ClientOptions, RefusesCommandLinesThatCannotWork) {
     const std::vector<std::vector<const char*>> cases = {
         {"--width", "0"},
+        {"--seconds", "nan"},
         {"--frames", "-1"},
         {"--screenshot", "a.png"},  // says no moment to take it
         {"--click", "10,20"},
