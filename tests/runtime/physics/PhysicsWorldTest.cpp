@@ -347,8 +347,8 @@ TEST_F(PhysicsWorldTest, FixedStepsFollowScaledTime) {
 }
 
 // Bodies tumbling onto the floor and each other, and a walker among them, over 1,000 frames.
-std::vector<glm::vec3> tumble(PhysicsFixture& f, Runtime& rt, int frameCount) {
-    (void)f;
+// Each tracked object's position and rotation, as raw floats.
+std::vector<float> tumble(Runtime& rt, int frameCount) {
     std::vector<GameObject*> tracked;
     GameObject& floor = rt.createObject("Floor");
     floor.transform().localPosition = {0, -0.5f, 0};
@@ -374,19 +374,23 @@ std::vector<glm::vec3> tumble(PhysicsFixture& f, Runtime& rt, int frameCount) {
     w.setActive(true);
     tracked.push_back(&w);
     for (int i = 0; i < frameCount; ++i) rt.frame(i % 7 == 0 ? 1.0f / 30.0f : 1.0f / 60.0f);
-    std::vector<glm::vec3> positions;
-    for (GameObject* o : tracked) positions.push_back(o->worldPosition());
-    return positions;
+    std::vector<float> poses;
+    for (GameObject* o : tracked) {
+        const glm::vec3 p = o->worldPosition();
+        const glm::quat q = o->transform().localRotation;
+        poses.insert(poses.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return poses;
 }
 
 TEST_F(PhysicsWorldTest, SameFramesGiveTheSamePositionsBitForBit) {
-    const std::vector<glm::vec3> first = tumble(*this, start(), 1000);
-    const std::vector<glm::vec3> second = tumble(*this, start(), 1000);
+    const std::vector<float> first = tumble(start(), 1000);
+    const std::vector<float> second = tumble(start(), 1000);
     ASSERT_EQ(first.size(), second.size());
-    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(glm::vec3)), 0);
-    // The pile really moved.
-    EXPECT_LT(first.front().y, 1.0f);
-    EXPECT_GT(first.back().x, -4.0f);
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    // The pile really moved: the first body fell, the walker walked.
+    EXPECT_LT(first[1], 1.0f);
+    EXPECT_GT(first[first.size() - 7], -4.0f);
 }
 
 }  // namespace
