@@ -133,6 +133,26 @@ TEST_F(CharacterControllerTest, CrouchingPassesUnderALowBeamAndStaysInItsTrigger
     EXPECT_THAT(takeEvents(), testing::IsEmpty()) << "no second entry for the new shape";
 }
 
+TEST_F(CharacterControllerTest, MeshWallBlocksFromBothSides) {
+    for (const float side : {-1.0f, 1.0f}) {
+        start();
+        floor();
+        // A one-sided quad, 10 x 4, standing in the xy plane at z = 0.
+        GameObject& wall = object("Quad", nullptr, false);
+        wall.transform().localPosition = {0, 2, 0};
+        wall.transform().localScale = {10, 4, 1};
+        wall.addComponent<MeshRenderer>()->primitive = MeshPrimitive::Quad;
+        wall.addComponent<MeshCollider>();
+        wall.setActive(true);
+        GameObject& w = walker({0, 0.05f, 3 * side}, {0, 0, -12 * side});
+        steps(60);
+        EXPECT_GT(w.worldPosition().z * side, 0.45f) << side;
+        const auto hit = world().raycast({{0, 1, 3 * side}, {0, 0, -side}});
+        ASSERT_TRUE(hit) << side;
+        EXPECT_NEAR(hit->normal.z, side, 1e-4f) << "the normal faces the ray";
+    }
+}
+
 TEST_F(CharacterControllerTest, PushedOutOfAWallThatAppearsAroundIt) {
     floor();
     GameObject& w = walker({0, 0.05f, 0});
