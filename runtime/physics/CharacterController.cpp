@@ -129,6 +129,8 @@ void CharacterController::onDisable() {
 
 unsigned CharacterController::move(const glm::vec3& motion) {
     if (!world_) return kCollidedNone;
+    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z))
+        return flags_ = kCollidedNone;
     btCollisionWorld& world = world_->bullet();
     const btCollisionObject* self = object_.get();
     const int group = static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u));

@@ -42,7 +42,8 @@ public:
     ~CharacterController() override;
 
     // Moves the object by `motion` (world units) with collision; returns what it touched.
-    // Outside a physics world (inactive or disabled) it does nothing and returns none.
+    // Outside a physics world (inactive or disabled), or for a motion that is not finite, it
+    // does nothing and returns none.
     unsigned move(const glm::vec3& motion);
     // Whether the last move ended standing on a walkable surface.
     bool isGrounded() const { return grounded_; }

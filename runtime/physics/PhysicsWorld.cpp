@@ -341,19 +341,24 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Rays reach no farther: Bullet's bounds need finite numbers.
+constexpr float kFarthest = 1.0e6f;
+
 // The ray's ends, or nothing for a ray that cannot hit (zero direction or length).
 std::optional<std::pair<btVector3, btVector3>> rayEnds(const RayQuery& q) {
     const float length = glm::length(q.direction);
-    if (!(length > 0.0f) || !(q.maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
+    const bool finiteOrigin =
+        std::isfinite(q.origin.x) && std::isfinite(q.origin.y) && std::isfinite(q.origin.z);
+    if (!(length > 0.0f) || !std::isfinite(length) || !(q.maxDistance > 0.0f) || !finiteOrigin)
+        return std::nullopt;
     const glm::vec3 dir = q.direction / length;
-    return std::pair{toBt(q.origin), toBt(q.origin + dir * q.maxDistance)};
+    return std::pair{toBt(q.origin), toBt(q.origin + dir * std::min(q.maxDistance, kFarthest))};
 }
 
-RayHit toHit(const RayCollector::Found& f, const btVector3& from, const btVector3& to,
-             float maxDistance) {
+RayHit toHit(const RayCollector::Found& f, const btVector3& from, const btVector3& to) {
     btVector3 n = f.normal;
     if (n.dot(to - from) > 0.0f) n = -n;  // a triangle hit from behind
-    return toHit(*f.object, from.lerp(to, f.fraction), n, f.fraction * maxDistance);
+    return toHit(*f.object, from.lerp(to, f.fraction), n, f.fraction * (to - from).length());
 }
 
 }  // namespace
@@ -405,7 +410,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
     RayCollector collector(query, ends->first, nullptr);
     impl_->world.rayTest(ends->first, ends->second, collector);
     if (!collector.nearest) return std::nullopt;
-    return toHit(*collector.nearest, ends->first, ends->second, query.maxDistance);
+    return toHit(*collector.nearest, ends->first, ends->second);
 }
 
 std::vector<RayHit> PhysicsWorld::raycastAll(const RayQuery& query) const {
@@ -415,8 +420,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(const RayQuery& query) const {
     std::vector<RayCollector::Found> found;
     RayCollector collector(query, ends->first, &found);
     impl_->world.rayTest(ends->first, ends->second, collector);
-    for (const RayCollector::Found& f : found)
-        hits.push_back(toHit(f, ends->first, ends->second, query.maxDistance));
+    for (const RayCollector::Found& f : found) hits.push_back(toHit(f, ends->first, ends->second));
     std::sort(hits.begin(), hits.end(),
               [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     return hits;

@@ -35,10 +35,10 @@ struct RayHit {
 struct RayQuery {
     glm::vec3 origin{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};  // any length but zero (a zero one hits nothing)
-    float maxDistance = 10000.0f;
-    int layerMask = kAllLayers;          // layers the ray can hit
-    const GameObject* ignore = nullptr;  // this object and its hierarchy are never hit
-    bool hitTriggers = false;            // triggers are skipped unless set
+    float maxDistance = 10000.0f;           // at most a million; a non-finite origin hits nothing
+    int layerMask = kAllLayers;             // layers the ray can hit
+    const GameObject* ignore = nullptr;     // this object and its hierarchy are never hit
+    bool hitTriggers = false;               // triggers are skipped unless set
 };
 
 struct OverlapQuery {

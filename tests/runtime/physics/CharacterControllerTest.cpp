@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/constants.hpp>
+#include <limits>
 
 #include "tests/runtime/physics/PhysicsTestSupport.hpp"
 
@@ -20,6 +21,9 @@ TEST_F(CharacterControllerTest, StandsOnTheFloorAndIsGrounded) {
     EXPECT_TRUE(controller->isGrounded());
     EXPECT_NEAR(w.worldPosition().y, 0.0f, 0.03f);
     EXPECT_TRUE(controller->collisionFlags() & kCollidedBelow);
+    const glm::vec3 at = w.worldPosition();
+    EXPECT_EQ(controller->move({std::numeric_limits<float>::quiet_NaN(), 0, 0}), kCollidedNone);
+    EXPECT_EQ(w.worldPosition(), at) << "a broken motion moves nothing";
 }
 
 TEST_F(CharacterControllerTest, RunningIntoAThinWallStopsThereAtEverySpeed) {

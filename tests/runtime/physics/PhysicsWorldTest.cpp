@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "tests/runtime/physics/PhysicsTestSupport.hpp"
 
@@ -103,6 +104,11 @@ TEST_F(PhysicsWorldTest, RaysSkipIgnoredObjectsLayersAndTriggers) {
         EXPECT_EQ(first->object->name(), c.hits.front()) << c.name;
     }
     EXPECT_FALSE(world().raycast({{-3, 0, 0}, {0, 0, 0}})) << "a zero direction hits nothing";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(world().raycast({{nan, 0, 0}, {1, 0, 0}})) << "a non-finite origin";
+    EXPECT_FALSE(world().raycast({{-3, 0, 0}, {inf, 0, 0}})) << "a non-finite direction";
+    EXPECT_TRUE(world().raycast({{-3, 0, 0}, {1, 0, 0}, inf})) << "an endless ray";
 }
 
 TEST_F(PhysicsWorldTest, SphereOverlapFindsWhatTouchesIt) {
