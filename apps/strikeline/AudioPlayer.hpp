@@ -19,7 +19,8 @@ namespace sl::client {
 
 // Plays the synthesized effects through SDL audio. Each frame, update() looks at the
 // runtime's audio sources: every Play or PlayOneShot since the last look sounds its clip's
-// effect once, at the source's volume. While the runtime's audio is paused nothing new starts
+// effect once, at the source's volume (several plays of one source within a frame sound once,
+// as the last clip asked for). While the runtime's audio is paused nothing new starts
 // and what plays is held. Without an audio device it stays silent (logged once).
 class AudioPlayer {
 public:

@@ -51,6 +51,8 @@ private:
 };
 
 void pushClick(SDL_Window* window, const ScriptedClick& click) {
+    // The system pointer goes there too, for the client's own pages that read it directly.
+    SDL_WarpMouseInWindow(window, click.x, click.y);
     const Uint32 id = SDL_GetWindowID(window);
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;

@@ -242,6 +242,16 @@ TEST_F(ClientScreen, TheDailyChestShowsItsChineseTexts) {
     }
 }
 
+TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
+    // Settings at (814, 60); the client's key-binding button below the panel's other buttons.
+    const Outcome run = play({"--click", "814,660@150", "--click", "640,450@170"}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    // The page's title bar, in the interface's active title colour.
+    EXPECT_GT(p.count(430, 133, 830, 150, {41, 74, 122}, 12), 4000);
+}
+
 TEST(ClientWithoutDisplay, SaysSoInOneLineAndFails) {
     char pattern[] = "/tmp/strikeline-nodisplay-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -1,0 +1,56 @@
+// Frames per second of the desktop client drawing the real main menu at 1280 x 720, with the
+// draw calls of a frame. It needs a display: under Xvfb it measures Mesa's software renderer.
+//   xvfb-run -a -s "-screen 0 1280x720x24" ./build-release/bench/sl_client_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "apps/strikeline-script/Session.hpp"
+#include "apps/strikeline/ClientView.hpp"
+#include "apps/strikeline/KeyBindings.hpp"
+#include "apps/strikeline/Window.hpp"
+#include "game/GameTypes.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/platform/Log.hpp"
+#include "runtime/scene/Content.hpp"
+
+namespace {
+
+using namespace sl;
+
+void BM_MainMenuFrame(benchmark::State& state) {
+    game::registerGameTypes();
+    auto content = loadContent(STRIKELINE_CONTENT_DIR);
+    if (!content) return state.SkipWithError(content.error().c_str());
+    auto window = client::Window::open({1280, 720, false, false, false});
+    if (!window) return state.SkipWithError("needs a display: run under xvfb-run");
+    auto session = script::Session::open(content.value(), std::nullopt, nullptr);
+    if (!session) return state.SkipWithError(session.error().c_str());
+    Runtime& runtime = session.value()->runtime();
+    CaptureLog log;
+    client::KeyBindings bindings(session.value()->store());
+    client::ClientView view(*window.value(), log, bindings, nullptr, nullptr);
+    runtime.launch();
+    while (runtime.activeScene() == nullptr || runtime.activeScene()->name() != "MainMenu") {
+        (void)view.pumpEvents(runtime, false);
+        session.value()->frame(60);
+    }
+    runtime.setDrawHook([&] { view.draw(runtime, 1.0f / 60.0f); });
+    long long drawCalls = 0;
+    for (auto _ : state) {
+        (void)view.pumpEvents(runtime, false);
+        session.value()->frame(60);
+        drawCalls += view.lastFrame().total();
+    }
+    runtime.setDrawHook({});
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = static_cast<double>(drawCalls) /
+                                  static_cast<double>(std::max<long long>(1, state.iterations()));
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
