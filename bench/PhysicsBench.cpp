@@ -10,6 +10,8 @@
 
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/navigation/NavMeshSurface.hpp"
+#include "runtime/physics/CharacterController.hpp"
 #include "runtime/physics/Collider.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
 #include "runtime/physics/Rigidbody.hpp"
@@ -80,6 +82,92 @@ private:
     sl::Runtime runtime_{sl::Services{log_, store_, random_, clock_, device_, host_},
                          sl::SceneCatalogue{}};
 };
+
+// A 100 x 100 yard with a grid of 20 x 20 pillars, a walker in it, and a navigation surface.
+class Yard {
+public:
+    Yard() {
+        level_ = &runtime_.createObject("Level");
+        level_->setActive(false);
+        box({0, -0.5f, 0}, {100, 1, 100});
+        for (int x = 0; x < 20; ++x)
+            for (int z = 0; z < 20; ++z)
+                box({-47.5f + 5.0f * x, 1.5f, -47.5f + 5.0f * z}, {1, 3, 1});
+        surface_ = level_->addComponent<sl::NavMeshSurface>();
+        level_->setActive(true);
+        sl::GameObject& walker = runtime_.createObject("Walker");
+        walker.setActive(false);
+        walker.transform().localPosition = {-45, 0.05f, -45};
+        controller_ = walker.addComponent<sl::CharacterController>();
+        controller_->center = {0, 1, 0};
+        walker.setActive(true);
+        runtime_.frame(kStep);
+    }
+    sl::PhysicsWorld& world() { return sl::PhysicsWorld::of(runtime_); }
+    sl::CharacterController& controller() { return *controller_; }
+    sl::NavMeshSurface& surface() { return *surface_; }
+
+private:
+    void box(const glm::vec3& position, const glm::vec3& size) {
+        sl::GameObject& o = runtime_.createObject("Box", level_);
+        o.transform().localPosition = position;
+        o.addComponent<sl::BoxCollider>()->size = size;
+    }
+
+    QuietLog log_;
+    sl::MemorySettingsStore store_;
+    sl::Random random_;
+    sl::ManualWallClock clock_;
+    sl::RecordingDevice device_{log_};
+    sl::SilentHost host_;
+    sl::Runtime runtime_{sl::Services{log_, store_, random_, clock_, device_, host_},
+                         sl::SceneCatalogue{}};
+    sl::GameObject* level_ = nullptr;
+    sl::NavMeshSurface* surface_ = nullptr;
+    sl::CharacterController* controller_ = nullptr;
+};
+
+// One ray across the yard, as a weapon fires.
+void BM_RaycastAcrossYard(benchmark::State& state) {
+    Yard yard;
+    const sl::RayQuery q{{-50, 1, -46}, {1, 0, 0.05f}, 200};
+    for (auto _ : state) benchmark::DoNotOptimize(yard.world().raycast(q));
+}
+BENCHMARK(BM_RaycastAcrossYard);
+
+// One controller move of a run at 12 units per second with gravity, along the pillars.
+void BM_CharacterMoveInYard(benchmark::State& state) {
+    Yard yard;
+    glm::vec3 velocity{12.0f, -9.81f * kStep, 3.0f};
+    sl::CharacterController& c = yard.controller();
+    for (auto _ : state) {
+        const unsigned flags = c.move(velocity * kStep);
+        // Back and forth across the yard, never out of it.
+        const glm::vec3 at = c.gameObject().worldPosition();
+        if (flags & sl::kCollidedSides) velocity.x = -velocity.x;
+        if (std::abs(at.x) > 45.0f) velocity.x = at.x > 0.0f ? -12.0f : 12.0f;
+        if (std::abs(at.z) > 45.0f) velocity.z = at.z > 0.0f ? -3.0f : 3.0f;
+        benchmark::DoNotOptimize(flags);
+    }
+}
+BENCHMARK(BM_CharacterMoveInYard);
+
+// A path from corner to corner of the yard, around the pillars.
+void BM_NavPathAcrossYard(benchmark::State& state) {
+    Yard yard;
+    std::vector<glm::vec3> corners;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yard.surface().findPath({-45, 0, -45}, {45, 0, 44}, corners));
+    state.counters["corners"] = static_cast<double>(corners.size());
+}
+BENCHMARK(BM_NavPathAcrossYard);
+
+// Building the yard's navigation mesh, as switching its level on does.
+void BM_NavBuildYard(benchmark::State& state) {
+    Yard yard;
+    for (auto _ : state) benchmark::DoNotOptimize(yard.surface().Rebuild());
+}
+BENCHMARK(BM_NavBuildYard)->Unit(benchmark::kMillisecond);
 
 class RawPile {
 public:
