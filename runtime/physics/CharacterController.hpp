@@ -65,7 +65,7 @@ private:
     PhysicsLink link_;
     std::unique_ptr<btCapsuleShape> shape_;
     std::unique_ptr<btCollisionObject> object_;
-    PoseCache pose_;
+    WorldPoseCache pose_;
     bool grounded_ = false;
     float groundHeight_ = 0.0f;  // where the last move stood: the height of the contact
     unsigned flags_ = kCollidedNone;

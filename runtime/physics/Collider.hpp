@@ -69,7 +69,7 @@ private:
     PhysicsLink link_;
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // static or trigger; none when on a body
-    PoseCache pose_;                             // the pose last given to object_
+    WorldPoseCache pose_;                        // the pose last given to object_
 };
 
 // A box of `size` (local units) around `center`.

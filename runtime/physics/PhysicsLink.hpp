@@ -29,4 +29,15 @@ struct PoseCache {
     void take(const GameObject& object);
 };
 
+// An object's world pose as the physics world last read it, for what follows its object
+// (static colliders, triggers, controllers) also when a parent moves.
+struct WorldPoseCache {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool valid = false;
+
+    // Reads the object's world pose; true when it differs from the one read before.
+    bool refresh(const GameObject& object);
+};
+
 }  // namespace sl

@@ -30,6 +30,16 @@ void PoseCache::take(const GameObject& object) {
     parent = object.parent();
 }
 
+bool WorldPoseCache::refresh(const GameObject& object) {
+    const glm::vec3 p = object.worldPosition();
+    const glm::quat q = worldRotation(object);
+    if (valid && p == position && q == rotation) return false;
+    position = p;
+    rotation = q;
+    valid = true;
+    return true;
+}
+
 glm::quat worldRotation(const GameObject& object) {
     glm::quat q = object.transform().localRotation;
     for (const GameObject* p = object.parent(); p; p = p->parent())
@@ -169,12 +179,8 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::syncIn() {
     for (Collider* c : colliders_) {
-        const GameObject& o = c->gameObject();
-        if (c->pose_.matches(o)) continue;
-        c->pose_.take(o);
-        const glm::vec3 offset = c->center * c->worldScale();
-        c->object_->setWorldTransform(worldPose(o) *
-                                      btTransform(btQuaternion::getIdentity(), toBt(offset)));
+        if (!c->pose_.refresh(c->gameObject())) continue;
+        placeShape(*c);
         impl_->world.updateSingleAabb(c->object_.get());
     }
     for (Rigidbody* b : bodies_) {
@@ -187,11 +193,9 @@ void PhysicsWorld::syncIn() {
         impl_->world.updateSingleAabb(b->body_.get());
     }
     for (CharacterController* c : controllers_) {
-        const GameObject& o = c->gameObject();
-        if (c->pose_.matches(o)) continue;
-        c->pose_.take(o);
+        if (!c->pose_.refresh(c->gameObject())) continue;
         c->object_->setWorldTransform(
-            btTransform(btQuaternion::getIdentity(), toBt(o.worldPosition() + c->center)));
+            btTransform(btQuaternion::getIdentity(), toBt(c->pose_.position + c->center)));
         impl_->world.updateSingleAabb(c->object_.get());
     }
 }
@@ -489,12 +493,18 @@ void PhysicsWorld::placeAlone(Collider& c) {
     c.object_->setCollisionFlags(flags);
     // Triggers are tested every step, also against sleeping bodies.
     if (c.isTrigger) c.object_->setActivationState(DISABLE_DEACTIVATION);
-    c.pose_.take(o);
-    c.object_->setWorldTransform(
-        worldPose(o) * btTransform(btQuaternion::getIdentity(), toBt(c.center * c.worldScale())));
+    c.pose_.valid = false;
+    (void)c.pose_.refresh(o);
+    placeShape(c);
     addObject(*c.object_, c.link_, c.layer, c.collisionMask);
     colliders_.push_back(&c);
     if (c.isTrigger) ++triggerCount_;
+}
+
+void PhysicsWorld::placeShape(Collider& c) {
+    const btTransform pose(toBt(c.pose_.rotation), toBt(c.pose_.position));
+    c.object_->setWorldTransform(
+        pose * btTransform(btQuaternion::getIdentity(), toBt(c.center * c.worldScale())));
 }
 
 void PhysicsWorld::takeOut(Collider& c) {
@@ -606,9 +616,10 @@ void PhysicsWorld::attach(CharacterController& c) {
     c.object_->setCollisionShape(c.shape_.get());
     c.object_->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
     c.object_->setActivationState(DISABLE_DEACTIVATION);
-    c.pose_.take(o);
+    c.pose_.valid = false;
+    (void)c.pose_.refresh(o);
     c.object_->setWorldTransform(
-        btTransform(btQuaternion::getIdentity(), toBt(o.worldPosition() + c.center)));
+        btTransform(btQuaternion::getIdentity(), toBt(c.pose_.position + c.center)));
     addObject(*c.object_, c.link_, c.layer, c.collisionMask);
     controllers_.push_back(&c);
 }
@@ -630,16 +641,16 @@ void PhysicsWorld::reshape(CharacterController& c) {
     auto shape = std::make_unique<btCapsuleShape>(radius, std::max(c.height - 2.0f * radius, 0.0f));
     c.object_->setCollisionShape(shape.get());
     c.shape_ = std::move(shape);
-    c.pose_.take(c.gameObject());
+    (void)c.pose_.refresh(c.gameObject());
     c.object_->setWorldTransform(
-        btTransform(btQuaternion::getIdentity(), toBt(c.gameObject().worldPosition() + c.center)));
+        btTransform(btQuaternion::getIdentity(), toBt(c.pose_.position + c.center)));
     addObject(*c.object_, c.link_, c.layer, c.collisionMask);
 }
 
 void PhysicsWorld::moved(CharacterController& c) {
-    c.pose_.take(c.gameObject());
+    (void)c.pose_.refresh(c.gameObject());
     c.object_->setWorldTransform(
-        btTransform(btQuaternion::getIdentity(), toBt(c.gameObject().worldPosition() + c.center)));
+        btTransform(btQuaternion::getIdentity(), toBt(c.pose_.position + c.center)));
     impl_->world.updateSingleAabb(c.object_.get());
 }
 

@@ -120,6 +120,8 @@ private:
     void detach(CharacterController& controller);
     // Puts the collider into the world on its own (static or trigger).
     void placeAlone(Collider& collider);
+    // Gives a collider that is in the world on its own the pose its cache holds.
+    void placeShape(Collider& collider);
     // Takes a collider that is in the world on its own out again.
     void takeOut(Collider& collider);
     // Rebuilds the body from the colliders on its object and its settings.

@@ -159,6 +159,18 @@ TEST_F(PhysicsWorldTest, StaticColliderFollowsItsObjectAtTheNextStep) {
     steps(1);
     EXPECT_FALSE(world().raycast({{-5, 0, 0}, {1, 0, 0}}));
     EXPECT_TRUE(world().raycast({{-5, 10, 0}, {1, 0, 0}}));
+
+    // A collider on a child follows when only its parent moves (a body part of a walker).
+    GameObject& walker = object("Walker");
+    GameObject& head = box("Head", {0, 0, 5}, {0.5f, 0.5f, 0.5f});
+    head.setParent(&walker);
+    walker.transform().localPosition = {3, 0, 0};
+    walker.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    steps(1);
+    const auto hit = world().raycast({{3 + 5, 0, -5}, {0, 0, 1}});  // (0,0,5) turned to (5,0,0)
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Head");
+    EXPECT_FALSE(world().raycast({{0, 0, 0}, {0, 0, 1}, 10}));
 }
 
 // [Triggers]
