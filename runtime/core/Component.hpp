@@ -28,8 +28,8 @@ class SettingsStore;
 // - onPhysicsStep: every fixed step of 0.02 s of scaled time.
 // - onTriggerEnter(other): a collider entered this object's trigger.
 // - onIkPass: after onFrame, on objects whose Animator has IK switched on.
-// Pointer events (press, release, click, drags) reach components that mix in a receiver of
-// runtime/input/PointerHandlers.hpp, in step 3.
+// - pointer events (press, release, click, drags): in step 3, to components that mix in a
+//   receiver of runtime/input/PointerHandlers.hpp.
 // - onDestroy: when destroyed, if onCreate ran.
 // Override hooks as protected (or public), never private: the type table finds from the
 // overrides which per-frame walks a type joins, and a type without onFrame, onPhysicsStep or
