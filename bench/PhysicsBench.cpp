@@ -106,6 +106,7 @@ public:
     sl::PhysicsWorld& world() { return sl::PhysicsWorld::of(runtime_); }
     sl::CharacterController& controller() { return *controller_; }
     sl::NavMeshSurface& surface() { return *surface_; }
+    sl::Runtime& runtime() { return runtime_; }
 
 private:
     void box(const glm::vec3& position, const glm::vec3& size) {
@@ -126,6 +127,14 @@ private:
     sl::NavMeshSurface* surface_ = nullptr;
     sl::CharacterController* controller_ = nullptr;
 };
+
+// A frame with one physics step of the yard: 401 static colliders checked for moves, nothing
+// simulated.
+void BM_PhysicsStepStaticYard(benchmark::State& state) {
+    Yard yard;
+    for (auto _ : state) yard.runtime().frame(kStep);
+}
+BENCHMARK(BM_PhysicsStepStaticYard);
 
 // One ray across the yard, as a weapon fires.
 void BM_RaycastAcrossYard(benchmark::State& state) {

@@ -17,8 +17,8 @@ class PhysicsWorld;
 // A simulated body: moves its object under gravity, forces and collisions. Its shape is the
 // non-trigger colliders on the same object (a body without one falls but touches nothing).
 // May be added while the level runs; its fields copy with templates like any component's.
-// Moving the object from outside teleports the body at the next physics step, keeping its
-// velocity.
+// Moving the object itself from outside teleports the body at the next physics step, keeping
+// its velocity; a parent's move does not carry the body along.
 class Rigidbody : public Component {
 public:
     static constexpr std::string_view kTypeName = "Rigidbody";
