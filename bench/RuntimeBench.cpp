@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string_view>
+#include <vector>
 
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
@@ -116,5 +117,48 @@ void BM_FrameOfRoutinesWaitingNextFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameOfRoutinesWaitingNextFrame)->Arg(100)->Arg(1000)->Arg(10000);
+
+}  // namespace
+
+namespace {
+
+// Weak references: reading a thousand live targets, copying them, and objects made and
+// destroyed (each gets its liveness record). Items: references read or copied, objects made.
+void BM_RefGet(benchmark::State& state) {
+    World<BenchStepless> world(1000);
+    std::vector<sl::Ref<sl::Component>> refs;
+    for (sl::Component* c : world.runtime().components()) refs.emplace_back(c);
+    for (auto _ : state) {
+        int live = 0;
+        for (const auto& r : refs) live += r ? 1 : 0;
+        benchmark::DoNotOptimize(live);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(refs.size()));
+}
+BENCHMARK(BM_RefGet);
+
+void BM_RefCopy(benchmark::State& state) {
+    World<BenchStepless> world(1000);
+    std::vector<sl::Ref<sl::Component>> refs;
+    for (sl::Component* c : world.runtime().components()) refs.emplace_back(c);
+    std::vector<sl::Ref<sl::Component>> copies(refs.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < refs.size(); ++i) copies[i] = refs[i];
+        benchmark::DoNotOptimize(copies.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(refs.size()));
+}
+BENCHMARK(BM_RefCopy);
+
+void BM_ObjectMadeAndDestroyed(benchmark::State& state) {
+    World<BenchStepless> world(0);
+    sl::Runtime& rt = world.runtime();
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) rt.destroy(rt.createObject("o"));
+        rt.frame(kDt);
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_ObjectMadeAndDestroyed);
 
 }  // namespace

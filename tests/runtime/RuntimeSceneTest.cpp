@@ -419,6 +419,30 @@ TEST_F(RuntimeSceneTest, CopyOfASwitchedOffObjectAtAPoseStartsSwitchedOff) {
                                     "Barrel.onEnable@0"));
 }
 
+// A reference remembers which object it named: one made later in the same place (memory or
+// liveness record) does not revive it.
+TEST_F(RuntimeSceneTest, ReferenceToADestroyedObjectStaysNoneWhenItsPlaceIsReused) {
+    start();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        GameObject& first = object("First");
+        const Ref<GameObject> firstRef(&first);
+        const Ref<RtProbe> probeRef(&probe(first));
+        rt().destroy(first);
+        frames(1);
+        EXPECT_FALSE(firstRef);
+        EXPECT_FALSE(probeRef);
+        GameObject& second = object("Second");
+        const Ref<RtProbe> secondProbe(&probe(second));
+        EXPECT_FALSE(firstRef) << "the next object takes the freed place";
+        EXPECT_FALSE(probeRef);
+        EXPECT_TRUE(secondProbe);
+        EXPECT_EQ(Ref<GameObject>(&second).get(), &second);
+        rt().destroy(second);
+        frames(1);
+    }
+}
+
 TEST_F(RuntimeSceneTest, InstanceIdsAreUniqueAndNeverReused) {
     scenes.add("Crowd", [](Runtime& rt, Scene&) {
         for (int i = 0; i < 3; ++i) probe(rt.createObject(fmt::format("Member{}", i)));
