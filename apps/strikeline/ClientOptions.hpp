@@ -47,6 +47,6 @@ struct ParsedCommandLine {
 inline constexpr const char* kVersion = "0.1.0";
 inline constexpr const char* kDefaultAgeText = "This game is suitable for players aged 12 and up.";
 
-ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+[[nodiscard]] ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 
 }  // namespace sl::client

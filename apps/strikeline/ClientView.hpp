@@ -61,7 +61,7 @@ public:
     const std::string& screenshotError() const { return screenshotError_; }
     bool screenshotWritten() const { return screenshotWritten_; }
     const FrameStats& lastFrame() const { return stats_; }
-    // True when a busy indicator was asked for in the scene that is showing.
+    // Whether the busy indicator (a spinner) shows: one was asked for in the showing scene.
     void setBusy(bool busy) { busy_ = busy; }
 
 private:

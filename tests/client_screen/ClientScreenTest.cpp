@@ -154,6 +154,15 @@ protected:
     fs::path dir;
 };
 
+TEST_F(ClientScreen, TheSplashTurnsTheBusySpinner) {
+    const Outcome run = play({}, 40);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    EXPECT_GT(p.count(590, 490, 690, 590, kGold, 60), 80) << "the spinner's dots";
+    EXPECT_GT(p.count(420, 280, 860, 360, kGold, 40), 2000) << "the splash's title";
+}
+
 TEST_F(ClientScreen, TheMainMenuIsDrawnAsItsSceneLaysItOut) {
     const Outcome run = play({}, 200);
     ASSERT_EQ(run.status, 0) << run.err;
