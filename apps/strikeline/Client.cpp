@@ -1,6 +1,7 @@
 #include "apps/strikeline/Client.hpp"
 
 #include <chrono>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -207,9 +208,15 @@ int runClient(const ClientOptions& options) {
         return 3;
     }
     StderrLog log;
-    return options.script
-               ? runScriptInWindow(options, commands, content.value(), *window.value(), log)
-               : runGame(options, content.value(), *window.value(), log);
+    try {
+        return options.script
+                   ? runScriptInWindow(options, commands, content.value(), *window.value(), log)
+                   : runGame(options, content.value(), *window.value(), log);
+    } catch (const std::exception& e) {
+        // A driver that cannot build the client's shaders: said plainly, never a crash.
+        std::cerr << "strikeline: the window cannot draw the game: " << e.what() << '\n';
+        return 4;
+    }
 }
 
 }  // namespace sl::client

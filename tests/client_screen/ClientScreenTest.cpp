@@ -224,13 +224,15 @@ TEST_F(ClientScreen, TheDailyChestShowsItsChineseTexts) {
     struct Case {
         const char* name;
         const char* setup;  // session-script lines run on the open daily-bonus page
+        int ink;            // white pixels at least: the text with its Chinese glyphs drawn
     };
     const Case cases[] = {
-        {"ready (准备就绪!)", ""},
+        {"ready (准备就绪!)", "", 600},
         {"waiting (0时 00分 05秒)",
          "set DailyReward.MsToWait float 5000\ncall DailyReward.ChestClick\n"
          "call MainMenuUI.DailyBonusPan\nframes 2\n"
-         "expect DailyReward.ChestTimer.text \"0时 00分 05秒\"\n"},
+         "expect DailyReward.ChestTimer.text \"0时 00分 05秒\"\n",
+         750},
     };
     for (const Case& c : cases) {
         const fs::path script = dir / "chest.play";
@@ -245,9 +247,10 @@ TEST_F(ClientScreen, TheDailyChestShowsItsChineseTexts) {
         EXPECT_EQ(run.err.find("no typeface found"), std::string::npos) << run.err;
         const Picture p(shot());
         ASSERT_TRUE(p.ok()) << c.name;
-        // ChestTimer: (640, 225), 520 x 50 in canvas pixels. Chinese glyphs are dense: far
-        // more ink than the fallback marks drawn for missing glyphs.
-        EXPECT_GT(p.count(380, 470, 900, 520, kWhite, 80), 500) << c.name;
+        // ChestTimer: (640, 225), 520 x 50 in canvas pixels. Chinese glyphs are dense: about
+        // 850 and 940 pixels of ink here, where the "?" drawn for a missing glyph leaves about
+        // 230 for "????!" and 450 for "0? 00? 05?".
+        EXPECT_GT(p.count(380, 470, 900, 520, kWhite, 80), c.ink) << c.name;
     }
 }
 
