@@ -88,18 +88,6 @@ GLuint compile(GLenum kind, const char* source) {
     return shader;
 }
 
-// The view of a camera looking along its +Z with +Y up and +X to the right.
-glm::mat4 viewOf(const GameObject& camera) {
-    const glm::mat4 world = camera.worldMatrix();
-    const glm::vec3 position(world[3]);
-    const glm::vec3 forward = glm::normalize(glm::vec3(world[2]));
-    const glm::vec3 up = glm::normalize(glm::vec3(world[1]));
-    // lookAt looks down -Z with +X to the right; mirroring X keeps +X on the right while
-    // looking along the camera's +Z.
-    return glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
-           glm::lookAt(position, position + forward, up);
-}
-
 float unitHash(std::uint32_t x) {
     x ^= x >> 16;
     x *= 0x7feb352du;
@@ -110,6 +98,16 @@ float unitHash(std::uint32_t x) {
 }
 
 }  // namespace
+
+glm::mat4 cameraView(const glm::mat4& world) {
+    const glm::vec3 position(world[3]);
+    const glm::vec3 forward = glm::normalize(glm::vec3(world[2]));
+    const glm::vec3 up = glm::normalize(glm::vec3(world[1]));
+    // lookAt looks down -Z with +X to the right; mirroring X keeps +X on the right while
+    // looking along the camera's +Z.
+    return glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
+           glm::lookAt(position, position + forward, up);
+}
 
 struct SceneRenderer::Lighting {
     glm::vec3 direction{0.3f, -0.8f, 0.5f};  // the way the light travels
@@ -248,7 +246,7 @@ int SceneRenderer::drawFrom(const Camera& camera, const Lighting& lighting, floa
     const float nearPlane = std::max(0.01f, camera.nearClipPlane);
     const float farPlane = std::max(nearPlane + 0.01f, camera.farClipPlane);
     const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
-    const glm::mat4 view = viewOf(camera.gameObject());
+    const glm::mat4 view = cameraView(camera.gameObject().worldMatrix());
     const glm::mat4 viewProj = glm::perspective(fov, aspect, nearPlane, farPlane) * view;
     const glm::vec3 eye(camera.gameObject().worldMatrix()[3]);
 

@@ -17,6 +17,10 @@ class ParticleSystem;
 
 namespace sl::client {
 
+// The view matrix of a camera whose object has the world matrix `world`: it looks along the
+// object's +Z with +Y up and +X to the right of the picture. Scale is ignored.
+glm::mat4 cameraView(const glm::mat4& world);
+
 // A rectangle of the window's framebuffer in GL pixels (origin bottom left).
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
