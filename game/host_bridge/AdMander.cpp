@@ -9,6 +9,7 @@
 
 #include "game/profile/KeepFirst.hpp"
 #include "game/profile/SingleInstance.hpp"
+#include "kit/KitHooks.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
@@ -113,6 +114,14 @@ void AdMander::describe(sl::TypeTable<AdMander>& t) {
 // finds survivors first, so the live bridge receives the call-backs.
 void AdMander::onCreate() {
     keepFirst(shared(runtime()).Instance, *this, Keep::AcrossSceneLoads);
+    // The kit's parts (the player's health offer) ask for videos through this hook; it
+    // reaches whichever bridge is live when they ask.
+    kit::kitHooks(runtime()).showReward = [&rt = runtime()](sl::GameObject& target,
+                                                            const std::string& method,
+                                                            const std::string& typeName) {
+        if (AdMander* bridge = Instance(rt, "ShowReward"))
+            bridge->ShowReward(method, typeName, target);
+    };
     send(kGetName, {gameObject().name()});
 }
 

@@ -92,6 +92,14 @@ bool InputQueue::pointerUp(int pointer) {
     return true;
 }
 
+void InputQueue::latchKeyPress(int code) {
+    apply(Event(Event::Kind::KeyPress, code));
+}
+
+void InputQueue::latchKeyRelease(int code) {
+    apply(Event(Event::Kind::KeyRelease, code));
+}
+
 void InputQueue::look(glm::vec2 delta) {
     if (!finite(delta)) return;
     queued_.emplace_back(Event::Kind::Look, 0, delta);

@@ -37,6 +37,12 @@ public:
     void releaseKey(int code);
     // Down and up within one frame: a keystroke.
     void tapKey(int code);
+    // The key goes down / up in the latched state at once, not at the next latch: for a touch
+    // control that receives its pointer event in step 3 and stands for a key, so that the key
+    // went down (or up) in this same frame for every reader of key state. Between frames it
+    // changes the state the next latch starts from.
+    void latchKeyPress(int code);
+    void latchKeyRelease(int code);
 
     // Pointer `pointer` goes down at `at` (a pointer already down is released first), moves to
     // `to` (held or not), goes up where it is.

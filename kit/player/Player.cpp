@@ -1,0 +1,214 @@
+#include "kit/player/Player.hpp"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+
+#include "kit/KitHooks.hpp"
+#include "kit/controls/PlayerActions.hpp"
+#include "kit/controls/TouchJoystick.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/physics/CharacterController.hpp"
+#include "runtime/platform/Log.hpp"
+#include "runtime/store/SettingsStore.hpp"
+#include "runtime/ui/Image.hpp"
+#include "runtime/ui/Text.hpp"
+
+namespace kit {
+
+PlayerShared& Player::shared(sl::Runtime& runtime) {
+    return runtime.shared<PlayerShared>();
+}
+
+Player* Player::instance(sl::Runtime& runtime) {
+    return shared(runtime).instance.get();
+}
+
+sl::CharacterController* Player::controller() const {
+    return getComponent<sl::CharacterController>();
+}
+
+void Player::onFirstFrame() {
+    TemporaryHealth = hitPoints;
+    shared(runtime()).instance = this;
+    if (const sl::CharacterController* c = controller()) standHeight_ = c->height;
+    // The yaw the scene gave the object: the heading of its forward axis.
+    const glm::vec3 forward = gameObject().transform().localRotation * glm::vec3(0, 0, 1);
+    yaw_ = glm::degrees(std::atan2(forward.x, forward.z));
+}
+
+void Player::onFrame() {
+    rulesBeforeFrame();
+    updateSlowMotion();
+    sl::Input& input = runtime().input();
+    const bool playing = !dead_ && runtime().timeScale() > 0.0f;
+    input.setPointerLocked(capturePointer && playing);
+    if (dead_) return dyingFrame();
+    look();
+    move(runtime().time().deltaTime);
+}
+
+void Player::onDisable() {
+    if (capturePointer) runtime().input().setPointerLocked(false);
+}
+
+void Player::rulesBeforeFrame() {
+    if (sl::Text* text = TotalHealthLefts.get())
+        text->text = std::to_string(store().getInt("GiveHealth"));
+    if (hitPoints < 1.0f) {
+        if (const auto& gameOver = kitHooks(runtime()).gameOver) gameOver();
+        dead_ = true;
+    }
+    if (hitPoints <= kLowHealth && !isResumeToPl) {
+        sl::setActive(HealthRewardPanel, true);
+        runtime().setTimeScale(0.0f);
+    }
+}
+
+void Player::dyingFrame() {
+    fadeElapsed_ += runtime().time().deltaTime;
+    const float progress = fadeSeconds > 0.0f ? std::min(fadeElapsed_ / fadeSeconds, 1.0f) : 1.0f;
+    if (sl::Image* image = fade.get()) {
+        image->gameObject().setActive(true);
+        image->color.a = progress;
+    }
+    if (progress < 1.0f || restartRequested_) return;
+    restartRequested_ = true;
+    runtime().loadScene(runtime().activeScene()->name());
+}
+
+void Player::look() {
+    const glm::vec2 delta = runtime().input().lookDelta();
+    yaw_ = std::remainder(yaw_ + delta.x * lookSensitivity, 360.0f);
+    pitch_ = std::clamp(pitch_ + delta.y * lookSensitivity, -pitchLimit, pitchLimit);
+    gameObject().transform().localRotation = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));
+    if (sl::GameObject* view = camera.get())
+        view->transform().localRotation = glm::angleAxis(glm::radians(-pitch_), glm::vec3(1, 0, 0));
+}
+
+void Player::move(float dt) {
+    sl::CharacterController* body = controller();
+    if (!body || dt <= 0.0f) return;
+    const sl::Input& input = runtime().input();
+    if (input.keyDown(actionKeys(PlayerAction::Crouch).key)) setCrouched(!crouched_);
+
+    glm::vec2 axes(0.0f);  // x right, y forward
+    if (input.keyHeld(kMoveForwardKey)) axes.y += 1.0f;
+    if (input.keyHeld(kMoveBackKey)) axes.y -= 1.0f;
+    if (input.keyHeld(kMoveRightKey)) axes.x += 1.0f;
+    if (input.keyHeld(kMoveLeftKey)) axes.x -= 1.0f;
+    if (const TouchJoystick* stick = joystick.get()) axes += stick->axes();
+    if (const float length = glm::length(axes); length > 1.0f) axes /= length;
+
+    const ActionKeys& run = actionKeys(PlayerAction::Run);
+    const bool running = input.keyHeld(run.key) || input.keyHeld(run.altKey);
+    const float speed = crouched_ ? crouchSpeed : running ? runSpeed : walkSpeed;
+    const glm::quat heading = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));
+    const glm::vec3 forward = heading * glm::vec3(0, 0, 1);
+    const glm::vec3 right = heading * glm::vec3(1, 0, 0);
+    glm::vec3 motion = (forward * axes.y + right * axes.x) * speed * dt;
+
+    if (body->isGrounded()) {
+        verticalSpeed_ = -1.0f;  // keeps it pressed to the ground, down slopes too
+        if (input.keyDown(actionKeys(PlayerAction::Jump).key)) {
+            if (crouched_) setCrouched(false);
+            verticalSpeed_ = jumpSpeed;
+        }
+    }
+    verticalSpeed_ -= gravity * dt;
+    motion.y += verticalSpeed_ * dt;
+    const unsigned touched = body->move(motion);
+    if ((touched & sl::kCollidedAbove) && verticalSpeed_ > 0.0f) verticalSpeed_ = 0.0f;
+}
+
+void Player::setCrouched(bool crouched) {
+    sl::CharacterController* body = controller();
+    if (!body || crouched == crouched_) return;
+    crouched_ = crouched;
+    body->height = crouched ? std::min(crouchHeight, standHeight_) : standHeight_;
+    body->applySettings();
+}
+
+void Player::ApplyDamage(float amount) {
+    if (!std::isfinite(amount) || amount <= 0.0f) return;
+    hitPoints -= amount;
+}
+
+void Player::GiveHealth() {
+    if (hitPoints >= TemporaryHealth) return;
+    const int packs = store().getInt("GiveHealth");
+    if (packs < 1) return;
+    hitPoints = TemporaryHealth;
+    store().setInt("GiveHealth", packs - 1);
+}
+
+void Player::GiveHealthAfterAdd() {
+    const auto& showReward = kitHooks(runtime()).showReward;
+    if (!showReward) {
+        log().write("Player: no host bridge is registered; the health video is not requested");
+        return;
+    }
+    showReward(gameObject(), "GiveHealthCallBack", std::string(kTypeName));
+}
+
+void Player::GiveHealthCallBack() {
+    if (Player* player = instance(runtime())) player->IncreaseHealth();
+}
+
+void Player::IncreaseHealth() {
+    runtime().setTimeScale(1.0f);
+    hitPoints = TemporaryHealth;
+    sl::setActive(HealthRewardPanel, false);
+}
+
+void Player::ResumeToPlay() {
+    runtime().setTimeScale(1.0f);
+    isResumeToPl = true;
+    sl::setActive(HealthRewardPanel, false);
+}
+
+void Player::StartSlowMotion() {
+    if (runtime().timeScale() <= 0.0f) return;
+    runtime().setTimeScale(slowMotionScale);
+    slowMotionEnd_ = runtime().time().unscaledTime + slowMotionSeconds;
+}
+
+void Player::updateSlowMotion() {
+    if (slowMotionEnd_ < 0.0 || runtime().time().unscaledTime < slowMotionEnd_) return;
+    slowMotionEnd_ = -1.0;
+    if (runtime().timeScale() == slowMotionScale) runtime().setTimeScale(1.0f);
+}
+
+void Player::describe(sl::TypeTable<Player>& t) {
+    t.fields<float>({{"hitPoints", &Player::hitPoints},
+                     {"walkSpeed", &Player::walkSpeed},
+                     {"runSpeed", &Player::runSpeed},
+                     {"crouchSpeed", &Player::crouchSpeed},
+                     {"crouchHeight", &Player::crouchHeight},
+                     {"jumpSpeed", &Player::jumpSpeed},
+                     {"gravity", &Player::gravity},
+                     {"lookSensitivity", &Player::lookSensitivity},
+                     {"pitchLimit", &Player::pitchLimit},
+                     {"fadeSeconds", &Player::fadeSeconds},
+                     {"slowMotionScale", &Player::slowMotionScale},
+                     {"slowMotionSeconds", &Player::slowMotionSeconds},
+                     {"TemporaryHealth", &Player::TemporaryHealth}});
+    t.field("capturePointer", &Player::capturePointer);
+    t.field("camera", &Player::camera, sl::kRequired);
+    t.field("joystick", &Player::joystick);
+    t.field("TotalHealthLefts", &Player::TotalHealthLefts);
+    t.field("HealthRewardPanel", &Player::HealthRewardPanel);
+    t.field("fade", &Player::fade);
+    t.field("isResumeToPl", &Player::isResumeToPl);
+    t.operation("ApplyDamage", &Player::ApplyDamage);
+    t.operations({{"GiveHealth", &Player::GiveHealth},
+                  {"GiveHealthAfterAdd", &Player::GiveHealthAfterAdd},
+                  {"GiveHealthCallBack", &Player::GiveHealthCallBack},
+                  {"IncreaseHealth", &Player::IncreaseHealth},
+                  {"ResumeToPlay", &Player::ResumeToPlay},
+                  {"StartSlowMotion", &Player::StartSlowMotion}});
+    t.classField("instance", &PlayerShared::instance);
+}
+
+}  // namespace kit

@@ -1,0 +1,219 @@
+#include "kit/weapons/Weapon.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "kit/combat/Damage.hpp"
+#include "kit/controls/PlayerActions.hpp"
+#include "kit/weapons/WeaponHolder.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/models/Camera.hpp"
+#include "runtime/physics/PhysicsWorld.hpp"
+#include "runtime/physics/Rigidbody.hpp"
+#include "runtime/platform/Random.hpp"
+#include "runtime/store/SettingsStore.hpp"
+
+namespace kit {
+
+namespace {
+
+struct Aim {
+    glm::vec3 origin;
+    glm::vec3 forward;
+    glm::vec3 right;
+    glm::vec3 up;
+};
+
+Aim aimOf(const sl::GameObject& view) {
+    const glm::mat4 m = view.worldMatrix();
+    return {glm::vec3(m[3]), glm::normalize(glm::vec3(m[2])), glm::normalize(glm::vec3(m[0])),
+            glm::normalize(glm::vec3(m[1]))};
+}
+
+sl::GameObject& rootOf(sl::GameObject& object) {
+    sl::GameObject* o = &object;
+    while (o->parent()) o = o->parent();
+    return *o;
+}
+
+}  // namespace
+
+WeaponShared& Weapon::shared(sl::Runtime& runtime) {
+    return runtime.shared<WeaponShared>();
+}
+
+Weapon* Weapon::instance(sl::Runtime& runtime) {
+    return shared(runtime).instance.get();
+}
+
+WeaponHolder* Weapon::holder() const {
+    for (sl::GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (auto* h = o->getComponent<WeaponHolder>()) return h;
+    return nullptr;
+}
+
+void Weapon::onFirstFrame() {
+    shared(runtime()).instance = this;
+}
+
+void Weapon::onDisable() {
+    reloadEnd_ = -1.0;
+    sl::setActive(muzzleFlash, false);
+    if (WeaponHolder* h = holder(); h && zoomed_) setZoom(*h, false);
+}
+
+void Weapon::onFrame() {
+    bulletsRule();
+    WeaponHolder* h = holder();
+    if (!h) return;
+    if (isGreande)
+        grenadeFrame(*h);
+    else
+        gunFrame(*h);
+}
+
+void Weapon::bulletsRule() {
+    sl::SettingsStore& s = store();
+    if (s.getInt("GiveBullets1") != 0) {
+        s.setInt("GiveBullets", s.getInt("GiveBullets") + reserveAmmo);
+        s.setInt("GiveBullets1", 0);
+        s.setInt("NewBullets", 1);
+    } else if (!isGreande && s.getInt("NewBullets") == 1) {
+        reserveAmmo = s.getInt("GiveBullets");
+    }
+}
+
+void Weapon::gunFrame(WeaponHolder& holder) {
+    const double now = runtime().time().scaledTime;
+    if (flashEnd_ >= 0.0 && now >= flashEnd_) {
+        flashEnd_ = -1.0;
+        sl::setActive(muzzleFlash, false);
+    }
+    if (reloading() && now >= reloadEnd_) finishReload();
+    if (holder.current() != this) return;
+    const bool act = holder.canAct() && !holder.isThrowing;
+    const sl::Input& input = runtime().input();
+    setZoom(holder, act && input.keyHeld(actionKeys(PlayerAction::Zoom).key));
+    if (!act) return;
+    if (input.keyDown(actionKeys(PlayerAction::Reload).key)) Reload();
+    const int fireKey = actionKeys(PlayerAction::Fire).key;
+    const bool trigger = automatic ? input.keyHeld(fireKey) : input.keyDown(fireKey);
+    if (!trigger || reloading() || now < nextShot_) return;
+    if (magazine <= 0) return Reload();
+    fire(holder);
+    nextShot_ = now + (fireRate > 0.0f ? 1.0 / fireRate : 0.0);
+}
+
+void Weapon::fire(WeaponHolder& holder) {
+    --magazine;
+    ++shotsFired_;
+    if (sl::GameObject* flash = muzzleFlash.get()) {
+        flash->setActive(true);
+        flashEnd_ = runtime().time().scaledTime + flashSeconds;
+    }
+    sl::GameObject* view = holder.aim();
+    if (!view) return;
+    const Aim aim = aimOf(*view);
+    sl::Random& random = runtime().random();
+    const float tanSpread = std::tan(glm::radians(std::clamp(spread, 0.0f, 45.0f)));
+    sl::RayQuery ray;
+    ray.origin = aim.origin;
+    ray.maxDistance = range;
+    ray.ignore = &rootOf(holder.gameObject());
+    for (int i = 0; i < std::max(pellets, 1); ++i) {
+        const float dx = tanSpread > 0.0f ? random.range(-tanSpread, tanSpread) : 0.0f;
+        const float dy = tanSpread > 0.0f ? random.range(-tanSpread, tanSpread) : 0.0f;
+        ray.direction = aim.forward + aim.right * dx + aim.up * dy;
+        const std::optional<sl::RayHit> hit = sl::PhysicsWorld::of(runtime()).raycast(ray);
+        if (!hit) continue;
+        const glm::vec3 point = hit->point;
+        const glm::vec3 normal = hit->normal;
+        (void)applyShotDamage(*hit->object, damage);
+        if (!hitMark.name.empty()) (void)runtime().instantiate(hitMark, point + normal * 0.01f);
+    }
+}
+
+void Weapon::Reload() {
+    if (isGreande || reloading() || magazine >= magazineSize || reserveAmmo <= 0) return;
+    reloadEnd_ = runtime().time().scaledTime + reloadTime;
+}
+
+void Weapon::finishReload() {
+    reloadEnd_ = -1.0;
+    const int taken = std::min(magazineSize - magazine, reserveAmmo);
+    if (taken <= 0) return;
+    magazine += taken;
+    reserveAmmo -= taken;
+}
+
+void Weapon::setZoom(WeaponHolder& holder, bool zoomed) {
+    if (zoomed == zoomed_ || zoomFieldOfView <= 0.0f) return;
+    sl::GameObject* view = holder.aim();
+    sl::Camera* camera = view ? view->getComponent<sl::Camera>() : nullptr;
+    if (!camera) return;
+    zoomed_ = zoomed;
+    if (zoomed) {
+        unzoomedFieldOfView_ = camera->fieldOfView;
+        camera->fieldOfView = zoomFieldOfView;
+    } else {
+        camera->fieldOfView = unzoomedFieldOfView_;
+    }
+}
+
+void Weapon::grenadeFrame(WeaponHolder& holder) {
+    if (!holder.isThrowing || holder.grenadeThrown) return;
+    if (runtime().time().scaledTime < holder.releaseTime) return;
+    releaseThrow(holder);
+}
+
+void Weapon::releaseThrow(WeaponHolder& holder) {
+    if (magazine > 0)
+        --magazine;
+    else
+        --reserveAmmo;
+    if (magazine <= 0 && reserveAmmo > 0) {
+        ++magazine;
+        --reserveAmmo;
+    }
+    ++shotsFired_;
+    if (holder.isThrowing && weaponNumber == holder.grenadeWeaponNumber) {
+        store().setInt("grenade", store().getInt("grenade") - 1);
+        holder.grenadeThrown = true;
+    }
+    sl::GameObject* view = holder.aim();
+    if (!view || projectile.name.empty()) return;
+    const Aim aim = aimOf(*view);
+    sl::GameObject* thrown = runtime().instantiate(projectile, aim.origin + aim.forward * 0.6f);
+    if (!thrown) return;
+    if (auto* body = thrown->getComponent<sl::Rigidbody>())
+        body->setVelocity(aim.forward * throwSpeed + aim.up * (throwSpeed * 0.25f));
+}
+
+void Weapon::describe(sl::TypeTable<Weapon>& t) {
+    t.fields<int>({{"reserveAmmo", &Weapon::reserveAmmo},
+                   {"magazine", &Weapon::magazine},
+                   {"magazineSize", &Weapon::magazineSize},
+                   {"weaponNumber", &Weapon::weaponNumber},
+                   {"pellets", &Weapon::pellets}});
+    t.fields<bool>({{"owned", &Weapon::owned},
+                    {"isGreande", &Weapon::isGreande},
+                    {"automatic", &Weapon::automatic}});
+    t.fields<float>({{"fireRate", &Weapon::fireRate},
+                     {"damage", &Weapon::damage},
+                     {"range", &Weapon::range},
+                     {"spread", &Weapon::spread},
+                     {"reloadTime", &Weapon::reloadTime},
+                     {"zoomFieldOfView", &Weapon::zoomFieldOfView},
+                     {"throwSpeed", &Weapon::throwSpeed},
+                     {"flashSeconds", &Weapon::flashSeconds}});
+    t.field("muzzleFlash", &Weapon::muzzleFlash);
+    t.fields<sl::TemplateRef>({{"hitMark", &Weapon::hitMark},
+                               {"projectile", &Weapon::projectile},
+                               {"dropTemplate", &Weapon::dropTemplate}});
+    t.operation("Reload", &Weapon::Reload);
+    t.classField("instance", &WeaponShared::instance);
+}
+
+}  // namespace kit
