@@ -80,8 +80,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--video-fails", o.videoFails, "every rewarded video is unavailable");
     app.add_option("--script", script, "run a session script inside the window");
     app.add_option("--screenshot", screenshot,
-                   "write the drawn frame to this PNG file (after --frames, or at the end of "
-                   "--script) and exit");
+                   "write the drawn frame to this PNG file (after --frames, or where --script "
+                   "ends, passed or not) and exit");
     app.add_option("--frames", o.frames, "stop after this many frames, each 1/60 s of game time")
         ->check(CLI::Range(1, 10'000'000));
     app.add_option("--click", clicks,

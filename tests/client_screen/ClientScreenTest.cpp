@@ -254,6 +254,17 @@ TEST_F(ClientScreen, TheDailyChestShowsItsChineseTexts) {
     }
 }
 
+TEST_F(ClientScreen, AScriptInTheWindowEndsWithItsOutcome) {
+    const fs::path script = dir / "fails.play";
+    std::ofstream(script) << "launch\nwait 2.5\nexpect store score int 12345\n";
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                   script.string(), "--screenshot", shot().string()},
+                                  dir);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("fails.play:3:"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(shot())) << "the picture shows where the script stopped";
+}
+
 TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
     // Settings at (814, 60); the client's key-binding button below the panel's other buttons.
     const Outcome run = play({"--click", "814,660@150", "--click", "640,450@170"}, 200);
