@@ -61,6 +61,9 @@ Result<std::unique_ptr<NavMesh>> NavMesh::build(std::span<const glm::vec3> verti
     for (int i : triangles)
         if (i < 0 || static_cast<std::size_t>(i) >= vertices.size())
             return failed(fmt::format("triangle index {} out of range", i));
+    for (const glm::vec3& v : vertices)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return failed("a vertex is not finite");
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) ||
         s.agentRadius < 0.0f || s.agentMaxClimb < 0.0f)
         return failed("cell sizes and the agent's height must be above 0");

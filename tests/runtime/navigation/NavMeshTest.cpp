@@ -98,5 +98,32 @@ TEST_F(NavMeshTest, MalformedTrianglesAreAnError) {
     }
 }
 
+TEST_F(NavMeshTest, DegenerateGeometryIsAnErrorNeverACrash) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec3> vertices;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a wall only", {{0, 0, 0}, {0, 3, 0}, {0, 0, 5}}, "no horizontal extent"},
+        {"a steep roof only",
+         {{0, 0, 0}, {1, 5, 0}, {0, 0, 5}},
+         "nothing in the geometry is walkable"},
+        {"smaller than a cell", {{0, 0, 0}, {0.05f, 0, 0}, {0, 0, 0.05f}}, "no horizontal extent"},
+        {"too small to stand on",
+         {{0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}},
+         "nothing in the geometry is walkable"},
+        {"a continent", {{-1e6f, 0, -1e6f}, {1e6f, 0, -1e6f}, {0, 0, 1e6f}}, "too large"},
+        {"not a number", {{0, 0, 0}, {std::nanf(""), 0, 0}, {0, 0, 1}}, "not finite"},
+    };
+    const std::vector<int> triangle{0, 1, 2};
+    for (const Case& c : cases) {
+        auto built = NavMesh::build(c.vertices, triangle, {});
+        ASSERT_FALSE(built.ok()) << c.name;
+        EXPECT_NE(built.error().find(c.error), std::string::npos)
+            << c.name << ": " << built.error();
+    }
+}
+
 }  // namespace
 }  // namespace sl::rt_test
