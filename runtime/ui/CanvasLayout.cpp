@@ -1,6 +1,7 @@
 #include "runtime/ui/CanvasLayout.hpp"
 
 #include <algorithm>
+#include <glm/mat4x4.hpp>
 
 #include "runtime/core/Runtime.hpp"
 #include "runtime/ui/Canvas.hpp"
@@ -19,13 +20,8 @@ struct Frame {
 struct Pending {
     GameObject* object;
     Frame parent;
+    glm::mat4 parentWorld;  // the parent's world matrix: one product per object, not per level
 };
-
-bool underAnotherCanvas(const GameObject& object) {
-    for (const GameObject* at = object.parent(); at; at = at->parent())
-        if (at->getComponent<Canvas>()) return true;
-    return false;
-}
 
 // Every edge keeps its distance to its anchor point of the parent: the reference rectangle
 // moves by what the anchor moved when the parent went from its reference layout to now.
@@ -45,14 +41,25 @@ Frame place(const RectTransform& rect, glm::vec2 pivotAt, const Frame& parent) {
 void layoutCanvases(const Runtime& runtime, std::vector<CanvasRect>& out, LayoutScope scope) {
     out.clear();
     const bool all = scope == LayoutScope::All;
-    const TypeInfo& canvasType = typeOf<Canvas>();
+    // Canvases are found by walking the scenes (survivors first, as finding does) down to the
+    // first Canvas on each branch; switched-off branches are skipped unless all are asked for.
     thread_local std::vector<const Canvas*> canvases;
+    thread_local std::vector<const GameObject*> search;
     canvases.clear();
-    for (Component* c : runtime.components()) {
-        if (&c->type() != &canvasType) continue;
-        if (!all && !c->gameObject().activeInHierarchy()) continue;
-        if (underAnotherCanvas(c->gameObject())) continue;
-        canvases.push_back(static_cast<const Canvas*>(c));
+    search.clear();
+    for (const Scene* scene : {&runtime.survivors(), runtime.activeScene()})
+        for (auto it = scene->roots().rbegin(); it != scene->roots().rend(); ++it)
+            search.push_back(it->get());
+    while (!search.empty()) {
+        const GameObject* o = search.back();
+        search.pop_back();
+        if (!all && !o->activeInHierarchy()) continue;
+        if (const Canvas* c = o->getComponent<Canvas>()) {
+            canvases.push_back(c);
+            continue;
+        }
+        const auto& kids = o->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) search.push_back(it->get());
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
@@ -64,21 +71,23 @@ void layoutCanvases(const Runtime& runtime, std::vector<CanvasRect>& out, Layout
         whole.max = canvas->sizeOn(screen);
         whole.refMax = canvas->size;
         stack.clear();
-        stack.push_back({&canvas->gameObject(), whole});
+        const GameObject& root = canvas->gameObject();
+        const glm::mat4 rootParent = root.parent() ? root.parent()->worldMatrix() : glm::mat4(1.0f);
+        stack.push_back({&canvas->gameObject(), whole, rootParent});
         while (!stack.empty()) {
             const Pending at = stack.back();
             stack.pop_back();
             GameObject& object = *at.object;
+            const glm::mat4 world = at.parentWorld * object.transform().localMatrix();
             Frame inner = at.parent;
             if (const auto* rect = object.getComponent<RectTransform>()) {
-                const glm::vec3 pivotAt = object.worldPosition();
-                inner = place(*rect, glm::vec2(pivotAt), at.parent);
+                inner = place(*rect, glm::vec2(world[3]), at.parent);
                 out.push_back(
                     {&object, rect, canvas, inner.min, inner.max, object.activeInHierarchy()});
             }
             const auto& kids = object.children();
             for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-                if (all || (*it)->activeInHierarchy()) stack.push_back({it->get(), inner});
+                if (all || (*it)->activeInHierarchy()) stack.push_back({it->get(), inner, world});
         }
     }
 }

@@ -37,8 +37,8 @@ enum class LayoutScope {
 // RectTransform into `out`, replacing its contents and reusing its storage.
 //
 // Order: back to front, the order the client draws in and the reverse of the order pointers
-// try: canvases by sortOrder (equal ones in load order), and within a canvas parents before
-// their children and earlier siblings before later ones.
+// try: canvases by sortOrder (equal ones in scene order, survivors first), and within a canvas
+// parents before their children and earlier siblings before later ones.
 //
 // Each rectangle: in the reference layout the pivot lies at the object's world position (x, y)
 // and the size is RectTransform::size; when a parent's rectangle differs from its reference
