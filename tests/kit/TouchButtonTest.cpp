@@ -1,0 +1,64 @@
+#include "KitWorld.hpp"
+#include "kit/controls/TouchButton.hpp"
+#include "runtime/input/KeyCodes.hpp"
+#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/Image.hpp"
+#include "runtime/ui/RectTransform.hpp"
+
+namespace kit::test {
+namespace {
+
+class TouchButtonTest : public KitWorld {
+protected:
+    TouchButton& button(int code) {
+        sl::GameObject& canvas = rt().createObject("Canvas");
+        canvas.addComponent<sl::Canvas>();
+        sl::GameObject& b = rt().createObject("Button", &canvas);
+        b.transform().localPosition = {100.0f, 100.0f, 0.0f};
+        b.addComponent<sl::RectTransform>();
+        b.addComponent<sl::Image>();
+        auto* touch = b.addComponent<TouchButton>();
+        touch->keyCode = code;
+        return *touch;
+    }
+};
+
+TEST_F(TouchButtonTest, AHeldButtonIsItsKeyHeldForEveryReader) {
+    start();
+    TouchButton& fire = button(sl::keycode::kMouseLeft);
+    const sl::Input& input = rt().input();
+    ASSERT_TRUE(rt().inputQueue().pointerDown(0, {100.0f, 100.0f}));
+    frames(1);
+    EXPECT_TRUE(fire.pressed());
+    EXPECT_TRUE(input.keyDown(sl::keycode::kMouseLeft)) << "down in the frame of the press";
+    EXPECT_TRUE(input.keyHeld(sl::keycode::kMouseLeft));
+    frames(3);
+    EXPECT_FALSE(input.keyDown(sl::keycode::kMouseLeft));
+    EXPECT_TRUE(input.keyHeld(sl::keycode::kMouseLeft));
+    // A second finger on it changes nothing; the first one's release lets go.
+    ASSERT_TRUE(rt().inputQueue().pointerDown(1, {100.0f, 100.0f}));
+    ASSERT_TRUE(rt().inputQueue().pointerUp(0));
+    frames(1);
+    EXPECT_TRUE(input.keyUp(sl::keycode::kMouseLeft));
+    EXPECT_FALSE(input.keyHeld(sl::keycode::kMouseLeft));
+}
+
+TEST_F(TouchButtonTest, ATapWithinOneFrameIsAKeystrokeAndHidingReleasesTheKey) {
+    start();
+    TouchButton& jump = button(sl::keycode::kSpace);
+    const sl::Input& input = rt().input();
+    ASSERT_TRUE(rt().inputQueue().pointerDown(0, {100.0f, 100.0f}));
+    ASSERT_TRUE(rt().inputQueue().pointerUp(0));
+    frames(1);
+    EXPECT_TRUE(input.keyDown(sl::keycode::kSpace));
+    EXPECT_FALSE(input.keyHeld(sl::keycode::kSpace));
+
+    ASSERT_TRUE(rt().inputQueue().pointerDown(0, {100.0f, 100.0f}));
+    frames(1);
+    EXPECT_TRUE(input.keyHeld(sl::keycode::kSpace));
+    jump.gameObject().setActive(false);  // a panel hides the rig while a finger is on it
+    EXPECT_FALSE(input.keyHeld(sl::keycode::kSpace)) << "no key is left stuck down";
+}
+
+}  // namespace
+}  // namespace kit::test
