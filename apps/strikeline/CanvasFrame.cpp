@@ -1,5 +1,7 @@
 #include "apps/strikeline/CanvasFrame.hpp"
 
+#include "kit/controls/TouchButton.hpp"
+#include "kit/controls/TouchJoystick.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
@@ -26,8 +28,10 @@ void CanvasFrame::rebuild(const Runtime& runtime, const Screen& screenRect) {
         item.image = shown(r.object->getComponent<Image>());
         item.text = shown(r.object->getComponent<Text>());
         item.button = r.object->getComponent<Button>();
+        item.touchControl = r.object->getComponent<kit::TouchButton>() ||
+                            r.object->getComponent<kit::TouchJoystick>();
         item.canvas = static_cast<int>(canvases_.size()) - 1;
-        if (item.image || item.text || item.button) items_.push_back(item);
+        if (item.image || item.text || item.button || item.touchControl) items_.push_back(item);
     }
 }
 

@@ -24,6 +24,7 @@ struct CanvasItem {
     const Image* image = nullptr;  // each may be null
     const Text* text = nullptr;
     const Button* button = nullptr;  // enabled or not
+    bool touchControl = false;       // a touch button or stick of the kit's rig
     int canvas = 0;                  // index into CanvasFrame::canvases
 };
 

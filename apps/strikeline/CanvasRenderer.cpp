@@ -8,6 +8,8 @@
 #include <glm/vec4.hpp>
 
 #include "apps/strikeline/FontLibrary.hpp"
+#include "kit/controls/TouchButton.hpp"
+#include "kit/controls/TouchJoystick.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/Text.hpp"
@@ -52,6 +54,7 @@ void CanvasRenderer::draw(const CanvasFrame& frame, ImDrawList& list, const Poin
         const CanvasViewport& view =
             frame.canvases()[static_cast<std::size_t>(item.canvas)].viewport;
         if (item.image) drawImage(list, item, view, looks);
+        if (item.touchControl) drawTouchControl(list, item, view);
         if (item.text) drawText(list, item, view);
     }
 }
@@ -77,6 +80,33 @@ void CanvasRenderer::drawImage(ImDrawList& list, const CanvasItem& item, const C
         return;
     }
     drawSprite(list, item.image->sprite.name, a, b, fill);
+}
+
+void CanvasRenderer::drawTouchControl(ImDrawList& list, const CanvasItem& item,
+                                      const CanvasViewport& view) {
+    const GameObject& o = *item.object;
+    const glm::vec2 tl = view.toWindow({item.rect.min.x, item.rect.max.y});
+    const glm::vec2 br = view.toWindow({item.rect.max.x, item.rect.min.y});
+    if (const auto* button = o.getComponent<kit::TouchButton>();
+        button && button->isActiveAndEnabled() && button->pressed()) {
+        // Held down: lit up, as a finger on the glass would see it.
+        list.AddRectFilled(ImVec2(tl.x, tl.y), ImVec2(br.x, br.y), IM_COL32(255, 255, 255, 110));
+        list.AddRect(ImVec2(tl.x, tl.y), ImVec2(br.x, br.y), IM_COL32(255, 255, 255, 220), 0.0f, 0,
+                     std::max(2.0f, 3.0f * view.scale));
+    }
+    if (const auto* stick = o.getComponent<kit::TouchJoystick>();
+        stick && stick->isActiveAndEnabled()) {
+        // The knob sits where the axes point, a full axis at the stick's radius.
+        const glm::vec2 centre = item.rect.center();
+        const float reach =
+            std::min(stick->radius, std::min(item.rect.size().x, item.rect.size().y) * 0.5f);
+        const glm::vec2 knob = view.toWindow(centre + stick->axes() * reach);
+        const float r = std::min(item.rect.size().x, item.rect.size().y) * 0.18f * view.scale;
+        const glm::vec2 c = view.toWindow(centre);
+        list.AddCircle(ImVec2(c.x, c.y), reach * view.scale, IM_COL32(255, 255, 255, 120), 32,
+                       std::max(1.5f, 2.0f * view.scale));
+        list.AddCircleFilled(ImVec2(knob.x, knob.y), r, IM_COL32(255, 255, 255, 170), 24);
+    }
 }
 
 void CanvasRenderer::drawText(ImDrawList& list, const CanvasItem& item,

@@ -18,8 +18,8 @@ struct PointerLooks {
 
 // Draws a canvas frame into an ImGui draw list, exactly where the scene lays it out: images as
 // filled rectangles (a named picture drawn over them, tinted by the colour), texts wrapped
-// inside their rectangles with their size, colour and alignment, and buttons tinted for
-// hover, press and a disabled state.
+// inside their rectangles with their size, colour and alignment, buttons tinted for hover,
+// press and a disabled state, and the touch controls with their press state.
 class CanvasRenderer {
 public:
     // REQUIRES: `fonts` outlives the renderer.
@@ -33,6 +33,8 @@ private:
     void drawImage(ImDrawList& list, const CanvasItem& item, const CanvasViewport& view,
                    const PointerLooks& looks);
     void drawText(ImDrawList& list, const CanvasItem& item, const CanvasViewport& view);
+    // The touch rig's press state: a held button lit, the stick's knob where its axes point.
+    void drawTouchControl(ImDrawList& list, const CanvasItem& item, const CanvasViewport& view);
 
     FontLibrary& fonts_;
 };

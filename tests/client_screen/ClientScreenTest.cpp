@@ -265,6 +265,27 @@ TEST_F(ClientScreen, AScriptInTheWindowEndsWithItsOutcome) {
     EXPECT_TRUE(fs::exists(shot())) << "the picture shows where the script stopped";
 }
 
+TEST_F(ClientScreen, ALevelShowsTheTouchRigWithItsPressState) {
+    // The kit's yard with its rig: a finger holds Fire (1160, 200), another pushes the stick
+    // (Movement at 190, 190) up and to the right.
+    const fs::path script = dir / "rig.play";
+    std::ofstream(script) << "load KitYard\nframes 5\npress @Fire 1\npress @Movement 0\n"
+                             "move 250 230 0\nframes 3\n";
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                   script.string(), "--screenshot", shot().string()},
+                                  dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    // The held button's bright frame, and none around a button that is not held (Zoom).
+    EXPECT_GT(p.count(1113, 473, 1207, 567, kWhite, 20), 300) << "Fire, held";
+    EXPECT_LT(p.count(1113, 343, 1207, 437, kWhite, 20), 50) << "Zoom, not held";
+    // The stick's knob where the axes point (+0.75, +0.5 of its reach), not at the far side.
+    const Rgb knob{225, 228, 222};
+    EXPECT_GT(p.count(225, 465, 275, 515, knob, 30), 1500) << "the knob";
+    EXPECT_LT(p.count(105, 545, 155, 595, knob, 30), 300) << "the opposite side";
+}
+
 TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
     // Settings at (814, 60); the client's key-binding button below the panel's other buttons.
     const Outcome run = play({"--click", "814,660@150", "--click", "640,450@170"}, 200);
