@@ -1,5 +1,6 @@
-// Frames per second of the desktop client drawing the real main menu at 1280 x 720, with the
-// draw calls of a frame. It needs a display: under Xvfb it measures Mesa's software renderer.
+// Frames per second of the desktop client drawing the real main menu, and the kit's yard (a
+// level's 3D world with the touch rig), at 1280 x 720, with the draw calls of a frame. It needs a
+// display: under Xvfb it measures Mesa's software renderer.
 //   xvfb-run -a -s "-screen 0 1280x720x24" ./build-release/bench/sl_client_bench
 #include <benchmark/benchmark.h>
 
@@ -19,12 +20,14 @@ namespace {
 
 using namespace sl;
 
-void BM_MainMenuFrame(benchmark::State& state) {
+void framesOf(benchmark::State& state, const char* scene) {
     game::registerGameTypes();
     auto content = loadContent(STRIKELINE_CONTENT_DIR);
     if (!content) return state.SkipWithError(content.error().c_str());
-    auto window = client::Window::open({1280, 720, false, false, false});
-    if (!window) return state.SkipWithError("needs a display: run under xvfb-run");
+    // One window for the whole run: the benchmark library calls this more than once.
+    static Result<std::unique_ptr<client::Window>> window =
+        client::Window::open({1280, 720, false, false, false});
+    if (!window) return state.SkipWithError(("needs a display: " + window.error()).c_str());
     auto session = script::Session::open(content.value(), std::nullopt, nullptr);
     if (!session) return state.SkipWithError(session.error().c_str());
     Runtime& runtime = session.value()->runtime();
@@ -32,7 +35,8 @@ void BM_MainMenuFrame(benchmark::State& state) {
     client::KeyBindings bindings(session.value()->store());
     client::ClientView view(*window.value(), log, bindings, nullptr, nullptr);
     runtime.launch();
-    while (runtime.activeScene() == nullptr || runtime.activeScene()->name() != "MainMenu") {
+    runtime.loadScene(scene);
+    while (runtime.activeScene() == nullptr || runtime.activeScene()->name() != scene) {
         (void)view.pumpEvents(runtime, false);
         session.value()->frame(60);
     }
@@ -49,7 +53,14 @@ void BM_MainMenuFrame(benchmark::State& state) {
     state.counters["drawCalls"] = static_cast<double>(drawCalls) /
                                   static_cast<double>(std::max<long long>(1, state.iterations()));
 }
+void BM_MainMenuFrame(benchmark::State& state) {
+    framesOf(state, "MainMenu");
+}
+void BM_KitYardFrame(benchmark::State& state) {
+    framesOf(state, "KitYard");
+}
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_KitYardFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 
