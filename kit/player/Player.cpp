@@ -1,5 +1,6 @@
 #include "kit/player/Player.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -32,7 +33,12 @@ sl::CharacterController* Player::controller() const {
 void Player::onFirstFrame() {
     TemporaryHealth = hitPoints;
     shared(runtime()).instance = this;
-    if (const sl::CharacterController* c = controller()) standHeight_ = c->height;
+    if (const sl::CharacterController* c = controller()) {
+        standHeight_ = c->height;
+        standCenter_ = c->center;
+    }
+    if (const sl::GameObject* view = camera.get())
+        standCameraHeight_ = view->transform().localPosition.y;
     // The yaw the scene gave the object: the heading of its forward axis.
     const glm::vec3 forward = gameObject().transform().localRotation * glm::vec3(0, 0, 1);
     yaw_ = glm::degrees(std::atan2(forward.x, forward.z));
@@ -54,8 +60,14 @@ void Player::onDisable() {
 }
 
 void Player::rulesBeforeFrame() {
-    if (sl::Text* text = TotalHealthLefts.get())
-        text->text = std::to_string(store().getInt("GiveHealth"));
+    if (sl::Text* text = TotalHealthLefts.get()) {
+        // Written only when it differs: the text keeps its storage from frame to frame.
+        char digits[16];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, store().getInt("GiveHealth")).ptr;
+        const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
+        if (text->text != shown) text->text.assign(shown);
+    }
     if (hitPoints < 1.0f) {
         if (const auto& gameOver = kitHooks(runtime()).gameOver) gameOver();
         dead_ = true;
@@ -126,8 +138,13 @@ void Player::setCrouched(bool crouched) {
     sl::CharacterController* body = controller();
     if (!body || crouched == crouched_) return;
     crouched_ = crouched;
-    body->height = crouched ? std::min(crouchHeight, standHeight_) : standHeight_;
+    // The capsule shrinks from the top: its bottom stays on the ground, the view goes down.
+    const float lowered = crouched ? standHeight_ - std::min(crouchHeight, standHeight_) : 0.0f;
+    body->height = standHeight_ - lowered;
+    body->center = standCenter_ - glm::vec3(0.0f, lowered * 0.5f, 0.0f);
     body->applySettings();
+    if (sl::GameObject* view = camera.get())
+        view->transform().localPosition.y = standCameraHeight_ - lowered;
 }
 
 void Player::ApplyDamage(float amount) {

@@ -113,7 +113,9 @@ private:
     float verticalSpeed_ = 0.0f;
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
-    float standHeight_ = 0.0f;
+    float standHeight_ = 0.0f;        // the controller's, as the scene set it
+    glm::vec3 standCenter_{0.0f};     // the controller's, as the scene set it
+    float standCameraHeight_ = 0.0f;  // the camera's local height, as the scene set it
     bool crouched_ = false;
     bool dead_ = false;
     bool restartRequested_ = false;

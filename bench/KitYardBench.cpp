@@ -1,0 +1,96 @@
+// Frames of the kit's yard: the player standing, and the player walking with an automatic
+// gun firing (shots are rays; each hit leaves a mark that lives 5 s).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "game/GameTypes.hpp"
+#include "game/host_bridge/ScriptedHost.hpp"
+#include "kit/weapons/Weapon.hpp"
+#include "kit/weapons/WeaponHolder.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/input/KeyCodes.hpp"
+#include "runtime/platform/Device.hpp"
+#include "runtime/platform/Log.hpp"
+#include "runtime/platform/Random.hpp"
+#include "runtime/platform/WallClock.hpp"
+#include "runtime/scene/Content.hpp"
+#include "runtime/store/MemorySettingsStore.hpp"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class QuietLog : public sl::Log {
+public:
+    void write(std::string_view) override {}
+};
+
+class YardWorld {
+public:
+    YardWorld() {
+        game::registerGameTypes();
+        auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
+        if (!content) {
+            std::fprintf(stderr, "content: %s\n", content.error().c_str());
+            std::abort();
+        }
+        runtime_ = std::make_unique<sl::Runtime>(
+            sl::Services{log_, store_, random_, clock_, device_, host_},
+            std::move(content.value().catalogue));
+        runtime_->setTemplates(std::move(content.value().templates));
+        // A reserve that never runs out: every frame the guns take it back.
+        store_.setInt("NewBullets", 1);
+        store_.setInt("GiveBullets", 1000000);
+        runtime_->loadScene("KitYard");
+        for (int i = 0; i < 10; ++i) runtime_->frame(kDt);
+        if (!runtime_->activeScene() || runtime_->activeScene()->name() != "KitYard") {
+            std::fprintf(stderr, "the yard did not load\n");
+            std::abort();
+        }
+    }
+    sl::Runtime& runtime() { return *runtime_; }
+
+private:
+    QuietLog log_;
+    sl::MemorySettingsStore store_;
+    sl::Random random_;
+    sl::ManualWallClock clock_;
+    sl::RecordingDevice device_{log_};
+    game::ScriptedHost host_;
+    std::unique_ptr<sl::Runtime> runtime_;
+};
+
+void BM_KitYardStanding(benchmark::State& state) {
+    YardWorld world;
+    for (auto _ : state) world.runtime().frame(kDt);
+}
+BENCHMARK(BM_KitYardStanding);
+
+void BM_KitYardWalkingAndFiring(benchmark::State& state) {
+    YardWorld world;
+    sl::Runtime& rt = world.runtime();
+    auto* holder = rt.findComponent<kit::WeaponHolder>();
+    for (const auto& gun : holder->weapons) gun->owned = true;
+    holder->SelectWeapon(2);  // the M416, automatic
+    rt.inputQueue().pressKey(sl::keycode::kMouseLeft);
+    int frame = 0;
+    for (auto _ : state) {
+        // Back and forth across the yard, a second each way.
+        if (frame % 60 == 0) {
+            const bool forward = (frame / 60) % 2 == 0;
+            rt.inputQueue().releaseKey(forward ? 's' : 'w');
+            rt.inputQueue().pressKey(forward ? 'w' : 's');
+        }
+        ++frame;
+        rt.frame(kDt);
+    }
+    state.counters["objects"] = static_cast<double>(rt.components().size());
+}
+BENCHMARK(BM_KitYardWalkingAndFiring);
+
+}  // namespace
