@@ -178,10 +178,9 @@ void ClientView::handlePointer(Runtime& runtime, const SDL_Event& e) {
 
 void ClientView::handleWheel(Runtime& runtime, const SDL_Event& e) {
     if (blocked() || ImGui::GetIO().WantCaptureMouse || e.wheel.y == 0) return;
-    // The wheel steps through the weapons like their keys.
+    // The wheel steps through the weapons like their keys: on with E, back with Q.
     const std::size_t action = e.wheel.y > 0 ? kNextWeaponAction : kPreviousWeaponAction;
-    if (const int code = bindings_.gameCodeFor(bindings_.key(action)))
-        runtime.inputQueue().tapKey(code);
+    runtime.inputQueue().tapKey(kKeyActions[action].gameCode);
 }
 
 void ClientView::draw(const Runtime& runtime, float realSeconds) {

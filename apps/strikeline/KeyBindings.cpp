@@ -1,31 +1,34 @@
 #include "apps/strikeline/KeyBindings.hpp"
 
-#include <SDL_keycode.h>
-
 #include "apps/strikeline/WindowKeys.hpp"
+#include "kit/controls/PlayerActions.hpp"
 #include "runtime/store/SettingsStore.hpp"
 
 namespace sl::client {
 
 const std::array<KeyAction, 13> kKeyActions = {{
-    {"forward", "Move forward", SDLK_w},
-    {"back", "Move back", SDLK_s},
-    {"left", "Move left", SDLK_a},
-    {"right", "Move right", SDLK_d},
-    {"jump", "Jump", SDLK_SPACE},
-    {"run", "Run", SDLK_LSHIFT},
-    {"crouch", "Crouch", SDLK_c},
-    {"reload", "Reload", SDLK_r},
-    {"grenade", "Throw grenade", SDLK_g},
-    {"previousWeapon", "Previous weapon", SDLK_q},
-    {"nextWeapon", "Next weapon", SDLK_e},
-    {"use", "Use", SDLK_f},
-    {"special", "Special action", SDLK_x},
+    {"forward", "Move forward", kit::kMoveForwardKey},
+    {"back", "Move back", kit::kMoveBackKey},
+    {"left", "Move left", kit::kMoveLeftKey},
+    {"right", "Move right", kit::kMoveRightKey},
+    {"jump", "Jump", kit::actionKeys(kit::PlayerAction::Jump).key},
+    {"run", "Run", kit::actionKeys(kit::PlayerAction::Run).key},
+    {"crouch", "Crouch", kit::actionKeys(kit::PlayerAction::Crouch).key},
+    {"reload", "Reload", kit::actionKeys(kit::PlayerAction::Reload).key},
+    {"grenade", "Throw grenade", kit::actionKeys(kit::PlayerAction::Grenade).key},
+    {"nextWeapon", "Next weapon", kit::actionKeys(kit::PlayerAction::WeaponChange).key},
+    {"previousWeapon", "Previous weapon", kit::actionKeys(kit::PlayerAction::WeaponChange).altKey},
+    {"pickUpWeapon", "Pick up weapon", kit::actionKeys(kit::PlayerAction::WeaponPickUp).key},
+    {"dropWeapon", "Drop weapon", kit::actionKeys(kit::PlayerAction::WeaponDrop).key},
 }};
 
 KeyBindings::KeyBindings(SettingsStore& store) : store_(store) {
     for (std::size_t i = 0; i < kKeyActions.size(); ++i)
-        keys_[i] = store_.getInt(storeKey(kKeyActions[i]), kKeyActions[i].defaultKey);
+        keys_[i] = store_.getInt(storeKey(kKeyActions[i]), defaultKey(i));
+}
+
+int KeyBindings::defaultKey(std::size_t action) {
+    return windowKeyFor(kKeyActions[action].gameCode);
 }
 
 std::string KeyBindings::storeKey(const KeyAction& action) {
@@ -46,17 +49,17 @@ void KeyBindings::bind(std::size_t action, int key) {
 
 void KeyBindings::resetToDefaults() {
     for (std::size_t i = 0; i < kKeyActions.size(); ++i) {
-        keys_[i] = kKeyActions[i].defaultKey;
+        keys_[i] = defaultKey(i);
         store_.deleteKey(storeKey(kKeyActions[i]));
     }
 }
 
 int KeyBindings::gameCodeFor(int sdlKey) const {
     for (std::size_t i = 0; i < keys_.size(); ++i)
-        if (keys_[i] == sdlKey) return gameKeyCode(kKeyActions[i].defaultKey);
+        if (keys_[i] == sdlKey) return kKeyActions[i].gameCode;
     const int own = gameKeyCode(sdlKey);
     for (const KeyAction& a : kKeyActions)
-        if (gameKeyCode(a.defaultKey) == own) return 0;  // that action lives on another key now
+        if (a.gameCode == own) return 0;  // that action lives on another key now
     return own;
 }
 

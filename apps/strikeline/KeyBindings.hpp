@@ -11,17 +11,19 @@ class SettingsStore;
 
 namespace sl::client {
 
-// A keyboard action of play, with the key that does it until the player rebinds it.
+// A keyboard action of play: the game key code the kit reads for it (kit/controls/
+// PlayerActions.hpp), sent by the key of the same code until the player rebinds it.
 struct KeyAction {
     std::string_view id;     // names the stored key: "client.key." + id
     std::string_view label;  // shown on the key-binding page
-    int defaultKey;          // an SDL key code
+    int gameCode;            // runtime/input/KeyCodes.hpp
 };
 
-// Every keyboard action that can be rebound, in the order the page lists them.
+// Every keyboard action of the kit that can be rebound, in the order the page lists them (the
+// mouse-button actions, fire and zoom, stay on the mouse).
 extern const std::array<KeyAction, 13> kKeyActions;
-inline constexpr std::size_t kPreviousWeaponAction = 9;  // its place in kKeyActions
-inline constexpr std::size_t kNextWeaponAction = 10;
+inline constexpr std::size_t kPreviousWeaponAction = 10;  // its place in kKeyActions
+inline constexpr std::size_t kNextWeaponAction = 9;
 
 // The player's keyboard bindings. They live in the settings store under the client's own keys
 // ("client.key.<id>", the SDL key code), outside the game's catalogue; an absent key means the
@@ -36,6 +38,8 @@ public:
     explicit KeyBindings(SettingsStore& store);
 
     int key(std::size_t action) const { return keys_[action]; }
+    // The SDL key an action has until it is rebound.
+    static int defaultKey(std::size_t action);
     // Binds `key` to `action`; an action that held `key` takes the action's old key instead.
     // Both are stored.
     void bind(std::size_t action, int key);

@@ -2,52 +2,59 @@
 
 #include <SDL_keycode.h>
 
+#include <array>
+#include <utility>
+
 #include "runtime/input/KeyCodes.hpp"
 
 namespace sl::client {
 
+namespace {
+
+// Keys whose SDL code is not the game's; letters and digits are the same in both.
+constexpr std::array<std::pair<int, int>, 16> kOtherKeys{{
+    {SDLK_BACKSPACE, keycode::kBackspace},
+    {SDLK_TAB, keycode::kTab},
+    {SDLK_RETURN, keycode::kReturn},
+    {SDLK_ESCAPE, keycode::kEscape},
+    {SDLK_SPACE, keycode::kSpace},
+    {SDLK_DELETE, keycode::kDelete},
+    {SDLK_UP, keycode::kUp},
+    {SDLK_DOWN, keycode::kDown},
+    {SDLK_RIGHT, keycode::kRight},
+    {SDLK_LEFT, keycode::kLeft},
+    {SDLK_RSHIFT, keycode::kRightShift},
+    {SDLK_LSHIFT, keycode::kLeftShift},
+    {SDLK_RCTRL, keycode::kRightControl},
+    {SDLK_LCTRL, keycode::kLeftControl},
+    {SDLK_RALT, keycode::kRightAlt},
+    {SDLK_LALT, keycode::kLeftAlt},
+}};
+
+bool letterOrDigit(int code) {
+    return (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9');
+}
+
+}  // namespace
+
 int gameKeyCode(int sdlKey) {
-    // SDL numbers letters, digits and the control characters by ASCII, as the game does.
-    if ((sdlKey >= SDLK_a && sdlKey <= SDLK_z) || (sdlKey >= SDLK_0 && sdlKey <= SDLK_9))
-        return sdlKey;
+    if (letterOrDigit(sdlKey)) return sdlKey;
     if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) return keycode::function(sdlKey - SDLK_F1 + 1);
     if (sdlKey >= SDLK_F13 && sdlKey <= SDLK_F15) return keycode::function(sdlKey - SDLK_F13 + 13);
-    switch (sdlKey) {
-        case SDLK_BACKSPACE:
-            return keycode::kBackspace;
-        case SDLK_TAB:
-            return keycode::kTab;
-        case SDLK_RETURN:
-            return keycode::kReturn;
-        case SDLK_ESCAPE:
-            return keycode::kEscape;
-        case SDLK_SPACE:
-            return keycode::kSpace;
-        case SDLK_DELETE:
-            return keycode::kDelete;
-        case SDLK_UP:
-            return keycode::kUp;
-        case SDLK_DOWN:
-            return keycode::kDown;
-        case SDLK_RIGHT:
-            return keycode::kRight;
-        case SDLK_LEFT:
-            return keycode::kLeft;
-        case SDLK_RSHIFT:
-            return keycode::kRightShift;
-        case SDLK_LSHIFT:
-            return keycode::kLeftShift;
-        case SDLK_RCTRL:
-            return keycode::kRightControl;
-        case SDLK_LCTRL:
-            return keycode::kLeftControl;
-        case SDLK_RALT:
-            return keycode::kRightAlt;
-        case SDLK_LALT:
-            return keycode::kLeftAlt;
-        default:
-            return 0;
-    }
+    for (const auto& [sdl, game] : kOtherKeys)
+        if (sdl == sdlKey) return game;
+    return 0;
+}
+
+int windowKeyFor(int gameCode) {
+    if (letterOrDigit(gameCode)) return gameCode;
+    if (gameCode >= keycode::kF1 && gameCode <= keycode::function(12))
+        return SDLK_F1 + (gameCode - keycode::kF1);
+    if (gameCode >= keycode::function(13) && gameCode <= keycode::kF15)
+        return SDLK_F13 + (gameCode - keycode::function(13));
+    for (const auto& [sdl, game] : kOtherKeys)
+        if (game == gameCode) return sdl;
+    return 0;
 }
 
 }  // namespace sl::client

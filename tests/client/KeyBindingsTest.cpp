@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "apps/strikeline/KeyBindings.hpp"
+#include "apps/strikeline/WindowKeys.hpp"
+#include "runtime/input/KeyCodes.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
 
 namespace sl::client {
@@ -23,6 +25,19 @@ TEST(KeyBindings, DefaultKeysSendTheGameCodesOfTheirActions) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(bindings.gameCodeFor(c.key), c.code) << SDL_GetKeyName(c.key);
+}
+
+TEST(KeyBindings, EveryActionStartsOnTheKeyOfItsKitCode) {
+    MemorySettingsStore store;
+    const KeyBindings bindings(store);
+    for (std::size_t i = 0; i < kKeyActions.size(); ++i) {
+        EXPECT_NE(bindings.key(i), 0) << kKeyActions[i].id;
+        EXPECT_EQ(bindings.gameCodeFor(bindings.key(i)), kKeyActions[i].gameCode)
+            << kKeyActions[i].id;
+    }
+    for (int key : {SDLK_q, SDLK_9, SDLK_F12, SDLK_RSHIFT, SDLK_LEFT, SDLK_ESCAPE})
+        EXPECT_EQ(windowKeyFor(gameKeyCode(key)), key) << SDL_GetKeyName(key);
+    EXPECT_EQ(windowKeyFor(keycode::kMouseLeft), 0) << "no key of the keyboard";
 }
 
 TEST(KeyBindings, ARebindIsStoredUnderTheClientsOwnKeysAndSwapsAKeyInUse) {
