@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "runtime/input/KeyCodes.hpp"
@@ -44,6 +45,13 @@ inline constexpr std::array<ActionKeys, 10> kActionKeys{{
     {PlayerAction::Crouch, "Crouch", sl::keycode::letter('c'), 0},
     {PlayerAction::Grenade, "Gernade", sl::keycode::letter('g'), 0},
 }};
+
+constexpr bool actionKeysInOrder() {
+    for (std::size_t i = 0; i < kActionKeys.size(); ++i)
+        if (static_cast<std::size_t>(kActionKeys[i].action) != i) return false;
+    return true;
+}
+static_assert(actionKeysInOrder(), "kActionKeys lists the actions in the order of PlayerAction");
 
 inline constexpr const ActionKeys& actionKeys(PlayerAction action) {
     return kActionKeys[static_cast<int>(action)];

@@ -1,5 +1,7 @@
 #include "KitWorld.hpp"
+#include "kit/controls/PlayerActions.hpp"
 #include "kit/controls/TouchButton.hpp"
+#include "kit/controls/TouchRig.hpp"
 #include "runtime/input/KeyCodes.hpp"
 #include "runtime/ui/Canvas.hpp"
 #include "runtime/ui/Image.hpp"
@@ -58,6 +60,32 @@ TEST_F(TouchButtonTest, ATapWithinOneFrameIsAKeystrokeAndHidingReleasesTheKey) {
     EXPECT_TRUE(input.keyHeld(sl::keycode::kSpace));
     jump.gameObject().setActive(false);  // a panel hides the rig while a finger is on it
     EXPECT_FALSE(input.keyHeld(sl::keycode::kSpace)) << "no key is left stuck down";
+}
+
+}  // namespace
+}  // namespace kit::test
+
+namespace kit::test {
+namespace {
+
+TEST_F(TouchButtonTest, TheRigNamesTheFirstMissingControlAndBindsTheOthers) {
+    start();
+    sl::GameObject& rigObject = rt().createObject("TouchRig");
+    rigObject.setActive(false);
+    auto* rig = rigObject.addComponent<TouchRig>();
+    rt().createObject("Movement", &rigObject).addComponent<TouchJoystick>();
+    for (const ActionKeys& keys : kActionKeys)
+        if (keys.action != PlayerAction::Grenade)
+            rt().createObject(std::string(keys.name), &rigObject).addComponent<TouchButton>();
+    const auto& validate = rig->type().validate;
+    ASSERT_TRUE(validate);
+    EXPECT_EQ(validate(*rig), "child \"Gernade\" with a TouchButton is missing");
+    rt().createObject("Gernade", &rigObject).addComponent<TouchButton>();
+    EXPECT_EQ(validate(*rig), "");
+    rigObject.setActive(true);
+    EXPECT_EQ(rigObject.child("Fire")->getComponent<TouchButton>()->keyCode,
+              sl::keycode::kMouseLeft);
+    EXPECT_EQ(rigObject.child("Gernade")->getComponent<TouchButton>()->keyCode, 'g');
 }
 
 }  // namespace
