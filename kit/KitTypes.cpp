@@ -3,6 +3,7 @@
 #include "kit/combat/DamageTarget.hpp"
 #include "kit/controls/TouchButton.hpp"
 #include "kit/controls/TouchJoystick.hpp"
+#include "kit/controls/TouchLookArea.hpp"
 #include "kit/controls/TouchRig.hpp"
 #include "kit/player/Player.hpp"
 #include "kit/weapons/AmmoPickup.hpp"
@@ -21,6 +22,7 @@ void registerKitTypes() {
     (void)sl::typeOf<DamageTarget>();
     (void)sl::typeOf<TouchButton>();
     (void)sl::typeOf<TouchJoystick>();
+    (void)sl::typeOf<TouchLookArea>();
     (void)sl::typeOf<TouchRig>();
     (void)sl::typeOf<Player>();
     (void)sl::typeOf<Weapon>();

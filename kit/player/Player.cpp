@@ -9,6 +9,7 @@
 #include "kit/KitHooks.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/controls/TouchJoystick.hpp"
+#include "kit/controls/TouchLookArea.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/physics/CharacterController.hpp"
 #include "runtime/platform/Log.hpp"
@@ -91,9 +92,10 @@ void Player::dyingFrame() {
 }
 
 void Player::look() {
-    const glm::vec2 delta = runtime().input().lookDelta();
-    yaw_ = std::remainder(yaw_ + delta.x * lookSensitivity, 360.0f);
-    pitch_ = std::clamp(pitch_ + delta.y * lookSensitivity, -pitchLimit, pitchLimit);
+    glm::vec2 delta = runtime().input().lookDelta() * lookSensitivity;
+    if (const TouchLookArea* area = lookArea.get()) delta += area->delta() * touchLookSensitivity;
+    yaw_ = std::remainder(yaw_ + delta.x, 360.0f);
+    pitch_ = std::clamp(pitch_ + delta.y, -pitchLimit, pitchLimit);
     gameObject().transform().localRotation = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));
     if (sl::GameObject* view = camera.get())
         view->transform().localRotation = glm::angleAxis(glm::radians(-pitch_), glm::vec3(1, 0, 0));
@@ -206,6 +208,7 @@ void Player::describe(sl::TypeTable<Player>& t) {
                      {"jumpSpeed", &Player::jumpSpeed},
                      {"gravity", &Player::gravity},
                      {"lookSensitivity", &Player::lookSensitivity},
+                     {"touchLookSensitivity", &Player::touchLookSensitivity},
                      {"pitchLimit", &Player::pitchLimit},
                      {"fadeSeconds", &Player::fadeSeconds},
                      {"slowMotionScale", &Player::slowMotionScale},
@@ -214,6 +217,7 @@ void Player::describe(sl::TypeTable<Player>& t) {
     t.field("capturePointer", &Player::capturePointer);
     t.field("camera", &Player::camera, sl::kRequired);
     t.field("joystick", &Player::joystick);
+    t.field("lookArea", &Player::lookArea);
     t.field("TotalHealthLefts", &Player::TotalHealthLefts);
     t.field("HealthRewardPanel", &Player::HealthRewardPanel);
     t.field("fade", &Player::fade);

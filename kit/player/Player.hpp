@@ -15,6 +15,8 @@ namespace kit {
 
 class Player;
 class TouchJoystick;
+class TouchLookArea;
+class TouchLookArea;
 class WeaponHolder;
 
 // Player's class-wide field, alive for the life of the runtime.
@@ -45,20 +47,22 @@ public:
     static constexpr float kLowHealth = 20.0f;  // the video offer's threshold, included
 
     float hitPoints = 100.0f;
-    float walkSpeed = 4.0f;           // units per second of scaled time
-    float runSpeed = 7.0f;            // while Run is held (not crouched)
-    float crouchSpeed = 2.0f;         // while crouched
-    float crouchHeight = 1.2f;        // the controller's height while crouched
-    float jumpSpeed = 6.0f;           // upward speed given by a jump from the ground
-    float gravity = 20.0f;            // downward acceleration, units per second squared
-    float lookSensitivity = 0.15f;    // degrees per pixel of mouse motion
-    float pitchLimit = 80.0f;         // the camera looks at most this far up or down, degrees
-    float fadeSeconds = 1.2f;         // the death fade, scaled seconds
-    float slowMotionScale = 0.3f;     // the time scale during slow motion
-    float slowMotionSeconds = 1.5f;   // unscaled seconds of slow motion
+    float walkSpeed = 4.0f;              // units per second of scaled time
+    float runSpeed = 7.0f;               // while Run is held (not crouched)
+    float crouchSpeed = 2.0f;            // while crouched
+    float crouchHeight = 1.2f;           // the controller's height while crouched
+    float jumpSpeed = 6.0f;              // upward speed given by a jump from the ground
+    float gravity = 20.0f;               // downward acceleration, units per second squared
+    float lookSensitivity = 0.15f;       // degrees per pixel of mouse motion
+    float touchLookSensitivity = 0.25f;  // degrees per canvas pixel of a look drag
+    float pitchLimit = 80.0f;            // the camera looks at most this far up or down, degrees
+    float fadeSeconds = 1.2f;            // the death fade, scaled seconds
+    float slowMotionScale = 0.3f;        // the time scale during slow motion
+    float slowMotionSeconds = 1.5f;      // unscaled seconds of slow motion
     bool capturePointer = true;       // capture the pointer for mouse look while alive and playing
     sl::Ref<sl::GameObject> camera;   // editor-set: the view, pitched; a child
     sl::Ref<TouchJoystick> joystick;  // the touch rig's stick; none: keys only
+    sl::Ref<TouchLookArea> lookArea;  // the touch rig's look area; none: mouse only
     sl::Ref<sl::Text> TotalHealthLefts;         // editor-set: the health packs owned
     sl::Ref<sl::GameObject> HealthRewardPanel;  // the level's low-health video offer
     sl::Ref<sl::Image> fade;       // the black image of the death fade; none: no picture
