@@ -19,6 +19,16 @@
 
 namespace kit {
 
+namespace {
+
+// The heading of a rotation's forward axis about the world's up, degrees (+Z 0, +X 90).
+float headingOf(const glm::quat& rotation) {
+    const glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+    return glm::degrees(std::atan2(forward.x, forward.z));
+}
+
+}  // namespace
+
 PlayerShared& Player::shared(sl::Runtime& runtime) {
     return runtime.shared<PlayerShared>();
 }
@@ -40,9 +50,8 @@ void Player::onFirstFrame() {
     }
     if (const sl::GameObject* view = camera.get())
         standCameraHeight_ = view->transform().localPosition.y;
-    // The yaw the scene gave the object: the heading of its forward axis.
-    const glm::vec3 forward = gameObject().transform().localRotation * glm::vec3(0, 0, 1);
-    yaw_ = glm::degrees(std::atan2(forward.x, forward.z));
+    yaw_ = headingOf(gameObject().transform().localRotation);
+    appliedRotation_ = gameObject().transform().localRotation;
 }
 
 void Player::onFrame() {
@@ -50,7 +59,7 @@ void Player::onFrame() {
     updateSlowMotion();
     sl::Input& input = runtime().input();
     const bool playing = !dead_ && runtime().timeScale() > 0.0f;
-    input.setPointerLocked(capturePointer && playing);
+    if (capturePointer) input.setPointerLocked(playing);
     if (dead_) return dyingFrame();
     look();
     move(runtime().time().deltaTime);
@@ -94,9 +103,13 @@ void Player::dyingFrame() {
 void Player::look() {
     glm::vec2 delta = runtime().input().lookDelta() * lookSensitivity;
     if (const TouchLookArea* area = lookArea.get()) delta += area->delta() * touchLookSensitivity;
+    glm::quat& rotation = gameObject().transform().localRotation;
+    // Turned from outside since (a spawn point): look on from there.
+    if (rotation != appliedRotation_) yaw_ = headingOf(rotation);
     yaw_ = std::remainder(yaw_ + delta.x, 360.0f);
     pitch_ = std::clamp(pitch_ + delta.y, -pitchLimit, pitchLimit);
-    gameObject().transform().localRotation = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));
+    rotation = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));
+    appliedRotation_ = rotation;
     if (sl::GameObject* view = camera.get())
         view->transform().localRotation = glm::angleAxis(glm::radians(-pitch_), glm::vec3(1, 0, 0));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "runtime/core/Component.hpp"
@@ -116,6 +117,7 @@ private:
 
     float verticalSpeed_ = 0.0f;
     float yaw_ = 0.0f;
+    glm::quat appliedRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // the object's rotation as look() left it
     float pitch_ = 0.0f;
     float standHeight_ = 0.0f;        // the controller's, as the scene set it
     glm::vec3 standCenter_{0.0f};     // the controller's, as the scene set it
