@@ -21,6 +21,18 @@ struct KitHooks {
     std::function<void(sl::GameObject& requester, const std::string& method,
                        const std::string& typeName)>
         showReward;
+
+    // The enemies' reports (kit/enemies/):
+    // A counted enemy (an Enemy that is no spawner zombie) died: the enemy counter's count
+    // falls by one. Called once per death.
+    std::function<void()> countedEnemyDied;
+    // A spawner zombie died (the zombie spawner's ZombieDied(true)): once per death of an
+    // Enemy with IsTdm set; every frame while an EnemyBody lies dead, until its body goes.
+    std::function<void()> spawnerZombieDied;
+    // A kill pays its reward (the coin counter's NewRandomObject): once per kill.
+    std::function<void()> killReward;
+    // A killing head shot shows its badge (the coin counter's HeadsShot).
+    std::function<void()> headShot;
 };
 
 // The hooks of `runtime` (empty until the game registers them).

@@ -5,6 +5,12 @@
 #include "kit/controls/TouchJoystick.hpp"
 #include "kit/controls/TouchLookArea.hpp"
 #include "kit/controls/TouchRig.hpp"
+#include "kit/enemies/BodyPart.hpp"
+#include "kit/enemies/Enemy.hpp"
+#include "kit/enemies/EnemyAI.hpp"
+#include "kit/enemies/EnemyBody.hpp"
+#include "kit/minimap/Minimap.hpp"
+#include "kit/minimap/MinimapMarker.hpp"
 #include "kit/player/Player.hpp"
 #include "kit/weapons/AmmoPickup.hpp"
 #include "kit/weapons/Explosion.hpp"
@@ -32,6 +38,12 @@ void registerKitTypes() {
     (void)sl::typeOf<Grenade>();
     (void)sl::typeOf<Explosion>();
     (void)sl::typeOf<Lifetime>();
+    (void)sl::typeOf<Enemy>();
+    (void)sl::typeOf<EnemyAI>();
+    (void)sl::typeOf<EnemyBody>();
+    (void)sl::typeOf<BodyPart>();
+    (void)sl::typeOf<MinimapMarker>();
+    (void)sl::typeOf<Minimap>();
 }
 
 }  // namespace kit

@@ -25,6 +25,7 @@ Acting
   host reward | host send CALLBACK TEXT | host clear | log clear
 Input (as a player's: it takes effect in the next frame; POINTER 0-9, default 0)
   key-hold CODE | key-release CODE       a key held down until let go (t = 116, F1 = 282)
+  look DX DY                      mouse-look motion in pixels (DY up), as a captured mouse
   press SEL [POINTER]             a pointer goes down at the centre of SEL's object's rectangle
   move X Y [POINTER]              it moves there (canvas pixels, origin bottom left)
   release [POINTER]               it goes up: a click if it never dragged and is still over

@@ -738,6 +738,11 @@ Action readKeyRelease(CommandReader& c) {
     return KeyRelease{c.nonNegative<std::int32_t>(0, "CODE")};
 }
 
+Action readLook(CommandReader& c) {
+    c.form("look DX DY", 2);
+    return Look{c.coordinate(0, "DX"), c.coordinate(1, "DY")};
+}
+
 // The optional POINTER at argument i; 0 when it is not given.
 std::int32_t pointerArg(const CommandReader& c, std::size_t i) {
     if (i >= c.count()) return 0;
@@ -946,6 +951,7 @@ constexpr CommandEntry kCommands[] = {
     {"drag", readDrag},
     {"key-hold", readKeyHold},
     {"key-release", readKeyRelease},
+    {"look", readLook},
     {"press", readPress},
     {"move", readMove},
     {"release", readRelease},

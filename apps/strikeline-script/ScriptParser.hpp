@@ -276,6 +276,11 @@ struct KeyRelease {         // key-release CODE
     std::int32_t code = 0;  // >= 0
     bool operator==(const KeyRelease&) const = default;
 };
+struct Look {  // look DX DY: mouse-look motion of the captured pointer, in pixels
+    double dx = 0;
+    double dy = 0;  // up positive
+    bool operator==(const Look&) const = default;
+};
 inline constexpr std::int32_t kPointerCount = 10;  // pointers 0 .. kPointerCount - 1
 struct Press {                                     // press SEL [POINTER]: down on SEL's object
     Reference target;  // an object or a component; `members` may be empty
@@ -394,11 +399,11 @@ using Action =
     std::variant<Seed, ClockHold, ClockRun, ClockSet, ClockAdvance, Network, StoreSet,
                  StoreDeleteAll, HostChannel, HostPrivacy, HostAge, SetTimescale, SetAudioPaused,
                  Launch, Load, Frames, Wait, Call, Click, Set, SetFrom, Create, Instantiate, Key,
-                 Pointer, Drag, KeyHold, KeyRelease, Press, Move, Release, HostReward, HostSend,
-                 HostClear, LogClear, ExpectScene, ExpectTimescale, ExpectAudioPaused, ExpectStore,
-                 ExpectStoreBetween, ExpectMember, ExpectMemberBetween, ExpectCount, ExpectLog,
-                 ExpectHost, ExpectHostCount, ExpectDevice, PrintMember, PrintStore, PrintScene,
-                 PrintLog, PrintHost>;
+                 Pointer, Drag, KeyHold, KeyRelease, Look, Press, Move, Release, HostReward,
+                 HostSend, HostClear, LogClear, ExpectScene, ExpectTimescale, ExpectAudioPaused,
+                 ExpectStore, ExpectStoreBetween, ExpectMember, ExpectMemberBetween, ExpectCount,
+                 ExpectLog, ExpectHost, ExpectHostCount, ExpectDevice, PrintMember, PrintStore,
+                 PrintScene, PrintLog, PrintHost>;
 
 struct Command {
     int line = 0;  // from 1, counting blank and comment lines

@@ -534,6 +534,9 @@ private:
     // [Input] Queued like a player's input: it takes effect in the next frame.
     R exec(const KeyHold& a) { return rt_.inputQueue().pressKey(a.code), R{}; }
     R exec(const KeyRelease& a) { return rt_.inputQueue().releaseKey(a.code), R{}; }
+    R exec(const Look& a) {
+        return rt_.inputQueue().look({static_cast<float>(a.dx), static_cast<float>(a.dy)}), R{};
+    }
     // The pointer goes down at the centre of the object's rectangle as laid out now; whatever
     // is top-most there receives it, as under a finger.
     R exec(const Press& a) {

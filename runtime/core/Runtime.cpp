@@ -112,6 +112,19 @@ GameObject* Runtime::instantiate(const TemplateRef& original, const glm::vec3& p
     }
     return &instantiate(*t, position, rotation, scale, parent);
 }
+GameObject* Runtime::instantiateAt(const TemplateRef& original, const glm::vec3& position,
+                                   GameObject* parent) {
+    const ObjectTemplate* t = findTemplate(original.name);
+    if (!t) {
+        log().write(
+            fmt::format("No template \"{}\" in the content: nothing instantiated", original.name));
+        return nullptr;
+    }
+    GameObject& root = t->build(*this, parent);
+    root.transform().localPosition = position;
+    root.setActive(t->rootActive());
+    return &root;
+}
 const ObjectTemplate* Runtime::findTemplate(std::string_view name) const {
     const auto it = templates_.find(std::string(name));
     return it == templates_.end() ? nullptr : it->second.get();

@@ -139,6 +139,10 @@ public:
     GameObject* instantiate(const TemplateRef& original, const glm::vec3& position,
                             const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
                             const glm::vec3& scale = glm::vec3(1.0f), GameObject* parent = nullptr);
+    // The same at `position` (relative to `parent`, the world's when null), keeping the
+    // template root's own rotation and scale: an effect placed where something happened.
+    GameObject* instantiateAt(const TemplateRef& original, const glm::vec3& position,
+                              GameObject* parent = nullptr);
     // The content's templates (Content::templates), replacing any set before.
     void setTemplates(TemplateCatalogue templates) { templates_ = std::move(templates); }
     // nullptr when the content has no template of that name.

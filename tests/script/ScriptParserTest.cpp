@@ -254,6 +254,7 @@ TEST(ScriptParserTest, EveryCommand) {
               2}},
         {"key-hold 282", KeyHold{282}},
         {"key-release 282", KeyRelease{282}},
+        {"look 12 -66.5", Look{12, -66.5}},
         {"press @Canvas/Play", Press{ref(ObjectAtPath{"Canvas/Play"}, {}, "@Canvas/Play"), 0}},
         {"press FireButton 9", Press{ref(ComponentOfType{"FireButton", 0}, {}, "FireButton"), 9}},
         {"move 10 -20.5", Move{10, -20.5, 0}},

@@ -1,0 +1,28 @@
+#include "kit/enemies/Remains.hpp"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "runtime/core/GameObject.hpp"
+#include "runtime/physics/CharacterController.hpp"
+#include "runtime/physics/Collider.hpp"
+
+namespace kit {
+
+namespace {
+
+void switchOffColliders(sl::GameObject& object) {
+    for (const auto& c : object.components())
+        if (dynamic_cast<sl::Collider*>(c.get()) || dynamic_cast<sl::CharacterController*>(c.get()))
+            c->setEnabled(false);
+    for (const auto& child : object.children()) switchOffColliders(*child);
+}
+
+}  // namespace
+
+void layBodyDown(sl::GameObject& body) {
+    switchOffColliders(body);
+    sl::Transform& t = body.transform();
+    t.localRotation = t.localRotation * glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0));
+}
+
+}  // namespace kit
