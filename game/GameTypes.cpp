@@ -10,6 +10,11 @@
 #include "game/menus/DeductionMoney.hpp"
 #include "game/menus/LevelSelection.hpp"
 #include "game/menus/MainMenuUI.hpp"
+#include "game/play/EnemyLeft.hpp"
+#include "game/play/GameManager.hpp"
+#include "game/play/LevelManager.hpp"
+#include "game/play/ScoreScript.hpp"
+#include "game/play/Timers.hpp"
 #include "game/profile/DontDestroyOnLoad.hpp"
 #include "game/profile/InAppManager.hpp"
 #include "kit/KitTypes.hpp"
@@ -30,6 +35,11 @@ void registerGameTypes() {
     (void)sl::typeOf<MainMenuUI>();
     (void)sl::typeOf<DeductionMoney>();
     (void)sl::typeOf<AdsManager>();
+    (void)sl::typeOf<LevelManager>();
+    (void)sl::typeOf<GameManager>();
+    (void)sl::typeOf<EnemyLeft>();
+    (void)sl::typeOf<Timers>();
+    (void)sl::typeOf<ScoreScript>();
 }
 
 }  // namespace game

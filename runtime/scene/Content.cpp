@@ -66,21 +66,36 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
     return out;
 }
 
+// The .json files under `dir` and its subfolders (templates may be grouped in folders), sorted.
+std::vector<fs::path> jsonFilesBelow(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json" && it->is_regular_file(ec)) out.push_back(it->path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // A scene name is a file name: scene NAME is scenes/NAME.json, and nothing else.
 bool isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string::npos;
 }
 
-// Reads templates/*.json, each after the templates it places, so that a placement always
+// Reads templates/**/*.json, each after the templates it places, so that a placement always
 // meets its template parsed. A template that places itself, also through others, is an error
 // of the file that closes the circle.
 class TemplateLoader {
 public:
     TemplateLoader(const fs::path& dir, std::vector<std::string>& errors) : errors_(errors) {
-        for (const fs::path& path : jsonFiles(dir / "templates")) {
+        for (const fs::path& path : jsonFilesBelow(dir / "templates")) {
             const std::string stem = path.stem().string();
-            paths_.emplace(stem, path);
+            // A template is named by its file name alone, whatever folder holds it.
+            if (const auto [at, added] = paths_.emplace(stem, path); !added) {
+                errors_.push_back(fmt::format("{}: template \"{}\" is also {}", label(path), stem,
+                                              label(at->second)));
+                continue;
+            }
             library_[stem] = nullptr;  // known by name from the start, for template fields
         }
     }

@@ -1,0 +1,89 @@
+#include "game/play/ScoreScript.hpp"
+
+#include <fmt/format.h>
+
+#include <cstddef>
+
+#include "game/menus/Wallet.hpp"
+#include "game/profile/Keys.hpp"
+#include "game/profile/SingleInstance.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/platform/Random.hpp"
+#include "runtime/store/SettingsStore.hpp"
+#include "runtime/ui/Text.hpp"
+
+namespace game {
+
+namespace {
+constexpr int kRewardMin = 100;
+constexpr int kRewardEnd = 200;  // exclusive
+}  // namespace
+
+ScoreScriptShared& ScoreScript::shared(sl::Runtime& runtime) {
+    return runtime.shared<ScoreScriptShared>();
+}
+
+ScoreScript* ScoreScript::instance(sl::Runtime& runtime, std::string_view action) {
+    return liveInstance(shared(runtime).instance, runtime, "The coin counter", action);
+}
+
+void ScoreScript::describe(sl::TypeTable<ScoreScript>& t) {
+    t.field("scoreobjects", &ScoreScript::scoreobjects, sl::kRequired);
+    t.field("curentindex", &ScoreScript::curentindex);
+    t.field("score", &ScoreScript::score);
+    t.field("textScore", &ScoreScript::textScore);
+    t.field("HeadShot", &ScoreScript::HeadShot);
+    t.classField("instance", &ScoreScriptShared::instance);
+    t.operation("NewRandomObject", &ScoreScript::NewRandomObject);
+    t.operation("Coinsadd", &ScoreScript::Coinsadd);
+    t.operation("HeadsShot", &ScoreScript::HeadsShot);
+    t.validate([](const ScoreScript& s) { return s.validate(); });
+}
+
+std::string ScoreScript::validate() const {
+    for (std::size_t i = 0; i < scoreobjects.size(); ++i)
+        if (!scoreobjects[i]) return fmt::format("scoreobjects[{}] is not set", i);
+    return {};
+}
+
+void ScoreScript::onFirstFrame() {
+    shared(runtime()).instance = this;
+    score = store().getInt(keys::kScore);
+    show(score);
+}
+
+void ScoreScript::onFrame() {
+    score = store().getInt(keys::kScore);
+    show(score);
+}
+
+void ScoreScript::show(int balance) {
+    sl::Text* text = textScore.get();
+    if (!text || (written_ && balance == shown_)) return;
+    text->text = fmt::format("{}", balance);
+    shown_ = balance;
+    written_ = true;
+}
+
+void ScoreScript::NewRandomObject() {
+    const int count = static_cast<int>(scoreobjects.size());
+    const int drawn = runtime().random().range(0, count);
+    if (curentindex >= 0 && curentindex < count)
+        sl::setActive(scoreobjects[static_cast<std::size_t>(curentindex)], false);
+    curentindex = drawn;
+    if (drawn < count) sl::setActive(scoreobjects[static_cast<std::size_t>(drawn)], true);
+    Coinsadd();
+}
+
+void ScoreScript::Coinsadd() {
+    const int reward = runtime().random().range(kRewardMin, kRewardEnd);
+    score = wallet::saturatingAdd(store().getInt(keys::kScore), reward);
+    show(score);
+    store().setInt(keys::kScore, score);
+}
+
+void ScoreScript::HeadsShot() {
+    sl::setActive(HeadShot, true);
+}
+
+}  // namespace game
