@@ -20,6 +20,7 @@ namespace {
 constexpr double kRepathSeconds = 0.5;    // a chase asks for a new path this often
 constexpr float kRepathDistance = 0.75f;  // or once its goal moved this far
 constexpr float kGroundProbe = 1.0f;      // the ground ray starts this far above the feet
+constexpr double kSurfaceSearchSeconds = 1.0;
 
 float flatDistance(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(b.x - a.x, b.z - a.z));
@@ -34,7 +35,12 @@ bool within(const sl::GameObject* object, const sl::GameObject& root) {
 }  // namespace
 
 sl::NavMeshSurface* EnemyAI::surface() {
-    if (!surface_) surface_ = runtime().findComponent<sl::NavMeshSurface>();
+    // A search walks every component: without a surface, look again only now and then.
+    const double now = runtime().time().scaledTime;
+    if (!surface_ && now >= nextSurfaceSearch_) {
+        surface_ = runtime().findComponent<sl::NavMeshSurface>();
+        nextSurfaceSearch_ = now + kSurfaceSearchSeconds;
+    }
     return surface_.get();
 }
 

@@ -103,12 +103,13 @@ private:
     EnemyState state_ = EnemyState::Idle;
     sl::Ref<sl::GameObject> player_;
     sl::Ref<sl::NavMeshSurface> surface_;
-    glm::vec3 lastKnown_{0.0f};  // where the player was last noticed
-    double lastNoticed_ = -1.0;  // scaled time of that; < 0 never
-    double nextAttack_ = 0.0;    // scaled time the next shot or strike may come
-    double flashEnd_ = -1.0;     // scaled time the flash hides; < 0 none
-    double waitEnd_ = -1.0;      // scaled time the wait at a patrol point ends; < 0 none
-    double nextPath_ = 0.0;      // scaled time the path is asked for again
+    glm::vec3 lastKnown_{0.0f};       // where the player was last noticed
+    double lastNoticed_ = -1.0;       // scaled time of that; < 0 never
+    double nextAttack_ = 0.0;         // scaled time the next shot or strike may come
+    double flashEnd_ = -1.0;          // scaled time the flash hides; < 0 none
+    double waitEnd_ = -1.0;           // scaled time the wait at a patrol point ends; < 0 none
+    double nextPath_ = 0.0;           // scaled time the path is asked for again
+    double nextSurfaceSearch_ = 0.0;  // scaled time to look for a NavMeshSurface again
     int patrolIndex_ = 0;
     std::vector<glm::vec3> corners_;  // the path being walked; storage reused
     std::size_t corner_ = 0;          // the corner walked to
