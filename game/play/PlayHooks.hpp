@@ -6,9 +6,13 @@ class Runtime;
 
 namespace game {
 
-// Registers the game's answers to the kit's reports on `runtime`: the player's death report
-// asks the level controller for GameOver. Each answer goes through the single instance of the
-// loaded level, so a report with no level loaded is logged and skipped.
+// Registers the game's answers to the kit's reports on `runtime`, each through the single
+// instance of the loaded level (a report with none is logged and skipped):
+//   - the player's death report: the level controller's GameOver;
+//   - a counted enemy's death: the enemy counter's EnemyDied;
+//   - a spawner zombie's death: ZombieDied(true) on the level's zombie spawner, reached by
+//     name (the component of type "ZombiesManager" in the loaded scenes);
+//   - a kill: the coin counter's NewRandomObject; a killing head shot: its HeadsShot.
 void registerPlayHooks(sl::Runtime& runtime);
 
 }  // namespace game
