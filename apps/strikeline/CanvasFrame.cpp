@@ -2,6 +2,7 @@
 
 #include "kit/controls/TouchButton.hpp"
 #include "kit/controls/TouchJoystick.hpp"
+#include "kit/minimap/Minimap.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
@@ -30,8 +31,10 @@ void CanvasFrame::rebuild(const Runtime& runtime, const Screen& screenRect) {
         item.button = r.object->getComponent<Button>();
         item.touchControl = r.object->getComponent<kit::TouchButton>() ||
                             r.object->getComponent<kit::TouchJoystick>();
+        item.minimap = shown(r.object->getComponent<kit::Minimap>());
         item.canvas = static_cast<int>(canvases_.size()) - 1;
-        if (item.image || item.text || item.button || item.touchControl) items_.push_back(item);
+        if (item.image || item.text || item.button || item.touchControl || item.minimap)
+            items_.push_back(item);
     }
 }
 

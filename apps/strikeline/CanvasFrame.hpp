@@ -15,6 +15,10 @@ class Text;
 class Button;
 }  // namespace sl
 
+namespace kit {
+class Minimap;
+}
+
 namespace sl::client {
 
 // One shown canvas object, with what it draws.
@@ -23,9 +27,10 @@ struct CanvasItem {
     CanvasRect rect;               // from the runtime's canvas layout
     const Image* image = nullptr;  // each may be null
     const Text* text = nullptr;
-    const Button* button = nullptr;  // enabled or not
-    bool touchControl = false;       // a touch button or stick of the kit's rig
-    int canvas = 0;                  // index into CanvasFrame::canvases
+    const Button* button = nullptr;         // enabled or not
+    bool touchControl = false;              // a touch button or stick of the kit's rig
+    const kit::Minimap* minimap = nullptr;  // the kit's minimap, drawn from its dots
+    int canvas = 0;                         // index into CanvasFrame::canvases
 };
 
 // What the canvases show this frame, back to front, as the runtime lays them out on the

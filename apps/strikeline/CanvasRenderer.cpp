@@ -10,6 +10,7 @@
 #include "apps/strikeline/FontLibrary.hpp"
 #include "kit/controls/TouchButton.hpp"
 #include "kit/controls/TouchJoystick.hpp"
+#include "kit/minimap/Minimap.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/Text.hpp"
@@ -55,6 +56,7 @@ void CanvasRenderer::draw(const CanvasFrame& frame, ImDrawList& list, const Poin
             frame.canvases()[static_cast<std::size_t>(item.canvas)].viewport;
         if (item.image) drawImage(list, item, view, looks);
         if (item.touchControl) drawTouchControl(list, item, view);
+        if (item.minimap) drawMinimap(list, item, view);
         if (item.text) drawText(list, item, view);
     }
 }
@@ -106,6 +108,23 @@ void CanvasRenderer::drawTouchControl(ImDrawList& list, const CanvasItem& item,
         list.AddCircle(ImVec2(c.x, c.y), reach * view.scale, IM_COL32(255, 255, 255, 120), 32,
                        std::max(1.5f, 2.0f * view.scale));
         list.AddCircleFilled(ImVec2(knob.x, knob.y), r, IM_COL32(255, 255, 255, 170), 24);
+    }
+}
+
+void CanvasRenderer::drawMinimap(ImDrawList& list, const CanvasItem& item,
+                                 const CanvasViewport& view) {
+    // The round view: its rim, the player at the centre looking up, a dot per marker.
+    const glm::vec2 centre = item.rect.center();
+    const float radius = std::min(item.rect.size().x, item.rect.size().y) * 0.5f;
+    const glm::vec2 c = view.toWindow(centre);
+    const float thick = std::max(1.0f, 2.0f * view.scale);
+    list.AddCircle(ImVec2(c.x, c.y), radius * view.scale, IM_COL32(255, 255, 255, 140), 48, thick);
+    const float s = 7.0f * view.scale;
+    list.AddTriangleFilled(ImVec2(c.x, c.y - s), ImVec2(c.x - 0.7f * s, c.y + 0.6f * s),
+                           ImVec2(c.x + 0.7f * s, c.y + 0.6f * s), IM_COL32(255, 255, 255, 230));
+    for (const kit::MinimapDot& dot : item.minimap->dots()) {
+        const glm::vec2 at = view.toWindow(centre + dot.position);
+        list.AddCircleFilled(ImVec2(at.x, at.y), 4.5f * view.scale, toColour(dot.color), 12);
     }
 }
 

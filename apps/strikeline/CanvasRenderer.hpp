@@ -35,6 +35,7 @@ private:
     void drawText(ImDrawList& list, const CanvasItem& item, const CanvasViewport& view);
     // The touch rig's press state: a held button lit, the stick's knob where its axes point.
     void drawTouchControl(ImDrawList& list, const CanvasItem& item, const CanvasViewport& view);
+    void drawMinimap(ImDrawList& list, const CanvasItem& item, const CanvasViewport& view);
 
     FontLibrary& fonts_;
 };
