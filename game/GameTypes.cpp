@@ -1,5 +1,8 @@
 #include "game/GameTypes.hpp"
 
+#include "game/controls_layout/LayoutApplier.hpp"
+#include "game/controls_layout/LayoutHandle.hpp"
+#include "game/controls_layout/LayoutReset.hpp"
 #include "game/flow/LoadingScene.hpp"
 #include "game/flow/SplashScene.hpp"
 #include "game/host_bridge/AdMander.hpp"
@@ -40,6 +43,9 @@ void registerGameTypes() {
     (void)sl::typeOf<EnemyLeft>();
     (void)sl::typeOf<Timers>();
     (void)sl::typeOf<ScoreScript>();
+    (void)sl::typesOf<LayoutHandle>();
+    (void)sl::typesOf<LayoutApplier>();
+    (void)sl::typeOf<LayoutReset>();
 }
 
 }  // namespace game
