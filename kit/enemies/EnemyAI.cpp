@@ -21,6 +21,7 @@ constexpr double kRepathSeconds = 0.5;    // a chase asks for a new path this of
 constexpr float kRepathDistance = 0.75f;  // or once its goal moved this far
 constexpr float kGroundProbe = 1.0f;      // the ground ray starts this far above the feet
 constexpr double kSurfaceSearchSeconds = 1.0;
+constexpr float kPersonalSpace = 1.0f;  // an enemy walks no closer to the player than this
 
 float flatDistance(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(b.x - a.x, b.z - a.z));
@@ -85,7 +86,10 @@ void EnemyAI::onFrame() {
 
     float distance = 0.0f;
     bool clear = false;
+    playerNear_ = false;
     if (player) {
+        playerAt_ = player->worldPosition();
+        playerNear_ = true;
         distance = flatDistance(gameObject().worldPosition(), player->worldPosition());
         clear = sense(*player, distance);
     }
@@ -235,6 +239,11 @@ void EnemyAI::stepAlong(float speed, float dt) {
             budget = 0.0f;
         }
     }
+    // Blocked from striking (another enemy in the line), it waits beside the player rather
+    // than walking into it.
+    if (playerNear_ && flatDistance(at, playerAt_) < kPersonalSpace &&
+        flatDistance(at, playerAt_) < flatDistance(start, playerAt_))
+        at = start;
     if (at == start) return;
     // Face the corner walked to (or the last step's way once there).
     const glm::vec3 ahead = corner_ < corners_.size() ? corners_[corner_] : at + (at - start);

@@ -104,6 +104,8 @@ private:
     sl::Ref<sl::GameObject> player_;
     sl::Ref<sl::NavMeshSurface> surface_;
     glm::vec3 lastKnown_{0.0f};       // where the player was last noticed
+    glm::vec3 playerAt_{0.0f};        // where the player is this frame, when playerNear_
+    bool playerNear_ = false;         // a player to fight is there this frame
     double lastNoticed_ = -1.0;       // scaled time of that; < 0 never
     double nextAttack_ = 0.0;         // scaled time the next shot or strike may come
     double flashEnd_ = -1.0;          // scaled time the flash hides; < 0 none

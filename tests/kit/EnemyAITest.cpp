@@ -112,6 +112,23 @@ TEST_F(EnemyAITest, AZombieWalksAroundAWallAlongTheMeshAndStrikesWithinReach) {
     EXPECT_FLOAT_EQ(p.hitPoints, 1000.0f - 10.0f * float(ai(z).hits));
 }
 
+TEST_F(EnemyAITest, AZombieKeptFromStrikingWaitsBesideThePlayerInsteadOfWalkingIntoIt) {
+    floor();
+    Player& p = player({0.0f, 0.0f, 0.0f});
+    p.hitPoints = 1000.0f;
+    // Something at eye height between them: no clear line for a strike.
+    box("Beam", {0.0f, 1.6f, 0.6f}, {2.0f, 0.3f, 0.3f});
+    Enemy& z = enemy({0.0f, 0.0f, 4.0f}, EnemyKind::Zombie);
+    ai(z).hearingRange = 10.0f;
+    ai(z).attackRange = 1.5f;
+    face(z, 180.0f);
+    seconds(4.0);
+    const glm::vec3 at = z.gameObject().worldPosition();
+    EXPECT_EQ(ai(z).state(), EnemyState::Chase);
+    EXPECT_NEAR(glm::length(glm::vec2(at.x, at.z)), 1.0f, 0.05f);
+    EXPECT_EQ(ai(z).attacks, 0);
+}
+
 TEST_F(EnemyAITest, AHitAlertsAndALostPlayerIsGivenUpForThePatrol) {
     ground(false);
     Player& p = player({0.0f, 0.0f, 0.0f});
