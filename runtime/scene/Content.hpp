@@ -19,7 +19,7 @@ struct Content {
 };
 
 // Reads `dir` (the content folder): scenes/build.json ({"scenes": [NAME, ...]}, build order,
-// at least one), scenes/NAME.json for every listed NAME, every templates/*.json, and
+// at least one), scenes/NAME.json for every listed NAME, every templates/**/*.json, and
 // settings.json if present (an object of string values). Everything is validated (see
 // SceneFile.hpp); the error lists every problem of every file, one per line, files named as
 // `dir` joined with their relative path. Register the game's component types first.
