@@ -51,8 +51,8 @@ constexpr std::string_view kCreateTableV1 =
 
 // The WAL is checkpointed once it holds this many pages (of 4 KiB), and a checkpoint cuts it
 // back to at most this many bytes, so it never grows without bound on a small disk.
-constexpr int kCheckpointPages = 64;
-constexpr int kWalSizeLimit = 512 * 1024;
+constexpr int kCheckpointPages = 256;
+constexpr int kWalSizeLimit = 1024 * 1024;
 
 constexpr std::string_view kKindNames[] = {"int", "float", "string"};  // by SettingValue index
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
@@ -482,7 +482,7 @@ Opened precheck(const fs::path& file) {
     if (fd < 0) {
         return failed(std::move(opened), "cannot read it: " + errnoText(), Trouble::kEnvironment);
     }
-    std::array<char, kSqliteHeader.size()> header{};
+    std::array<char, 20> header{};
     const ssize_t got = ::read(fd, header.data(), header.size());
     const int readError = errno;
     ::close(fd);
@@ -490,8 +490,19 @@ Opened precheck(const fs::path& file) {
         return failed(std::move(opened), "cannot read it: " + systemText(readError),
                       Trouble::kEnvironment);
     }
-    if (std::string_view(header.data(), static_cast<std::size_t>(got)) != kSqliteHeader) {
+    const std::string_view bytes(header.data(), static_cast<std::size_t>(got));
+    if (!bytes.starts_with(kSqliteHeader)) {
         return failed(std::move(opened), "not an SQLite database", Trouble::kDamage);
+    }
+    // Bytes 18 and 19 give the format versions needed to write and to read: 1 (rollback
+    // journal) or 2 (WAL). SQLite opens a file with a higher write version read-only, and
+    // every save would fail.
+    const auto versionOk = [&](std::size_t at) {
+        return bytes.size() > at && (bytes[at] == 1 || bytes[at] == 2);
+    };
+    if (!versionOk(18) || !versionOk(19)) {
+        return failed(std::move(opened), "its header names an unknown file format version",
+                      Trouble::kDamage);
     }
     return opened;
 }

@@ -569,6 +569,11 @@ TEST_F(SqliteStoreTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
              storeThenEdit(f, "SELECT 1");
              overwrite(f, 44, std::string("\0\0\0\5", 4));
          }},
+        {"a write version beyond SQLite's in the header (byte 18), which makes it read-only",
+         [](const fs::path& f) {
+             storeThenEdit(f, "SELECT 1");
+             overwrite(f, 18, "\xc5");
+         }},
         {"a one-byte file", [](const fs::path& f) { writeFile(f, "x"); }},
         {"a short text file", [](const fs::path& f) { writeFile(f, "{\"level\": 3}\n"); }},
         {"a -wal left without its database",
@@ -937,7 +942,7 @@ TEST_F(SqliteStoreTest, WriteAheadLogStaysBounded) {
         store->endFrame();
         largest = std::max(largest, fs::file_size(withSuffix(file_, "-wal")));
     }
-    EXPECT_LE(largest, 600u * 1024u);
+    EXPECT_LE(largest, 1200u * 1024u);
 }
 
 // ---- Failed commits ----

@@ -443,7 +443,14 @@ Tally damageTrial(const fs::path& dir, const DamageKind& kind, int count, std::m
         opened = sl::Error{""};
         auto again = SqliteSettingsStore::open(file, log);
         if (!again || again.value()->getInt("after", -1) != n) {
-            fail(where + ": the store does not work on after it");
+            std::string why =
+                again ? "\"after\" reads " + std::to_string(again.value()->getInt("after", -1))
+                      : again.error();
+            for (const std::string& line : log.lines) why += "; log: " + line;
+            fail(where + ": the store does not work on after it: " + why);
+            std::error_code ec;
+            fs::copy_file(file, dir / ("failed-" + std::to_string(n)), ec);
+            writeFile(dir / ("failed-" + std::to_string(n) + ".damaged"), damaged);
         }
         again = sl::Error{""};
         fs::remove_all(folder);
