@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git clang-format
     libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev
     libbullet-dev librecast-dev
     libsdl2-dev libimgui-dev libstb-dev libgl-dev libopengl-dev libfontconfig-dev fonts-wqy-microhei
     xvfb xauth libgl1-mesa-dri

@@ -89,7 +89,7 @@ int screenshotStatus(const ClientOptions& options, const ClientView& view) {
 }
 
 int runGame(const ClientOptions& options, const Content& content, Window& window, Log& log) {
-    auto store = SqliteSettingsStore::open(
+    auto store = SqliteSettingsStore::openOrMemory(
         options.store ? *options.store : SqliteSettingsStore::defaultPath(), log);
     if (!store) {
         std::cerr << "strikeline: " << store.error() << '\n';

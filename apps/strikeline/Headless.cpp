@@ -16,7 +16,7 @@ namespace sl::client {
 
 int runHeadless(const ClientOptions& options, const Content& content) {
     StderrLog log;
-    auto store = SqliteSettingsStore::open(
+    auto store = SqliteSettingsStore::openOrMemory(
         options.store ? *options.store : SqliteSettingsStore::defaultPath(), log);
     if (!store) {
         std::cerr << store.error() << '\n';

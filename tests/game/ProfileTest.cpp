@@ -113,7 +113,7 @@ TEST_F(PreferencesTest, ResetErasesTheWholeStoreFlushesAndLoadsTheDefaults) {
     EXPECT_EQ(p.Level(), 9);
     p.Reset();
 
-    EXPECT_TRUE(world.store.values().empty());
+    EXPECT_EQ(world.store.size(), 0u);
     EXPECT_EQ(world.store.events, (std::vector<std::string>{"(deleteAll)", "(flush)"}));
     EXPECT_EQ(p.Level(), 1);
     EXPECT_EQ(p.Score(), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,12 +70,20 @@ std::string quoted(const fs::path& path) {
 }
 
 std::string readFile(const fs::path& path) {
+    if (std::error_code ec; !fs::is_regular_file(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void writeFile(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::ssize(bytes));
+}
+
+// Writes `bytes` over the file's bytes at `offset`.
+void overwrite(const fs::path& path, std::size_t offset, std::string_view bytes) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), std::ssize(bytes));
 }
 
 std::unique_ptr<SqliteSettingsStore> openStore(const fs::path& file, Log& log) {
@@ -312,7 +321,15 @@ Child spawn(const std::function<int(int)>& body) {
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         ::close(fds[0]);
-        _exit(body(fds[1]));
+        int code = 99;
+        try {
+            code = body(fds[1]);
+        } catch (const std::exception& e) {
+            const std::string text = std::string("exception: ") + e.what();
+            if (::write(fds[1], text.data(), text.size()) < 0) code = 98;
+        } catch (...) {
+        }
+        _exit(code);
     }
     ::close(fds[1]);
     return {pid, fds[0]};
@@ -449,6 +466,15 @@ TEST_F(SqliteStoreTest, SecondProcessIsRefusedUntilTheFirstCloses) {
     EXPECT_EQ(waitFor(child.pid), 0);
     EXPECT_THAT(refusal, HasSubstr(quoted(file_) + " is in use by another process"));
 
+    // The game's way of opening does not play on in memory beside another game.
+    child = spawn([&](int out) {
+        LinesLog log;
+        auto opened = SqliteSettingsStore::openOrMemory(file_, log);
+        return report(out, opened ? std::string("opened") : opened.error()) ? 0 : 3;
+    });
+    EXPECT_THAT(readAll(child.output), HasSubstr("is in use by another process"));
+    EXPECT_EQ(waitFor(child.pid), 0);
+
     store.reset();
     child = spawn(tryOpen);
     EXPECT_EQ(readAll(child.output), "opened");
@@ -537,7 +563,88 @@ TEST_F(SqliteStoreTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
                     "PRAGMA user_version = 1");
          }},
         {"newer schema version",
-         [](const fs::path& f) { storeThenEdit(f, "PRAGMA user_version = 2"); }},
+         [](const fs::path& f) { storeThenEdit(f, "PRAGMA user_version = 3"); }},
+        {"unsupported schema format in the header (byte 44)",
+         [](const fs::path& f) {
+             storeThenEdit(f, "SELECT 1");
+             overwrite(f, 44, std::string("\0\0\0\5", 4));
+         }},
+        {"a write version beyond SQLite's in the header (byte 18), which makes it read-only",
+         [](const fs::path& f) {
+             storeThenEdit(f, "SELECT 1");
+             overwrite(f, 18, "\xc5");
+         }},
+        {"a one-byte file", [](const fs::path& f) { writeFile(f, "x"); }},
+        {"a short text file", [](const fs::path& f) { writeFile(f, "{\"level\": 3}\n"); }},
+        {"a -wal left without its database",
+         [](const fs::path& f) { writeFile(withSuffix(f, "-wal"), std::string(4096, 'w')); }},
+        {"a key that is a blob",
+         [](const fs::path& f) {
+             storeThenEdit(f,
+                           "INSERT INTO settings (key, kind, value, checksum) "
+                           "VALUES (X'73636F7265', 'int', 5, 0)");
+         }},
+        {"keys that ignore case",
+         [](const fs::path& f) {
+             storeThenEdit(f,
+                           "ALTER TABLE settings RENAME TO old;"
+                           "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, "
+                           "kind TEXT NOT NULL, value, checksum INTEGER NOT NULL) WITHOUT ROWID;"
+                           "INSERT INTO settings SELECT * FROM old; DROP TABLE old");
+         }},
+        {"a trigger that deletes every write",
+         [](const fs::path& f) {
+             storeThenEdit(f,
+                           "CREATE TRIGGER forget AFTER INSERT ON settings "
+                           "BEGIN DELETE FROM settings WHERE key = new.key; END");
+         }},
+        {"a view",
+         [](const fs::path& f) {
+             storeThenEdit(f, "CREATE VIEW levels AS SELECT * FROM settings");
+         }},
+        {"an index of another program",
+         [](const fs::path& f) { storeThenEdit(f, "CREATE INDEX by_kind ON settings (kind)"); }},
+        {"a value changed behind the checksum",
+         [](const fs::path& f) {
+             storeThenEdit(f, "UPDATE settings SET value = 30 WHERE key = 'level'");
+         }},
+        {"a kind changed behind the checksum",
+         [](const fs::path& f) {
+             storeThenEdit(f,
+                           "UPDATE settings SET kind = 'float', value = 3.0 WHERE key = 'level'");
+         }},
+        {"one byte of a stored text changed on the disk",
+         [](const fs::path& f) {
+             {
+                 LinesLog log;
+                 auto store = openStore(f, log);
+                 ASSERT_NE(store, nullptr);
+                 store->setInt("level", 3);
+                 store->setString("LastChestOpen", "639028224000000000");
+             }
+             const std::string bytes = readFile(f);
+             const std::size_t at = bytes.find("639028224000000000");
+             ASSERT_NE(at, std::string::npos);
+             overwrite(f, at + 3, "7");
+         }},
+        {"a NULL where an int is read",
+         [](const fs::path& f) {
+             storeThenEdit(f, "UPDATE settings SET value = NULL WHERE key = 'level'");
+         }},
+        {"a blob where an int is read",
+         [](const fs::path& f) {
+             storeThenEdit(f, "UPDATE settings SET value = X'03' WHERE key = 'level'");
+         }},
+        {"a huge text where an int is read",
+         [](const fs::path& f) {
+             storeThenEdit(f,
+                           "UPDATE settings SET value = printf('%.*c', 1000000, 'x') "
+                           "WHERE key = 'level'");
+         }},
+        {"a checksum that is text",
+         [](const fs::path& f) {
+             storeThenEdit(f, "UPDATE settings SET checksum = 'sum' WHERE key = 'level'");
+         }},
         {"int row holding text",
          [](const fs::path& f) {
              storeThenEdit(f, "UPDATE settings SET value = 'three' WHERE key = 'level'");
@@ -564,6 +671,7 @@ TEST_F(SqliteStoreTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_THAT(log.lines[0], HasSubstr(quoted(file)));
         EXPECT_THAT(log.lines[0], HasSubstr(quoted(aside)));
+        EXPECT_THAT(log.lines[0], HasSubstr("started with an empty store"));
         EXPECT_EQ(readFile(aside), original) << "the moved file is unchanged";
         if (hadWal) {
             EXPECT_EQ(readFile(withSuffix(aside, "-wal")), originalWal);
@@ -592,6 +700,249 @@ TEST_F(SqliteStoreTest, MovingAsideOverwritesNothing) {
     EXPECT_EQ(readFile(withSuffix(file_, ".corrupt-3")), "garbage, the second time");
     ASSERT_EQ(log_.lines.size(), 1u);
     EXPECT_THAT(log_.lines[0], HasSubstr(quoted(withSuffix(file_, ".corrupt-3"))));
+}
+
+// ---- The first schema ----
+
+// The first value of the first row of `sql`, as text.
+std::string rawValue(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(statement, 0);
+            if (text != nullptr) out = reinterpret_cast<const char*>(text);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(SqliteStoreTest, FileOfTheFirstSchemaIsReadAndMigrated) {
+    rawSql(file_,
+           "PRAGMA journal_mode = WAL;"
+           "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK "
+           "(kind IN ('int', 'float', 'string')), value) WITHOUT ROWID;"
+           "INSERT INTO settings VALUES ('level', 'int', 7), ('FireX', 'float', 1.5), "
+           "('odd', 'float', NULL), ('LastChestOpen', 'string', '639028224000000000');"
+           "PRAGMA user_version = 1");
+    {
+        auto store = openStore(file_, log_);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->getInt("level"), 7);
+        EXPECT_EQ(store->getFloat("FireX"), 1.5f);
+        EXPECT_TRUE(std::isnan(store->getFloat("odd")));
+        EXPECT_EQ(store->getString("LastChestOpen"), "639028224000000000");
+        EXPECT_EQ(store->size(), 4u);
+        store->setInt("score", 5);
+    }
+    EXPECT_EQ(rawValue(file_, "PRAGMA user_version"), "2");
+    EXPECT_THAT(rawValue(file_, "SELECT sql FROM sqlite_schema"), HasSubstr("checksum"));
+    EXPECT_THAT(rawValue(file_, "SELECT sql FROM sqlite_schema"), testing::Not(HasSubstr(" IN ")));
+    EXPECT_EQ(rawValue(file_, "SELECT count(*) FROM sqlite_schema"), "1");
+
+    auto store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("level"), 7);
+    EXPECT_EQ(store->getInt("score"), 5);
+    EXPECT_EQ(store->size(), 5u);
+    EXPECT_THAT(log_.lines, testing::IsEmpty());
+}
+
+// ---- The machine in the way: read-only, full, a folder ----
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a child, as an ordinary user when the tests run as root (root writes through
+// read-only modes), with `dir` handed to that user. The child reports through the pipe.
+Child spawnAsUser(const fs::path& dir, const std::function<int(int)>& body) {
+    const bool root = geteuid() == 0;
+    if (root) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            if (lchown(entry.path().c_str(), kNobody, kNobody) != 0)
+                throw std::runtime_error("chown");
+        }
+        if (chown(dir.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown");
+    }
+    return spawn([&, root](int out) {
+        if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 90;
+        return body(out);
+    });
+}
+
+void limitFileSize(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+std::string savingName(SettingsStore::Saving saving) {
+    switch (saving) {
+        case SettingsStore::Saving::kWorking:
+            return "working";
+        case SettingsStore::Saving::kFailing:
+            return "failing";
+        case SettingsStore::Saving::kMemoryOnly:
+            return "memory only";
+    }
+    return "?";
+}
+
+TEST_F(SqliteStoreTest, EnvironmentFailureLeavesTheFileAndPlaysOnInMemory) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> prepare;  // in the child, before the open
+        const char* logSays;
+        bool levelReadable;    // the memory store starts with what the file holds
+        bool damaged = false;  // the file is moved aside as well
+    };
+    const auto makeStore = [](const fs::path& file) {
+        LinesLog log;
+        auto opened = SqliteSettingsStore::open(file, log);
+        if (opened) opened.value()->setInt("level", 3);
+    };
+    const Case cases[] = {
+        {"read-only file",
+         [&](const fs::path& f) {
+             makeStore(f);
+             fs::permissions(f, fs::perms::owner_read);
+         },
+         "read-only", true},
+        {"read-only folder",
+         [&](const fs::path& f) {
+             makeStore(f);
+             fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         "cannot be written", true},
+        {"read-only folder, the store never made",
+         [](const fs::path& f) {
+             fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         "Permission denied", false},
+        {"a folder in place of the file", [](const fs::path& f) { fs::create_directory(f); },
+         "not a regular file", false},
+        {"a file in place of the folder",
+         [](const fs::path& f) { writeFile(f.parent_path(), "x"); }, "Not a directory", false},
+        {"a file-size limit before the store is made", [](const fs::path&) { limitFileSize(0); },
+         "size limit", false},
+        {"a damaged file on a full disk",
+         [](const fs::path& f) {
+             writeFile(f, "not a database");
+             limitFileSize(0);
+         },
+         "but cannot start a new store there", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        fs::create_directory(dir.path() / "data");
+        const fs::path file =
+            dir.path() / "data" /
+            (std::string_view(c.name).starts_with("a file in place") ? "data/settings.db"
+                                                                     : "settings.db");
+        const Child child = spawnAsUser(dir.path(), [&](int out) {
+            c.prepare(file);
+            const std::string before = readFile(file);
+            LinesLog log;
+            auto opened = SqliteSettingsStore::openOrMemory(file, log);
+            if (!opened) return report(out, "refused: " + opened.error()) ? 4 : 3;
+            SettingsStore& store = *opened.value();
+            store.setInt("score", 10);
+            store.endFrame();
+            store.flush();
+            std::string text = "saving: " + savingName(store.saving()) + "\n";
+            text += "notice: " + std::string(store.savingNotice()) + "\n";
+            text += "level: " + std::to_string(store.getInt("level")) + "\n";
+            text += "score: " + std::to_string(store.getInt("score")) + "\n";
+            text +=
+                "file unchanged: " + std::string(readFile(file) == before ? "yes" : "no") + "\n";
+            for (const std::string& line : log.lines) text += "log: " + line + "\n";
+            return report(out, text) ? 0 : 3;
+        });
+        const std::string said = readAll(child.output);
+        const int status = waitFor(child.pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+        ASSERT_EQ(WEXITSTATUS(status), 0) << said;
+        EXPECT_THAT(said, HasSubstr("saving: memory only\n"));
+        EXPECT_THAT(said, HasSubstr("notice: Progress will not be saved"));
+        EXPECT_THAT(said, HasSubstr(c.levelReadable ? "level: 3\n" : "level: 0\n"));
+        EXPECT_THAT(said, HasSubstr("score: 10\n"));
+        EXPECT_THAT(said, HasSubstr(c.damaged ? "file unchanged: no\n" : "file unchanged: yes\n"));
+        EXPECT_THAT(said, HasSubstr(c.logSays));
+        EXPECT_THAT(said, HasSubstr("progress of this session will be lost"));
+        EXPECT_THAT(said, testing::Not(HasSubstr("started with an empty store")));
+        EXPECT_EQ(fs::exists(withSuffix(file, ".corrupt-1")), c.damaged);
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+            EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr("-wal"))) << said;
+        }
+    }
+}
+
+// A file-size limit stands in for a disk that fills while the game plays.
+TEST_F(SqliteStoreTest, FullDiskKeepsEveryEarlierFrameAndSaysSavingFailed) {
+    const Child child = spawn([&](int out) {
+        LinesLog log;
+        auto opened = SqliteSettingsStore::open(file_, log);
+        if (!opened) return 2;
+        SqliteSettingsStore& store = *opened.value();
+        store.setInt("level", 3);
+        store.flush();
+        limitFileSize(fs::file_size(file_) + 256 * 1024);
+        int failedFrames = 0;
+        for (int frame = 1; failedFrames < 5 && frame < 10000; ++frame) {
+            store.setString("frame" + std::to_string(frame), std::string(3000, 'a' + frame % 26));
+            store.endFrame();
+            if (store.saving() == SettingsStore::Saving::kWorking) {
+                if (::write(out, &frame, sizeof frame) != sizeof frame) return 3;
+            } else {
+                ++failedFrames;
+            }
+        }
+        if (store.saving() != SettingsStore::Saving::kFailing) return 4;
+        if (store.savingNotice().find("Saving failed: the file has reached") != 0) {
+            report(out, std::string(store.savingNotice()));
+            return 5;
+        }
+        if (log.lines.size() != 1 || log.lines[0].find("size limit") == std::string::npos) {
+            for (const std::string& line : log.lines) report(out, "[[" + line + "]]\n");
+            return 6;
+        }
+        return 0;
+    });
+    const std::string frames = readAll(child.output);
+    const int status = waitFor(child.pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0)
+        << frames.substr(frames.size() - std::min<std::size_t>(frames.size(), 200));
+    ASSERT_GE(frames.size(), sizeof(int));
+    int reported = 0;
+    std::memcpy(&reported, frames.data() + frames.size() - sizeof(int), sizeof(int));
+
+    auto store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_THAT(log_.lines, testing::IsEmpty());
+    EXPECT_EQ(store->getInt("level"), 3);
+    for (int frame = 1; frame <= reported; ++frame) {
+        ASSERT_EQ(store->getString("frame" + std::to_string(frame)),
+                  std::string(3000, 'a' + frame % 26))
+            << "frame " << frame;
+    }
+    EXPECT_EQ(rawValue(file_, "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(SqliteStoreTest, WriteAheadLogStaysBounded) {
+    auto store = openStore(file_, log_);
+    ASSERT_NE(store, nullptr);
+    std::uintmax_t largest = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+        store->setString("layout" + std::to_string(frame % 40),
+                         std::string(1500, 'a' + frame % 26));
+        store->endFrame();
+        largest = std::max(largest, fs::file_size(withSuffix(file_, "-wal")));
+    }
+    EXPECT_LE(largest, 1200u * 1024u);
 }
 
 // ---- Failed commits ----
