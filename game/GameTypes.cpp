@@ -13,11 +13,29 @@
 #include "game/menus/DeductionMoney.hpp"
 #include "game/menus/LevelSelection.hpp"
 #include "game/menus/MainMenuUI.hpp"
+#include "game/play/CameraRotator.hpp"
+#include "game/play/EdgeClimbTriggerActivate.hpp"
 #include "game/play/EnemyLeft.hpp"
+#include "game/play/FollowMousePosition.hpp"
 #include "game/play/GameManager.hpp"
+#include "game/play/GameManagerDemo.hpp"
+#include "game/play/IK.hpp"
+#include "game/play/KeyPressPaused.hpp"
 #include "game/play/LevelManager.hpp"
+#include "game/play/MissionUI.hpp"
+#include "game/play/PlayVoice.hpp"
+#include "game/play/PlayerFollower.hpp"
+#include "game/play/Ponit.hpp"
+#include "game/play/REmitter.hpp"
 #include "game/play/ScoreScript.hpp"
+#include "game/play/SetRenderQueue.hpp"
+#include "game/play/SmoothFollowTarget.hpp"
+#include "game/play/SoundManager.hpp"
 #include "game/play/Timers.hpp"
+#include "game/play/WheelMover.hpp"
+#include "game/play/changecamerafar.hpp"
+#include "game/play/textoffscript.hpp"
+#include "game/play/textscript.hpp"
 #include "game/profile/DontDestroyOnLoad.hpp"
 #include "game/profile/InAppManager.hpp"
 #include "kit/KitTypes.hpp"
@@ -43,6 +61,24 @@ void registerGameTypes() {
     (void)sl::typeOf<EnemyLeft>();
     (void)sl::typeOf<Timers>();
     (void)sl::typeOf<ScoreScript>();
+    (void)sl::typeOf<PlayVoice>();
+    (void)sl::typeOf<textscript>();
+    (void)sl::typeOf<textoffscript>();
+    (void)sl::typeOf<MissionUI>();
+    (void)sl::typeOf<WheelMover>();
+    (void)sl::typeOf<CameraRotator>();
+    (void)sl::typeOf<changecamerafar>();
+    (void)sl::typeOf<Ponit>();
+    (void)sl::typeOf<FollowMousePosition>();
+    (void)sl::typeOf<GameManagerDemo>();
+    (void)sl::typeOf<PlayerFollower>();
+    (void)sl::typeOf<REmitter>();
+    (void)sl::typeOf<KeyPressPaused>();
+    (void)sl::typeOf<SetRenderQueue>();
+    (void)sl::typeOf<SmoothFollowTarget>();
+    (void)sl::typeOf<SoundManager>();
+    (void)sl::typeOf<IK>();
+    (void)sl::typeOf<EdgeClimbTriggerActivate>();
     (void)sl::typesOf<LayoutHandle>();
     (void)sl::typesOf<LayoutApplier>();
     (void)sl::typeOf<LayoutReset>();

@@ -190,7 +190,7 @@ void SceneRenderer::collect(const Runtime& runtime) {
         }
     }
     auto byQueue = [](const MeshRenderer* a, const MeshRenderer* b) {
-        return a->renderQueue < b->renderQueue;
+        return a->drawQueue() < b->drawQueue();
     };
     std::stable_sort(opaque_.begin(), opaque_.end(), byQueue);
     std::stable_sort(transparent_.begin(), transparent_.end(), byQueue);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "runtime/core/Component.hpp"
@@ -52,14 +53,17 @@ public:
     bool ikActive = false;
     float lookAtWeight = 0.0f;
     glm::vec3 lookAtPosition{0.0f};
-    float handWeight = 0.0f;
+    float handWeight = 0.0f;  // the left hand's position weight
     glm::vec3 handPosition{0.0f};
+    float handRotationWeight = 0.0f;
+    glm::quat handRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
     static void describe(TypeTable<Animator>& t) {
         t.field("controller", &Animator::controller);
         t.field("ikActive", &Animator::ikActive);
         t.field("lookAtWeight", &Animator::lookAtWeight);
         t.field("handWeight", &Animator::handWeight);
+        t.field("handRotationWeight", &Animator::handRotationWeight);
     }
 
 protected:
