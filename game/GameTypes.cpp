@@ -22,6 +22,8 @@
 #include "game/play/IK.hpp"
 #include "game/play/KeyPressPaused.hpp"
 #include "game/play/LevelManager.hpp"
+#include "game/play/MissionAI.hpp"
+#include "game/play/MissionEvents.hpp"
 #include "game/play/MissionUI.hpp"
 #include "game/play/PlayVoice.hpp"
 #include "game/play/PlayerFollower.hpp"
@@ -32,7 +34,10 @@
 #include "game/play/SmoothFollowTarget.hpp"
 #include "game/play/SoundManager.hpp"
 #include "game/play/Timers.hpp"
+#include "game/play/Tutorial.hpp"
+#include "game/play/TutorialActions.hpp"
 #include "game/play/WheelMover.hpp"
+#include "game/play/ZombiesManager.hpp"
 #include "game/play/changecamerafar.hpp"
 #include "game/play/textoffscript.hpp"
 #include "game/play/textscript.hpp"
@@ -82,6 +87,12 @@ void registerGameTypes() {
     (void)sl::typesOf<LayoutHandle>();
     (void)sl::typesOf<LayoutApplier>();
     (void)sl::typeOf<LayoutReset>();
+    (void)sl::typeOf<ZombiesManager>();
+    (void)sl::typeOf<MissionAI>();
+    (void)sl::typeOf<Tutorial>();
+    (void)sl::typeOf<TutorialActions>();
+    (void)sl::typeOf<MissionDoneOnDeath>();
+    (void)sl::typeOf<MissionDoneOnReach>();
 }
 
 }  // namespace game
