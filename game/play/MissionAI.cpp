@@ -9,6 +9,7 @@
 #include "game/play/GameManager.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/core/Scene.hpp"
 #include "runtime/physics/Collider.hpp"
 #include "runtime/physics/Rigidbody.hpp"
 #include "runtime/platform/Log.hpp"
@@ -31,6 +32,13 @@ const sl::GameObject* findNamed(const sl::GameObject& root, std::string_view nam
     for (const auto& child : root.children())
         if (const sl::GameObject* found = findNamed(*child, name)) return found;
     return nullptr;
+}
+
+bool holdsTag(const sl::GameObject& root, std::string_view tag) {
+    if (root.tag() == tag) return true;
+    for (const auto& child : root.children())
+        if (holdsTag(*child, tag)) return true;
+    return false;
 }
 
 // The level group of `object`: its ancestor just below the scene's "Levels" root, or its root.
@@ -103,8 +111,8 @@ std::string MissionAI::validate() const {
     // The player stands beside the levels: asked only where the level sits in a scene.
     if (inLevels) {
         bool player = false;
-        for (const sl::Component* c : runtime().components())
-            if (c->gameObject().tag() == kPlayerTag) player = true;
+        if (const sl::Scene* scene = gameObject().scene())
+            for (const auto& root : scene->roots()) player = player || holdsTag(*root, kPlayerTag);
         if (!player)
             return "the bomb mission needs an object tagged \"Player\" to measure the blast";
     }
