@@ -53,14 +53,14 @@ public:
     explicit OurPile(int count) {
         sl::GameObject& floor = runtime_.createObject("Floor");
         floor.setActive(false);
-        floor.transform().localPosition = {0, -0.5f, 0};
+        floor.transform().setLocalPosition({0, -0.5f, 0});
         floor.addComponent<sl::BoxCollider>()->size = {200, 1, 200};
         floor.setActive(true);
         for (int i = 0; i < count; ++i) {
             const Placement p = place(i, count);
             sl::GameObject& o = runtime_.createObject("Body");
             o.setActive(false);
-            o.transform().localPosition = {p.position.x(), p.position.y(), p.position.z()};
+            o.transform().setLocalPosition({p.position.x(), p.position.y(), p.position.z()});
             if (p.isBox)
                 o.addComponent<sl::BoxCollider>();
             else
@@ -97,7 +97,7 @@ public:
         level_->setActive(true);
         sl::GameObject& walker = runtime_.createObject("Walker");
         walker.setActive(false);
-        walker.transform().localPosition = {-45, 0.05f, -45};
+        walker.transform().setLocalPosition({-45, 0.05f, -45});
         controller_ = walker.addComponent<sl::CharacterController>();
         controller_->center = {0, 1, 0};
         walker.setActive(true);
@@ -111,7 +111,7 @@ public:
 private:
     void box(const glm::vec3& position, const glm::vec3& size) {
         sl::GameObject& o = runtime_.createObject("Box", level_);
-        o.transform().localPosition = position;
+        o.transform().setLocalPosition(position);
         o.addComponent<sl::BoxCollider>()->size = size;
     }
 
@@ -152,7 +152,7 @@ void BM_CharacterMoveInYard(benchmark::State& state) {
     for (auto _ : state) {
         const unsigned flags = c.move(velocity * kStep);
         // Back and forth across the yard, never out of it.
-        const glm::vec3 at = c.gameObject().worldPosition();
+        const glm::vec3 at = c.gameObject().transform().worldPosition();
         if (flags & sl::kCollidedSides) velocity.x = -velocity.x;
         if (std::abs(at.x) > 45.0f) velocity.x = at.x > 0.0f ? -12.0f : 12.0f;
         if (std::abs(at.z) > 45.0f) velocity.z = at.z > 0.0f ? -3.0f : 3.0f;

@@ -4,6 +4,7 @@
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/models/Camera.hpp"
 #include "runtime/models/Light.hpp"
+#include "runtime/models/MeshRenderer.hpp"
 #include "runtime/models/ParticleSystem.hpp"
 #include "runtime/models/RenderSettings.hpp"
 #include "runtime/navigation/NavMeshSurface.hpp"

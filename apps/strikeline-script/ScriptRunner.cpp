@@ -4,10 +4,8 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <glm/gtc/quaternion.hpp>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include "apps/strikeline-script/ScriptHelp.hpp"
 #include "apps/strikeline-script/Session.hpp"
 #include "game/GameTypes.hpp"
+#include "runtime/core/Rotation.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
 
@@ -107,53 +106,6 @@ std::string describe(const sl::Value& v) {
         }
     }
     return "?";
-}
-
-// [Rotations] `.rotation` is the world rotation as Euler degrees in the scene files' order:
-// q = qY * qX * qZ. Read back, pitch is in [-90, 90] and yaw and roll in (-180, 180]; at pitch
-// +-90 roll reads 0 and yaw holds the whole turn.
-
-glm::quat eulerRotation(const glm::vec3& degrees) {
-    const glm::quat yaw = glm::angleAxis(glm::radians(degrees.y), glm::vec3(0.0f, 1.0f, 0.0f));
-    const glm::quat pitch = glm::angleAxis(glm::radians(degrees.x), glm::vec3(1.0f, 0.0f, 0.0f));
-    const glm::quat roll = glm::angleAxis(glm::radians(degrees.z), glm::vec3(0.0f, 0.0f, 1.0f));
-    return yaw * pitch * roll;
-}
-
-// An angle in (-180, 180], so that a half turn reads the same however it was reached.
-double halfTurnRange(double degrees) {
-    return degrees <= -180.0 + kTolerance ? degrees + 360.0 : degrees;
-}
-
-glm::vec3 eulerDegrees(const glm::quat& rotation) {
-    // R = Ry * Rx * Rz; glm's matrices are indexed [column][row].
-    const glm::dmat3 r = glm::mat3_cast(glm::normalize(glm::dquat(rotation)));
-    const double sinPitch = std::clamp(-r[2][1], -1.0, 1.0);
-    const double pitch = std::asin(sinPitch);
-    double yaw = 0;
-    double roll = 0;
-    if (std::abs(sinPitch) < 1.0 - 1e-9) {
-        yaw = std::atan2(r[2][0], r[2][2]);
-        roll = std::atan2(r[0][1], r[1][1]);
-    } else {
-        yaw = std::atan2(-r[0][2], r[0][0]);
-    }
-    return glm::vec3(static_cast<float>(glm::degrees(pitch)),
-                     static_cast<float>(halfTurnRange(glm::degrees(yaw))),
-                     static_cast<float>(halfTurnRange(glm::degrees(roll))));
-}
-
-glm::quat worldRotation(const GameObject& object) {
-    glm::quat q = object.transform().localRotation;
-    for (const GameObject* p = object.parent(); p; p = p->parent())
-        q = p->transform().localRotation * q;
-    return q;
-}
-
-void setWorldRotation(GameObject& object, const glm::quat& rotation) {
-    const GameObject* parent = object.parent();
-    object.transform().localRotation =
-        parent ? glm::normalize(glm::inverse(worldRotation(*parent)) * rotation) : rotation;
 }
 
 // What `expect device STATE` reads, one row per state of kDeviceStates.
@@ -415,11 +367,13 @@ private:
             if (m.name == "active")
                 return withValue<bool>(ValueKind::Bool, src, [&](bool on) { obj.setActive(on); });
             if (m.name == "position")
-                return withValue<glm::vec3>(ValueKind::Vec3, src,
-                                            [&](const glm::vec3& p) { obj.setWorldPosition(p); });
+                return withValue<glm::vec3>(ValueKind::Vec3, src, [&](const glm::vec3& p) {
+                    obj.transform().setWorldPosition(p);
+                });
+            // World Euler degrees in the scene files' convention (Rotation.hpp).
             if (m.name == "rotation")
                 return withValue<glm::vec3>(ValueKind::Vec3, src, [&](const glm::vec3& degrees) {
-                    setWorldRotation(obj, eulerRotation(degrees));
+                    obj.transform().setWorldRotation(sl::eulerRotation(degrees));
                 });
             if (m.name == "name")
                 return withValue<std::string>(ValueKind::String, src,
@@ -476,7 +430,7 @@ private:
         if (a.isObject) {
             GameObject* o = objectAt(a.original);
             if (!o) return error(fmt::format("no object at path \"{}\"", a.original));
-            rt_.instantiate(*o, at, worldRotation(*o), o->transform().localScale);
+            rt_.instantiate(*o, at, o->transform().worldRotation(), o->transform().localScale());
             return {};
         }
         const ObjectTemplate* original = rt_.findTemplate(a.original);
@@ -909,8 +863,9 @@ private:
                 if (m.name == "visible") return Node(sl::Value(obj.activeInHierarchy()));
                 if (m.name == "exists") return Node(sl::Value(true));
                 if (m.name == "name") return Node(sl::Value(obj.name()));
-                if (m.name == "position") return Node(sl::Value(obj.worldPosition()));
-                if (m.name == "rotation") return Node(sl::Value(eulerDegrees(worldRotation(obj))));
+                if (m.name == "position") return Node(sl::Value(obj.transform().worldPosition()));
+                if (m.name == "rotation")
+                    return Node(sl::Value(sl::eulerDegrees(obj.transform().worldRotation())));
                 if (m.name == "gameObject") return Node(&obj);
             }
             if (TypeRegistry::global().find(m.name)) return componentOfType(obj, m);

@@ -11,6 +11,7 @@
 #include "runtime/core/Runtime.hpp"
 #include "runtime/models/Camera.hpp"
 #include "runtime/models/Light.hpp"
+#include "runtime/models/MeshRenderer.hpp"
 #include "runtime/models/ParticleSystem.hpp"
 #include "runtime/models/RenderSettings.hpp"
 
@@ -203,7 +204,8 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
     if (cameras_.empty() || view.width <= 0 || view.height <= 0) return 0;
     Lighting lighting;
     if (const auto* light = runtime.findComponent<Light>()) {
-        lighting.direction = glm::normalize(glm::vec3(light->gameObject().worldMatrix()[2]));
+        lighting.direction =
+            glm::normalize(glm::vec3(light->gameObject().transform().worldMatrix()[2]));
         lighting.colour = glm::vec3(light->color) * light->intensity;
     }
     if (const auto* settings = runtime.findComponent<RenderSettings>()) {
@@ -246,9 +248,9 @@ int SceneRenderer::drawFrom(const Camera& camera, const Lighting& lighting, floa
     const float nearPlane = std::max(0.01f, camera.nearClipPlane);
     const float farPlane = std::max(nearPlane + 0.01f, camera.farClipPlane);
     const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
-    const glm::mat4 view = cameraView(camera.gameObject().worldMatrix());
+    const glm::mat4 view = cameraView(camera.gameObject().transform().worldMatrix());
     const glm::mat4 viewProj = glm::perspective(fov, aspect, nearPlane, farPlane) * view;
-    const glm::vec3 eye(camera.gameObject().worldMatrix()[3]);
+    const glm::vec3 eye(camera.gameObject().transform().worldMatrix()[3]);
 
     glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::vec3 lightDir = glm::normalize(lighting.direction);
@@ -263,7 +265,7 @@ int SceneRenderer::drawFrom(const Camera& camera, const Lighting& lighting, floa
 
     int calls = 0;
     auto drawMesh = [&](const MeshRenderer* mesh) {
-        const glm::mat4 model = mesh->gameObject().worldMatrix();
+        const glm::mat4 model = mesh->gameObject().transform().worldMatrix();
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(u_.normal, 1, GL_FALSE, glm::value_ptr(normal));
@@ -293,7 +295,7 @@ int SceneRenderer::drawParticles(const ParticleSystem& system, const glm::mat4& 
     // function of time alone, so nothing is kept between frames.
     constexpr int kCount = 24;
     constexpr float kLifetime = 2.5f;
-    const glm::vec3 origin(system.gameObject().worldMatrix()[3]);
+    const glm::vec3 origin(system.gameObject().transform().worldMatrix()[3]);
     const glm::mat3 toWorld = glm::transpose(glm::mat3(view));  // camera axes in the world
     const glm::vec3 right = toWorld[0], up = toWorld[1];
     const auto seed = static_cast<std::uint32_t>(system.gameObject().instanceId());

@@ -21,10 +21,10 @@ void LayoutHandle::onCreate() {
 
 void LayoutHandle::onDrag(const sl::PointerEvent& /*event*/) {
     const glm::vec2 pointer = runtime().input().pointer();
-    gameObject().setWorldPosition(glm::vec3(pointer.x, pointer.y, 0.0f));
+    gameObject().transform().setWorldPosition(glm::vec3(pointer.x, pointer.y, 0.0f));
     sl::GameObject* c = control.get();
     if (!c) return;
-    ButtonPosition = c->worldPosition();
+    ButtonPosition = c->transform().worldPosition();
     placement_.store(store(), ButtonPosition);
 }
 

@@ -11,11 +11,11 @@
 namespace game {
 
 void LayoutPlacement::rememberScenePosition(const sl::GameObject& control) {
-    scenePosition_ = control.worldPosition();
+    scenePosition_ = control.transform().worldPosition();
 }
 
 void LayoutPlacement::restoreScenePosition(sl::GameObject& control) const {
-    control.setWorldPosition(scenePosition_);
+    control.transform().setWorldPosition(scenePosition_);
 }
 
 void LayoutPlacement::apply(sl::GameObject& control, const sl::SettingsStore& store, sl::Log& log,
@@ -26,7 +26,7 @@ void LayoutPlacement::apply(sl::GameObject& control, const sl::SettingsStore& st
     buffer.y = store.getFloat(keys_->y);
     buffer.z = store.getFloat(keys_->z);
     if (std::isfinite(buffer.x) && std::isfinite(buffer.y) && std::isfinite(buffer.z)) {
-        control.setWorldPosition(buffer);
+        control.transform().setWorldPosition(buffer);
         return;
     }
     if (!warned_) {
@@ -36,7 +36,7 @@ void LayoutPlacement::apply(sl::GameObject& control, const sl::SettingsStore& st
             "the scene put it",
             keys_->handle, buffer.x, buffer.y, buffer.z));
     }
-    control.setWorldPosition(scenePosition_);
+    control.transform().setWorldPosition(scenePosition_);
 }
 
 void LayoutPlacement::store(sl::SettingsStore& store, const glm::vec3& position) const {

@@ -14,11 +14,8 @@ void CameraRotator::describe(sl::TypeTable<CameraRotator>& t) {
 
 void CameraRotator::onFrame() {
     const float dt = runtime().time().deltaTime;
-    const glm::quat turn =
-        glm::angleAxis(glm::radians(speedRotatorX * dt), glm::vec3(0.0f, 1.0f, 0.0f)) *
-        glm::angleAxis(glm::radians(speedRotatorZ * dt), glm::vec3(0.0f, 0.0f, 1.0f));
-    glm::quat& rotation = gameObject().transform().localRotation;
-    rotation = rotation * turn;
+    // Euler (0, y, z): one turn about the local Y (up) and Z axes.
+    gameObject().transform().rotate(glm::vec3(0.0f, speedRotatorX * dt, speedRotatorZ * dt));
 }
 
 }  // namespace game

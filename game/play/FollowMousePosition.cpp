@@ -8,7 +8,7 @@ namespace game {
 
 void FollowMousePosition::onFrame() {
     const glm::vec2 p = runtime().input().pointer();
-    gameObject().setWorldPosition(glm::vec3(p.x, p.y, 0.0f));
+    gameObject().transform().setWorldPosition(glm::vec3(p.x, p.y, 0.0f));
 }
 
 }  // namespace game

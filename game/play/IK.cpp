@@ -7,9 +7,9 @@ namespace game {
 namespace {
 // World rotation as the product of the local rotations up the parents.
 glm::quat worldRotation(const sl::GameObject& object) {
-    glm::quat r = object.transform().localRotation;
+    glm::quat r = object.transform().localRotation();
     for (const sl::GameObject* p = object.parent(); p; p = p->parent())
-        r = p->transform().localRotation * r;
+        r = p->transform().localRotation() * r;
     return r;
 }
 }  // namespace
@@ -26,7 +26,7 @@ void IK::onIkPass() {
     if (sl::GameObject* hand = leftHandObj.get()) {
         a->handWeight = 1.0f;
         a->handRotationWeight = 1.0f;
-        a->handPosition = hand->worldPosition();
+        a->handPosition = hand->transform().worldPosition();
         a->handRotation = worldRotation(*hand);
     }
 }

@@ -14,9 +14,9 @@ namespace game {
 namespace {
 
 glm::quat worldRotation(const sl::GameObject& object) {
-    glm::quat rotation = object.transform().localRotation;
+    glm::quat rotation = object.transform().localRotation();
     for (const sl::GameObject* p = object.parent(); p; p = p->parent())
-        rotation = p->transform().localRotation * rotation;
+        rotation = p->transform().localRotation() * rotation;
     return rotation;
 }
 
@@ -88,11 +88,11 @@ void LevelManager::onFirstFrame() {
 
 void LevelManager::placePlayer(const sl::GameObject& spawn) {
     sl::GameObject& player = *Player;
-    player.setWorldPosition(spawn.worldPosition());
+    player.transform().setWorldPosition(spawn.transform().worldPosition());
     glm::quat rotation = worldRotation(spawn);
     if (const sl::GameObject* parent = player.parent())
         rotation = glm::inverse(worldRotation(*parent)) * rotation;
-    player.transform().localRotation = rotation;
+    player.transform().setLocalRotation(rotation);
 }
 
 }  // namespace game

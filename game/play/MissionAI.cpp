@@ -56,7 +56,7 @@ const sl::GameObject& levelGroup(const sl::GameObject& object, bool& inLevels) {
 }
 
 glm::quat worldRotation(const sl::GameObject& object) {
-    const glm::mat4 m = object.worldMatrix();
+    const glm::mat4 m = object.transform().worldMatrix();
     glm::mat3 axes(m);
     for (int i = 0; i < 3; ++i) axes[i] = glm::normalize(axes[i]);
     return glm::quat_cast(axes);
@@ -208,7 +208,7 @@ sl::Routine MissionAI::bombSequence() {
         log().write("The bomb has no placing position: the bomb mission cannot go on");
         co_return;
     }
-    const glm::vec3 at = place->worldPosition();
+    const glm::vec3 at = place->transform().worldPosition();
     const glm::quat turn = worldRotation(*place);
     sl::Ref<sl::GameObject> bomb(runtime().instantiate(timeBomb, at, turn, glm::vec3(1.0f)));
 
@@ -223,7 +223,7 @@ sl::Routine MissionAI::bombSequence() {
         log().write("No object is tagged \"Player\": the bomb's blast is not measured");
         co_return;
     }
-    if (glm::distance(player->worldPosition(), at) < kSafeDistance) {
+    if (glm::distance(player->transform().worldPosition(), at) < kSafeDistance) {
         sl::setActive(pnBlood, true);
         requestGameOver();
     } else {

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "runtime/core/Rotation.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Log.hpp"
 
@@ -37,18 +38,18 @@ void PlayerFollower::play(const std::string& clip, sl::WrapMode mode) {
 void PlayerFollower::onPhysicsStep() {
     const sl::GameObject* player = targetPlayer.get();
     if (!player) return;
-    const glm::vec3 here = gameObject().worldPosition();
-    const glm::vec3 offset = player->worldPosition() - here;
+    const glm::vec3 here = gameObject().transform().worldPosition();
+    const glm::vec3 offset = player->transform().worldPosition() - here;
     const float d = glm::length(offset);
     log().write(fmt::format("Distance: {}", d));
     const float step = sl::Runtime::kFixedStep;
     if (d <= static_cast<float>(followRange) && d > kStopDistance && !isNear) {
-        glm::quat& rotation = gameObject().transform().localRotation;
+        sl::Transform& t = gameObject().transform();
         const glm::vec3 flat(offset.x, 0.0f, offset.z);
-        if (glm::length(flat) > 0.0f) {
-            const glm::quat target = glm::quatLookAt(-glm::normalize(flat), glm::vec3(0, 1, 0));
-            rotation = glm::slerp(rotation, target, std::min(1.0f, kTurnRate * step));
-        }
+        if (glm::length(flat) > 0.0f)
+            t.setWorldRotation(
+                sl::slerp(t.worldRotation(), sl::lookRotation(flat), kTurnRate * step));
+        const glm::quat rotation = t.worldRotation();
         log().write("InSide Outer IF");
         sl::CharacterController* c = controller.get();
         if (c && c->isGrounded()) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/Runtime.hpp"
-#include "runtime/models/Camera.hpp"
+#include "runtime/models/MeshRenderer.hpp"
 #include "runtime/models/SharedMaterials.hpp"
 
 namespace game {

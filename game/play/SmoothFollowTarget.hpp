@@ -23,9 +23,9 @@ public:
 protected:
     void onFrame() override {
         if (sl::GameObject* t = target.get()) {
-            glm::vec3 p = t->worldPosition();
+            glm::vec3 p = t->transform().worldPosition();
             p.y *= height;
-            gameObject().setWorldPosition(p);
+            gameObject().transform().setWorldPosition(p);
         }
     }
 };

@@ -36,7 +36,7 @@ void TutorialActions::describe(sl::TypeTable<TutorialActions>& t) {
 
 void TutorialActions::onFirstFrame() {
     if (const kit::Player* p = player.get()) {
-        start_ = p->gameObject().worldPosition();
+        start_ = p->gameObject().transform().worldPosition();
         startYaw_ = p->yaw();
     }
 }
@@ -44,7 +44,9 @@ void TutorialActions::onFirstFrame() {
 bool TutorialActions::near(const sl::Ref<sl::GameObject>& target) const {
     const kit::Player* p = player.get();
     const sl::GameObject* t = target.get();
-    return p && t && glm::distance(p->gameObject().worldPosition(), t->worldPosition()) <= reach;
+    return p && t &&
+           glm::distance(p->gameObject().transform().worldPosition(),
+                         t->transform().worldPosition()) <= reach;
 }
 
 bool TutorialActions::pressedOn(const sl::Ref<sl::GameObject>& target) const {
@@ -68,7 +70,8 @@ bool TutorialActions::done(int panel) {
         case 0:
             return input.keyHeld(kit::kMoveForwardKey) || input.keyHeld(kit::kMoveBackKey) ||
                    input.keyHeld(kit::kMoveLeftKey) || input.keyHeld(kit::kMoveRightKey) ||
-                   (p && glm::distance(p->gameObject().worldPosition(), start_) > kWalked);
+                   (p &&
+                    glm::distance(p->gameObject().transform().worldPosition(), start_) > kWalked);
         case 1: {
             if (!p) return false;
             const float turned = std::fmod(std::fabs(p->yaw() - startYaw_), 360.0f);

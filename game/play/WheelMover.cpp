@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "runtime/core/GameObject.hpp"
+#include "runtime/core/Rotation.hpp"
 
 namespace game {
 
@@ -15,11 +16,11 @@ void WheelMover::describe(sl::TypeTable<WheelMover>& t) {
 }
 
 void WheelMover::onFrame() {
-    const float step = glm::radians(direction * turnSpeed);
-    glm::quat& rotation = gameObject().transform().localRotation;
-    if (X) rotation = rotation * glm::angleAxis(step, glm::vec3(1.0f, 0.0f, 0.0f));
-    if (Y) rotation = rotation * glm::angleAxis(step, glm::vec3(0.0f, 1.0f, 0.0f));
-    if (Z) rotation = rotation * glm::angleAxis(step, glm::vec3(0.0f, 0.0f, 1.0f));
+    const float degrees = direction * turnSpeed;
+    sl::Transform& t = gameObject().transform();
+    if (X) t.rotate(sl::kRight, degrees);
+    if (Y) t.rotate(sl::kUp, degrees);
+    if (Z) t.rotate(sl::kForward, degrees);
 }
 
 }  // namespace game

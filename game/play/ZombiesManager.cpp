@@ -71,7 +71,7 @@ void ZombiesManager::SpawnZombies() {
             log().write(fmt::format("Zombie spawn point {} is gone: its zombie is skipped", i));
             continue;
         }
-        (void)runtime().instantiate(Zombie, point->worldPosition());
+        (void)runtime().instantiate(Zombie, point->transform().worldPosition());
     }
     tzZombieCount = 0;
 }

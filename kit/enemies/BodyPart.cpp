@@ -33,8 +33,8 @@ void BodyPart::ApplyDamage(float amount) {
 void BodyPart::headShot(const EnemyBody& body) {
     if (headShotSound.name.empty() || reported_ || !body.dead()) return;
     sl::GameObject* attacker = runtime().findWithTag("Player");
-    if (!attacker ||
-        glm::distance(attacker->worldPosition(), gameObject().worldPosition()) >= kHeadShotReach)
+    if (!attacker || glm::distance(attacker->transform().worldPosition(),
+                                   gameObject().transform().worldPosition()) >= kHeadShotReach)
         return;
     reported_ = true;
     sl::AudioSource* sound = getComponent<sl::AudioSource>();

@@ -38,7 +38,7 @@ void Enemy::die() {
     layBodyDown(gameObject());
     const int level = store().getInt("level", 1);
     if (level >= 17 && level <= 24) {
-        const glm::vec3 at = gameObject().worldPosition();
+        const glm::vec3 at = gameObject().transform().worldPosition();
         if (!Smoke.name.empty()) (void)runtime().instantiateAt(Smoke, at);
         if (!ObjectToInstantiate.name.empty())
             (void)runtime().instantiateAt(ObjectToInstantiate, at);

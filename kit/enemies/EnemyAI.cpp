@@ -46,7 +46,7 @@ sl::NavMeshSurface* EnemyAI::surface() {
 }
 
 void EnemyAI::onFirstFrame() {
-    const glm::vec3 forward = gameObject().transform().localRotation * glm::vec3(0, 0, 1);
+    const glm::vec3 forward = gameObject().transform().localRotation() * glm::vec3(0, 0, 1);
     yaw_ = glm::degrees(std::atan2(forward.x, forward.z));
     state_ = patrolPoints.empty() ? EnemyState::Idle : EnemyState::Patrol;
     corners_.reserve(32);
@@ -56,9 +56,9 @@ void EnemyAI::Alert() {
     if (state_ == EnemyState::Dead) return;
     if (!player_) player_ = runtime().findWithTag("Player");
     if (const sl::GameObject* player = player_.get())
-        lastKnown_ = player->worldPosition();
+        lastKnown_ = player->transform().worldPosition();
     else
-        lastKnown_ = gameObject().worldPosition();
+        lastKnown_ = gameObject().transform().worldPosition();
     lastNoticed_ = runtime().time().scaledTime;
 }
 
@@ -88,9 +88,10 @@ void EnemyAI::onFrame() {
     bool clear = false;
     playerNear_ = false;
     if (player) {
-        playerAt_ = player->worldPosition();
+        playerAt_ = player->transform().worldPosition();
         playerNear_ = true;
-        distance = flatDistance(gameObject().worldPosition(), player->worldPosition());
+        distance = flatDistance(gameObject().transform().worldPosition(),
+                                player->transform().worldPosition());
         clear = sense(*player, distance);
     }
     const bool hunting = lastNoticed_ >= 0.0 && now - lastNoticed_ <= giveUpSeconds;
@@ -125,7 +126,8 @@ bool EnemyAI::sense(const sl::GameObject& player, float distance) {
         if (hunting || fieldOfView >= 360.0f) {
             noticed = true;
         } else {
-            const glm::vec3 to = player.worldPosition() - gameObject().worldPosition();
+            const glm::vec3 to =
+                player.transform().worldPosition() - gameObject().transform().worldPosition();
             const glm::vec2 flat(to.x, to.z);
             const float length = glm::length(flat);
             const float yaw = glm::radians(yaw_);
@@ -135,7 +137,7 @@ bool EnemyAI::sense(const sl::GameObject& player, float distance) {
         }
     }
     if (noticed) {
-        lastKnown_ = player.worldPosition();
+        lastKnown_ = player.transform().worldPosition();
         lastNoticed_ = now;
     }
     return clear;
@@ -143,8 +145,8 @@ bool EnemyAI::sense(const sl::GameObject& player, float distance) {
 
 bool EnemyAI::clearLine(const sl::GameObject& player) const {
     const glm::vec3 up(0.0f, eyeHeight, 0.0f);
-    const glm::vec3 from = gameObject().worldPosition() + up;
-    const glm::vec3 to = player.worldPosition() + up;
+    const glm::vec3 from = gameObject().transform().worldPosition() + up;
+    const glm::vec3 to = player.transform().worldPosition() + up;
     const float length = glm::distance(from, to);
     if (length < 1e-4f) return true;
     sl::RayQuery ray;
@@ -167,7 +169,8 @@ void EnemyAI::patrol(float dt) {
         hasPath_ = false;
     }
     const sl::GameObject* point = patrolPoints[patrolIndex_ % count].get();
-    if (!point || walkTo(point->worldPosition(), walkSpeed, dt)) waitEnd_ = now + patrolWait;
+    if (!point || walkTo(point->transform().worldPosition(), walkSpeed, dt))
+        waitEnd_ = now + patrolWait;
 }
 
 void EnemyAI::chase(float dt) {
@@ -176,7 +179,7 @@ void EnemyAI::chase(float dt) {
 
 void EnemyAI::attack(sl::GameObject& player, float distance) {
     const double now = runtime().time().scaledTime;
-    turnTowards(player.worldPosition(), runtime().time().deltaTime);
+    turnTowards(player.transform().worldPosition(), runtime().time().deltaTime);
     if (now < nextAttack_) return;
     nextAttack_ = now + attackInterval;
     ++attacks;
@@ -201,7 +204,7 @@ void EnemyAI::attack(sl::GameObject& player, float distance) {
 
 bool EnemyAI::walkTo(const glm::vec3& goal, float speed, float dt) {
     const double now = runtime().time().scaledTime;
-    const glm::vec3 at = gameObject().worldPosition();
+    const glm::vec3 at = gameObject().transform().worldPosition();
     if (!hasPath_ || now >= nextPath_ || flatDistance(goal, pathGoal_) > kRepathDistance) {
         nextPath_ = now + kRepathSeconds;
         pathGoal_ = goal;
@@ -221,7 +224,7 @@ bool EnemyAI::walkTo(const glm::vec3& goal, float speed, float dt) {
 }
 
 void EnemyAI::stepAlong(float speed, float dt) {
-    glm::vec3 at = gameObject().worldPosition();
+    glm::vec3 at = gameObject().transform().worldPosition();
     const glm::vec3 start = at;
     float budget = speed * dt;
     while (budget > 0.0f && corner_ < corners_.size()) {
@@ -247,30 +250,32 @@ void EnemyAI::stepAlong(float speed, float dt) {
     if (at == start) return;
     // Face the corner walked to (or the last step's way once there).
     const glm::vec3 ahead = corner_ < corners_.size() ? corners_[corner_] : at + (at - start);
-    gameObject().setWorldPosition(at);
+    gameObject().transform().setWorldPosition(at);
     turnTowards(ahead, dt);
     keepOnGround();
 }
 
 void EnemyAI::turnTowards(const glm::vec3& point, float dt) {
-    const glm::vec3 to = point - gameObject().worldPosition();
+    const glm::vec3 to = point - gameObject().transform().worldPosition();
     if (std::abs(to.x) < 1e-5f && std::abs(to.z) < 1e-5f) return;
     const float wanted = glm::degrees(std::atan2(to.x, to.z));
     const float turn = std::remainder(wanted - yaw_, 360.0f);
     const float most = turnSpeed * dt;
     yaw_ = std::remainder(yaw_ + std::clamp(turn, -most, most), 360.0f);
-    gameObject().transform().localRotation = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));
+    gameObject().transform().setLocalRotation(
+        glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0)));
 }
 
 void EnemyAI::keepOnGround() {
-    const glm::vec3 at = gameObject().worldPosition();
+    const glm::vec3 at = gameObject().transform().worldPosition();
     sl::RayQuery ray;
     ray.origin = at + glm::vec3(0.0f, kGroundProbe, 0.0f);
     ray.direction = {0.0f, -1.0f, 0.0f};
     ray.maxDistance = kGroundProbe * 3.0f;
     ray.ignore = &gameObject();
     const std::optional<sl::RayHit> hit = sl::PhysicsWorld::of(runtime()).raycast(ray);
-    if (hit && hit->normal.y > 0.5f) gameObject().setWorldPosition({at.x, hit->point.y, at.z});
+    if (hit && hit->normal.y > 0.5f)
+        gameObject().transform().setWorldPosition({at.x, hit->point.y, at.z});
 }
 
 void EnemyAI::describe(sl::TypeTable<EnemyAI>& t) {

@@ -21,8 +21,7 @@ void switchOffColliders(sl::GameObject& object) {
 
 void layBodyDown(sl::GameObject& body) {
     switchOffColliders(body);
-    sl::Transform& t = body.transform();
-    t.localRotation = t.localRotation * glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    body.transform().rotate(sl::kRight, -90.0f);
 }
 
 }  // namespace kit

@@ -28,7 +28,7 @@ void Minimap::onFrame() {
     const float pixels = scale();
     if (!centre || pixels <= 0.0f) return;
 
-    const glm::mat4 view = centre->worldMatrix();
+    const glm::mat4 view = centre->transform().worldMatrix();
     const glm::vec3 at(view[3]);
     // The view's heading on the ground; world axes when it looks straight up or down.
     glm::vec2 forward(0.0f, 1.0f);
@@ -40,7 +40,7 @@ void Minimap::onFrame() {
     const float radius2 = worldRadius * worldRadius;
 
     for (const MinimapMarker* marker : MinimapMarker::live(runtime())) {
-        const glm::vec3 p = marker->gameObject().worldPosition();
+        const glm::vec3 p = marker->gameObject().transform().worldPosition();
         const glm::vec2 offset(p.x - at.x, p.z - at.z);
         if (glm::dot(offset, offset) > radius2) continue;
         dots_.push_back({glm::vec2(glm::dot(offset, right), glm::dot(offset, forward)) * pixels,

@@ -49,9 +49,9 @@ void Player::onFirstFrame() {
         standCenter_ = c->center;
     }
     if (const sl::GameObject* view = camera.get())
-        standCameraHeight_ = view->transform().localPosition.y;
-    yaw_ = headingOf(gameObject().transform().localRotation);
-    appliedRotation_ = gameObject().transform().localRotation;
+        standCameraHeight_ = view->transform().localPosition().y;
+    yaw_ = headingOf(gameObject().transform().localRotation());
+    appliedRotation_ = gameObject().transform().localRotation();
 }
 
 void Player::onFrame() {
@@ -103,15 +103,17 @@ void Player::dyingFrame() {
 void Player::look() {
     glm::vec2 delta = runtime().input().lookDelta() * lookSensitivity;
     if (const TouchLookArea* area = lookArea.get()) delta += area->delta() * touchLookSensitivity;
-    glm::quat& rotation = gameObject().transform().localRotation;
+    sl::Transform& transform = gameObject().transform();
+    const glm::quat rotation = transform.localRotation();
     // Turned from outside since (a spawn point): look on from there.
     if (rotation != appliedRotation_) yaw_ = headingOf(rotation);
     yaw_ = std::remainder(yaw_ + delta.x, 360.0f);
     pitch_ = std::clamp(pitch_ + delta.y, -pitchLimit, pitchLimit);
-    rotation = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));
-    appliedRotation_ = rotation;
+    transform.setLocalRotation(glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0)));
+    appliedRotation_ = transform.localRotation();
     if (sl::GameObject* view = camera.get())
-        view->transform().localRotation = glm::angleAxis(glm::radians(-pitch_), glm::vec3(1, 0, 0));
+        view->transform().setLocalRotation(
+            glm::angleAxis(glm::radians(-pitch_), glm::vec3(1, 0, 0)));
 }
 
 void Player::move(float dt) {
@@ -158,8 +160,11 @@ void Player::setCrouched(bool crouched) {
     body->height = standHeight_ - lowered;
     body->center = standCenter_ - glm::vec3(0.0f, lowered * 0.5f, 0.0f);
     body->applySettings();
-    if (sl::GameObject* view = camera.get())
-        view->transform().localPosition.y = standCameraHeight_ - lowered;
+    if (sl::GameObject* view = camera.get()) {
+        glm::vec3 at = view->transform().localPosition();
+        at.y = standCameraHeight_ - lowered;
+        view->transform().setLocalPosition(at);
+    }
 }
 
 void Player::ApplyDamage(float amount) {

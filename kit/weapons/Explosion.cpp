@@ -11,7 +11,7 @@ namespace kit {
 
 void Explosion::onCreate() {
     if (radius <= 0.0f) return;
-    const glm::vec3 centre = gameObject().worldPosition();
+    const glm::vec3 centre = gameObject().transform().worldPosition();
     std::vector<sl::GameObject*> reached;
     sl::PhysicsWorld::of(runtime()).overlapSphere({centre, radius, layerMask, false}, reached);
     std::vector<sl::Ref<sl::GameObject>> targets(reached.begin(), reached.end());
@@ -23,7 +23,7 @@ void Explosion::onCreate() {
         const sl::GameObject* measured = damageReceiver(*object, kApplyExplosionDamage);
         if (!measured) measured = damageReceiver(*object, kApplyDamage);
         if (!measured) continue;
-        const float distance = glm::distance(centre, measured->worldPosition());
+        const float distance = glm::distance(centre, measured->transform().worldPosition());
         const float amount = damage * (1.0f - distance / radius);
         if (amount <= 0.0f) continue;
         if (applyExplosionDamage(*object, amount, done)) ++receivers_;

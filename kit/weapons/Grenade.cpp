@@ -16,7 +16,7 @@ sl::Routine Grenade::fuse() {
 void Grenade::Explode() {
     if (exploded_) return;
     exploded_ = true;
-    (void)runtime().instantiate(explosion, gameObject().worldPosition());
+    (void)runtime().instantiate(explosion, gameObject().transform().worldPosition());
     runtime().destroy(gameObject());
 }
 

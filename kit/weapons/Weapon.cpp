@@ -27,7 +27,7 @@ struct Aim {
 };
 
 Aim aimOf(const sl::GameObject& view) {
-    const glm::mat4 m = view.worldMatrix();
+    const glm::mat4 m = view.transform().worldMatrix();
     return {glm::vec3(m[3]), glm::normalize(glm::vec3(m[2])), glm::normalize(glm::vec3(m[0])),
             glm::normalize(glm::vec3(m[1]))};
 }

@@ -82,13 +82,13 @@ void WeaponHolder::SelectWeapon(int weaponNumber) {
 }
 
 void WeaponHolder::PickUp() {
-    const glm::vec3 at = gameObject().worldPosition();
+    const glm::vec3 at = gameObject().transform().worldPosition();
     WeaponPickup* nearest = nullptr;
     float nearestDistance = pickUpReach;
     for (sl::Component* c : runtime().components()) {
         auto* pickup = dynamic_cast<WeaponPickup*>(c);
         if (!pickup || !pickup->isActiveAndEnabled()) continue;
-        const float d = glm::distance(at, pickup->gameObject().worldPosition());
+        const float d = glm::distance(at, pickup->gameObject().transform().worldPosition());
         if (d <= nearestDistance) {
             nearest = pickup;
             nearestDistance = d;
@@ -112,12 +112,12 @@ void WeaponHolder::Drop() {
     if (!w) return;
     w->owned = false;
     if (!w->dropTemplate.name.empty()) {
-        const glm::mat4 m = gameObject().worldMatrix();
+        const glm::mat4 m = gameObject().transform().worldMatrix();
         glm::vec3 ahead = glm::vec3(m[2]);
         ahead.y = 0.0f;
         ahead = glm::length(ahead) > 0.0f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
-        (void)runtime().instantiate(w->dropTemplate,
-                                    gameObject().worldPosition() + ahead * dropDistance);
+        (void)runtime().instantiate(
+            w->dropTemplate, gameObject().transform().worldPosition() + ahead * dropDistance);
     }
     NextWeapon();
     if (!current()) {

@@ -39,33 +39,14 @@ GameObject* GameObject::descendant(std::string_view path) const {
     return const_cast<GameObject*>(at);
 }
 
-void GameObject::setParent(GameObject* parent) {
-    runtime_.tree().setParent(*this, parent);
+void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
+    runtime_.tree().setParent(*this, parent, keepWorldPose);
 }
 
 std::string GameObject::path() const {
     std::string p = name_;
     for (const GameObject* at = parent_; at; at = at->parent_) p = at->name_ + "/" + p;
     return p;
-}
-
-glm::mat4 GameObject::worldMatrix() const {
-    const glm::mat4 local = transform_.localMatrix();
-    return parent_ ? parent_->worldMatrix() * local : local;
-}
-
-glm::vec3 GameObject::worldPosition() const {
-    if (!parent_) return transform_.localPosition;
-    return glm::vec3(parent_->worldMatrix() * glm::vec4(transform_.localPosition, 1.0f));
-}
-
-void GameObject::setWorldPosition(const glm::vec3& position) {
-    if (!parent_) {
-        transform_.localPosition = position;
-        return;
-    }
-    transform_.localPosition =
-        glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(position, 1.0f));
 }
 
 Component* GameObject::getComponent(std::string_view typeName) const {

@@ -40,18 +40,17 @@ public:
     GameObject* child(std::string_view name) const;
     // The descendant at a relative path "A/B/C", or nullptr.
     GameObject* descendant(std::string_view path) const;
-    // Moves this object under `parent` (nullptr: make it a root of its scene). The world
-    // position is kept.
-    void setParent(GameObject* parent);
+    // Moves this object under `parent` (nullptr: make it a root of its scene). With
+    // `keepWorldPose` its world position, rotation and scale stay (the local pose changes);
+    // otherwise the local pose stays. A parent that is this object or one of its descendants
+    // is refused (nothing changes).
+    void setParent(GameObject* parent, bool keepWorldPose = true);
     Scene* scene() const { return scene_; }
     // The path from its scene root, "Canvas/ShopPanel".
     std::string path() const;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
-    glm::mat4 worldMatrix() const;
-    glm::vec3 worldPosition() const;
-    void setWorldPosition(const glm::vec3& position);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <class C>
@@ -88,7 +87,7 @@ private:
     bool ikActive_ = false;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
-    Transform transform_;
+    Transform transform_{*this};
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -94,10 +94,7 @@ GameObject& Runtime::instantiate(const ObjectTemplate& original, const glm::vec3
                                  GameObject* parent) {
     // The template builds its copy switched off; it starts once it stands where it belongs.
     GameObject& root = original.build(*this, parent);
-    Transform& t = root.transform();
-    t.localPosition = position;
-    t.localRotation = rotation;
-    t.localScale = scale;
+    root.transform().setLocalPose(position, rotation, scale);
     root.setActive(original.rootActive());
     return root;
 }
@@ -121,7 +118,7 @@ GameObject* Runtime::instantiateAt(const TemplateRef& original, const glm::vec3&
         return nullptr;
     }
     GameObject& root = t->build(*this, parent);
-    root.transform().localPosition = position;
+    root.transform().setLocalPosition(position);
     root.setActive(t->rootActive());
     return &root;
 }

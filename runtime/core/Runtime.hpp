@@ -151,6 +151,8 @@ public:
     // frames); until then the object is still there.
     void destroy(GameObject& object);
     void destroy(Component& component);
+    // What moved: world-pose change tracking for consumers (TransformClock.hpp).
+    TransformClock& transformClock() { return tree_.transformClock(); }
 
     // [Finding] Active objects only, scenes in load order (survivors first).
     GameObject* findObject(std::string_view name) const;

@@ -296,7 +296,7 @@ Component* SceneTree::addComponent(GameObject& object, const TypeInfo& type) {
     return raw;
 }
 
-void SceneTree::setParent(GameObject& object, GameObject* parent) {
+void SceneTree::setParent(GameObject& object, GameObject* parent, bool keepWorldPose) {
     if (parent == object.parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == &object) return;  // would make a cycle
@@ -307,11 +307,18 @@ void SceneTree::setParent(GameObject& object, GameObject* parent) {
                         object.name()));
         return;
     }
-    const glm::vec3 world = object.worldPosition();
+    Transform& t = object.transform_;
+    const glm::vec3 position = t.worldPosition();
+    const glm::quat rotation = t.worldRotation();
+    const glm::vec3 scale = t.worldScale();
     Scene* scene = parent ? parent->scene_ : object.scene_;
     detach(object);
     attach(object, parent, scene);
-    object.setWorldPosition(world);
+    if (keepWorldPose) {
+        t.setWorldPose(position, rotation, scale);
+    } else {
+        t.changed();
+    }
     refreshHierarchy(object);
 }
 
@@ -332,7 +339,7 @@ GameObject& SceneTree::instantiate(const GameObject& original, GameObject* paren
         GameObject& dst = makeObject(src.name_, dstParent, nullptr);
         if (objects.empty()) dst.setActive(false);
         dst.tag_ = src.tag_;
-        dst.transform_ = src.transform_;
+        dst.transform_.copyLocalPose(src.transform_);
         objects.emplace_back(&src, &dst);
         for (const auto& c : src.components_) {
             if (c->destroyed_) continue;
@@ -374,11 +381,7 @@ GameObject& SceneTree::instantiate(const GameObject& original, GameObject* paren
     for (auto& [src, dst] : comps)
         for (const Field& f : src->type_->fields) (void)f.set(*dst, remap(f.get(*src), remap));
 
-    if (pose) {
-        root.transform_.localPosition = pose->position;
-        root.transform_.localRotation = pose->rotation;
-        root.transform_.localScale = pose->scale;
-    }
+    if (pose) root.transform_.setLocalPose(pose->position, pose->rotation, pose->scale);
     root.activeSelf_ = original.activeSelf_;
     refreshHierarchy(root);
     reportBornDying(root, root.name());

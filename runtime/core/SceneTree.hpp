@@ -10,6 +10,7 @@
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Scene.hpp"
 #include "runtime/core/StepList.hpp"
+#include "runtime/core/TransformClock.hpp"
 
 namespace sl {
 
@@ -66,6 +67,7 @@ public:
     Component* findComponent(std::string_view typeName) const;
     GameObject* objectAtPath(std::string_view path) const;
     const std::vector<Component*>& components() const { return components_; }
+    TransformClock& transformClock() { return transformClock_; }
 
 private:
     friend class GameObject;
@@ -78,7 +80,7 @@ private:
     void deactivateComponent(Component& c);
     void registerComponent(Component& c);
     Component* addComponent(GameObject& object, const TypeInfo& type);
-    void setParent(GameObject& object, GameObject* parent);
+    void setParent(GameObject& object, GameObject* parent, bool keepWorldPose);
     void setIkActive(GameObject& object, bool active);
     GameObject& makeObject(std::string name, GameObject* parent, Scene* scene);
     void reportBornDying(const GameObject& object, std::string_view name);
@@ -93,6 +95,7 @@ private:
     SceneCatalogue catalogue_;
     InstanceId lastId_ = 0;
     std::uint64_t creationCounter_ = 0;
+    TransformClock transformClock_;
 
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> survivors_;

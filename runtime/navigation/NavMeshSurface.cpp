@@ -41,7 +41,7 @@ struct Geometry {
         for (const auto& comp : object.components()) {
             const auto* c = dynamic_cast<const Collider*>(comp.get());
             if (!c || moving || c->isTrigger || !c->enabled()) continue;
-            const glm::mat4 toWorld = object.worldMatrix();
+            const glm::mat4 toWorld = object.transform().worldMatrix();
             if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
                 addBox(toWorld, box->center, box->size);
             } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(c)) {

@@ -26,8 +26,6 @@ inline glm::quat toGlm(const btQuaternion& q) {
     return {q.w(), q.x(), q.y(), q.z()};
 }
 
-// The object's rotation in the world (its parents' scale ignored).
-glm::quat worldRotation(const GameObject& object);
 // The object's position and rotation in the world as a Bullet transform.
 btTransform worldPose(const GameObject& object);
 // Places the object at a world pose, whatever its parent.

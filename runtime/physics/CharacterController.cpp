@@ -219,7 +219,7 @@ unsigned CharacterController::move(const glm::vec3& motion) {
 
     GameObject& o = gameObject();
     const btVector3 offset = toBt(center);
-    btVector3 pos = toBt(o.worldPosition()) + offset;
+    btVector3 pos = toBt(o.transform().worldPosition()) + offset;
     object_->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
 
     // Out of anything it was pushed into (a body landing on it, a wall moved onto it).
@@ -269,7 +269,7 @@ unsigned CharacterController::move(const glm::vec3& motion) {
     }
     if (grounded) groundHeight_ = landedAt;
 
-    o.setWorldPosition(toGlm(pos - offset));
+    o.transform().setWorldPosition(toGlm(pos - offset));
     world_->moved(*this);
     grounded_ = grounded;
     flags_ = flags;

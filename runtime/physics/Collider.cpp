@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "runtime/core/GameObject.hpp"
-#include "runtime/models/Camera.hpp"
+#include "runtime/models/MeshRenderer.hpp"
 #include "runtime/physics/BulletMath.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
 #include "runtime/platform/Log.hpp"
@@ -37,7 +37,7 @@ void Collider::applySettings() {
 
 glm::vec3 Collider::worldScale() const {
     glm::vec3 s(1.0f);
-    for (const GameObject* o = &gameObject(); o; o = o->parent()) s *= o->transform().localScale;
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) s *= o->transform().localScale();
     return glm::abs(s);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/core/Component.hpp"
-#include "runtime/models/Camera.hpp"
+#include "runtime/models/MeshRenderer.hpp"
 #include "runtime/physics/PhysicsLink.hpp"
 
 class btCollisionShape;

@@ -21,18 +21,19 @@ namespace sl {
 
 bool PoseCache::matches(const GameObject& object) const {
     const Transform& t = object.transform();
-    return t.localPosition == position && t.localRotation == rotation && object.parent() == parent;
+    return t.localPosition() == position && t.localRotation() == rotation &&
+           object.parent() == parent;
 }
 
 void PoseCache::take(const GameObject& object) {
-    position = object.transform().localPosition;
-    rotation = object.transform().localRotation;
+    position = object.transform().localPosition();
+    rotation = object.transform().localRotation();
     parent = object.parent();
 }
 
 bool WorldPoseCache::refresh(const GameObject& object) {
-    const glm::vec3 p = object.worldPosition();
-    const glm::quat q = worldRotation(object);
+    const glm::vec3 p = object.transform().worldPosition();
+    const glm::quat q = object.transform().worldRotation();
     if (valid && p == position && q == rotation) return false;
     position = p;
     rotation = q;
@@ -40,26 +41,15 @@ bool WorldPoseCache::refresh(const GameObject& object) {
     return true;
 }
 
-glm::quat worldRotation(const GameObject& object) {
-    glm::quat q = object.transform().localRotation;
-    for (const GameObject* p = object.parent(); p; p = p->parent())
-        q = p->transform().localRotation * q;
-    return q;
-}
-
 btTransform worldPose(const GameObject& object) {
-    return btTransform(toBt(worldRotation(object)), toBt(object.worldPosition()));
+    const Transform& t = object.transform();
+    return btTransform(toBt(t.worldRotation()), toBt(t.worldPosition()));
 }
 
 void setWorldPose(GameObject& object, const btTransform& pose) {
-    const glm::quat rotation = toGlm(pose.getRotation());
-    if (const GameObject* parent = object.parent()) {
-        object.transform().localRotation = glm::inverse(worldRotation(*parent)) * rotation;
-        object.setWorldPosition(toGlm(pose.getOrigin()));
-    } else {
-        object.transform().localRotation = rotation;
-        object.transform().localPosition = toGlm(pose.getOrigin());
-    }
+    Transform& t = object.transform();
+    t.setWorldRotation(toGlm(pose.getRotation()));
+    t.setWorldPosition(toGlm(pose.getOrigin()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,13 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <glm/gtc/quaternion.hpp>
-#include <glm/trigonometric.hpp>
 #include <set>
 #include <span>
 
 #include "runtime/RuntimeTypes.hpp"
 #include "runtime/core/GameObject.hpp"
+#include "runtime/core/Rotation.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
@@ -211,13 +210,6 @@ Value plainValue(const FieldType& type, const Json& v) {
     list.reserve(v.size());
     for (const Json& e : v) list.push_back(plainValue(type.element, e));
     return list;
-}
-
-glm::quat eulerRotation(const glm::vec3& degrees) {
-    const glm::quat yaw = glm::angleAxis(glm::radians(degrees.y), glm::vec3(0.0f, 1.0f, 0.0f));
-    const glm::quat pitch = glm::angleAxis(glm::radians(degrees.x), glm::vec3(1.0f, 0.0f, 0.0f));
-    const glm::quat roll = glm::angleAxis(glm::radians(degrees.z), glm::vec3(0.0f, 0.0f, 1.0f));
-    return yaw * pitch * roll;
 }
 
 bool acceptsComponent(const FieldType& type, const Component& c) {
@@ -878,10 +870,7 @@ private:
         GameObject& o = runtime_.createObject(d.name, parent, parent ? nullptr : scene_);
         o.setTag(d.tag);
         if (!d.active) o.setActive(false);
-        Transform& t = o.transform();
-        t.localPosition = d.position;
-        t.localRotation = eulerRotation(d.rotation);
-        t.localScale = d.scale;
+        o.transform().setLocalPose(d.position, eulerRotation(d.rotation), d.scale);
         return o;
     }
 
@@ -893,11 +882,11 @@ private:
         else if (key == "tag")
             o.setTag(v.get<std::string>());
         else if (key == "position")
-            t.localPosition = vec3Of(v);
+            t.setLocalPosition(vec3Of(v));
         else if (key == "rotation")
-            t.localRotation = eulerRotation(vec3Of(v));
+            t.setLocalRotation(eulerRotation(vec3Of(v)));
         else if (key == "scale")
-            t.localScale = vec3Of(v);
+            t.setLocalScale(vec3Of(v));
     }
 
     void addComponents(GameObject& o, const SceneObject& d, Scope scope) {

@@ -73,8 +73,7 @@ struct SceneObject {
     std::string tag = "Untagged";
     bool active = true;
     glm::vec3 position{0.0f};  // local
-    // Euler angles in degrees: yaw about Y, then X and Z about the turned axes (qY * qX * qZ).
-    glm::vec3 rotation{0.0f};
+    glm::vec3 rotation{0.0f};  // local, Euler degrees (eulerRotation in Rotation.hpp)
     glm::vec3 scale{1.0f};
     std::vector<SceneComponent> components;
     std::vector<SceneObject> children;

@@ -72,7 +72,8 @@ void layoutCanvases(const Runtime& runtime, std::vector<CanvasRect>& out, Layout
         whole.refMax = canvas->size;
         stack.clear();
         const GameObject& root = canvas->gameObject();
-        const glm::mat4 rootParent = root.parent() ? root.parent()->worldMatrix() : glm::mat4(1.0f);
+        const glm::mat4 rootParent =
+            root.parent() ? root.parent()->transform().worldMatrix() : glm::mat4(1.0f);
         stack.push_back({&canvas->gameObject(), whole, rootParent});
         while (!stack.empty()) {
             const Pending at = stack.back();

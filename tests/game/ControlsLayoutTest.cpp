@@ -50,7 +50,7 @@ struct FireControl {
         sl::Runtime& rt = world.start();
         control = &rt.createObject("Fire");
         control->setActive(false);
-        control->setWorldPosition({1160.0f, 200.0f, 0.0f});
+        control->transform().setWorldPosition({1160.0f, 200.0f, 0.0f});
         auto* applier =
             static_cast<LayoutApplier*>(control->addComponent(*sl::typesOf<LayoutApplier>()[0]));
         applier->control = control;
@@ -70,11 +70,11 @@ TEST(ControlsLayoutTest, ACoordinateThatIsNotANumberKeepsTheScenePlaceAndTheStor
         f.world.store.setFloat("FireX", 100.0f);
         f.world.store.setFloat("FireY", 200.0f);
         f.world.frames(1);
-        EXPECT_EQ(f.control->worldPosition(), glm::vec3(100.0f, 200.0f, 0.0f));
+        EXPECT_EQ(f.control->transform().worldPosition(), glm::vec3(100.0f, 200.0f, 0.0f));
         // A damaged coordinate: back to the scene's place, one log line, the value kept.
         f.world.store.setFloat("FireZ", bad);
         f.world.frames(3);
-        EXPECT_EQ(f.control->worldPosition(), glm::vec3(1160.0f, 200.0f, 0.0f));
+        EXPECT_EQ(f.control->transform().worldPosition(), glm::vec3(1160.0f, 200.0f, 0.0f));
         int lines = 0;
         for (const std::string& line : f.world.log.lines())
             if (line.find("Fire control") != std::string::npos) ++lines;
@@ -84,7 +84,7 @@ TEST(ControlsLayoutTest, ACoordinateThatIsNotANumberKeepsTheScenePlaceAndTheStor
         // Mended in the store: it applies again.
         f.world.store.setFloat("FireZ", 0.0f);
         f.world.frames(1);
-        EXPECT_EQ(f.control->worldPosition(), glm::vec3(100.0f, 200.0f, 0.0f));
+        EXPECT_EQ(f.control->transform().worldPosition(), glm::vec3(100.0f, 200.0f, 0.0f));
     }
 }
 

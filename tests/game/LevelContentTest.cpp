@@ -68,18 +68,19 @@ TEST(LevelContentTest, NoEnemyReachesTheSpawnPointWithinItsFirstSeconds) {
         const sl::GameObject& group = world.level(n);
         const sl::GameObject* spawn = group.child("Spawn");
         ASSERT_NE(spawn, nullptr);
-        const glm::vec3 at = spawn->worldPosition();
+        const glm::vec3 at = spawn->transform().worldPosition();
         eachComponent<kit::Enemy>(group, [&](kit::Enemy& enemy) {
             const auto* ai = enemy.getComponent<kit::EnemyAI>();
             ASSERT_NE(ai, nullptr);
             const float reach = ai->chaseSpeed * kQuietSeconds;
-            EXPECT_GT(flatDistance(enemy.gameObject().worldPosition(), at), reach)
+            EXPECT_GT(flatDistance(enemy.gameObject().transform().worldPosition(), at), reach)
                 << enemy.gameObject().path();
         });
         eachComponent<ZombiesManager>(group, [&](ZombiesManager& spawner) {
             for (const auto& point : spawner.SpawnPoints) {
                 ASSERT_NE(point.get(), nullptr);
-                EXPECT_GT(flatDistance(point->worldPosition(), at), kFastestChase * kQuietSeconds)
+                EXPECT_GT(flatDistance(point->transform().worldPosition(), at),
+                          kFastestChase * kQuietSeconds)
                     << point->path();
             }
         });

@@ -37,12 +37,12 @@ struct SetupWorld : ScreenWorld {
             sl::GameObject& levels = rt.createObject("Levels", nullptr, &scene);
             for (int n = 1; n <= 3; ++n) {
                 sl::GameObject& group = rt.createObject(fmt::format("Level{}", n), &levels);
-                group.transform().localPosition = {100.0f * n, 0.0f, 0.0f};
-                group.transform().localRotation =
-                    glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+                group.transform().setLocalPosition({100.0f * n, 0.0f, 0.0f});
+                group.transform().setLocalRotation(
+                    glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
                 group.setActive(false);
                 sl::GameObject& spawn = rt.createObject("Spawn", &group);
-                spawn.transform().localPosition = {0.0f, 0.0f, 10.0f};
+                spawn.transform().setLocalPosition({0.0f, 0.0f, 10.0f});
                 m->Levels.emplace_back(&group);
                 m->playerSpawns.emplace_back(&spawn);
                 groups.emplace_back(&group);
@@ -63,10 +63,10 @@ TEST(LevelSetupTest, TheStoredLevelsGroupGoesOnAndThePlayerTakesItsSpawnPose) {
     EXPECT_FALSE(world.groups[2]->activeSelf());
     EXPECT_EQ(world.setup->curLevel, 2);
     // The group at x 200 turned 90 degrees about Y puts its spawn (local +Z 10) at x 210.
-    const glm::vec3 at = world.player->worldPosition();
+    const glm::vec3 at = world.player->transform().worldPosition();
     EXPECT_NEAR(at.x, 210.0f, 1e-4f);
     EXPECT_NEAR(at.z, 0.0f, 1e-4f);
-    const glm::vec3 forward = world.player->transform().localRotation * glm::vec3(0, 0, 1);
+    const glm::vec3 forward = world.player->transform().localRotation() * glm::vec3(0, 0, 1);
     EXPECT_NEAR(forward.x, 1.0f, 1e-4f);
     EXPECT_TRUE(world.logged("level 2"));
 }
@@ -85,7 +85,7 @@ TEST(LevelSetupTest, WithoutRespawningThePlayerKeepsItsPlace) {
     SetupWorld world({.respawnPlayer = false});
     world.start();
     EXPECT_TRUE(world.groups[0]->activeSelf());
-    EXPECT_EQ(world.player->worldPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(world.player->transform().worldPosition(), glm::vec3(0.0f));
 }
 
 TEST(LevelSetupTest, AStoredLevelOutsideTheListPlaysTheNearestAndStoresIt) {

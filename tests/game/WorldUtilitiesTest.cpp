@@ -14,6 +14,7 @@
 #include "runtime/models/Animation.hpp"
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/models/Camera.hpp"
+#include "runtime/models/MeshRenderer.hpp"
 #include "runtime/models/ParticleSystem.hpp"
 #include "runtime/models/SharedMaterials.hpp"
 
@@ -53,7 +54,7 @@ TEST(WorldUtilitiesTest, AWheelWithEveryAxisTurnsXThenYThenZEachFrame) {
     const glm::quat expected = glm::angleAxis(step, glm::vec3(1, 0, 0)) *
                                glm::angleAxis(step, glm::vec3(0, 1, 0)) *
                                glm::angleAxis(step, glm::vec3(0, 0, 1));
-    EXPECT_TRUE(near(wheel.transform().localRotation, expected));
+    EXPECT_TRUE(near(wheel.transform().localRotation(), expected));
 }
 
 TEST(WorldUtilitiesTest, EmitterWaitsMinSecWhenMaxSecIsNotAboveIt) {
@@ -92,7 +93,7 @@ TEST(WorldUtilitiesTest, EmitterWaitsMinSecWhenMaxSecIsNotAboveIt) {
 TEST(WorldUtilitiesTest, TheFollowerAtExactlyThreeUnitsIsNearAndStaysNear) {
     Yard y;
     sl::GameObject& player = y.rt->createObject("Player");
-    player.setWorldPosition({0.0f, 0.0f, 3.0f});
+    player.transform().setWorldPosition({0.0f, 0.0f, 3.0f});
     PlayerFollower* follower = nullptr;
     sl::Animation* animation = nullptr;
     y.object("Friend", [&](sl::GameObject& o) {
@@ -110,7 +111,7 @@ TEST(WorldUtilitiesTest, TheFollowerAtExactlyThreeUnitsIsNearAndStaysNear) {
     EXPECT_TRUE(y.world.logged("Distance: 3"));
     EXPECT_FALSE(y.world.logged("InSide Outer IF"));
     // Near for good: the player walking away is not followed.
-    player.setWorldPosition({0.0f, 0.0f, 10.0f});
+    player.transform().setWorldPosition({0.0f, 0.0f, 10.0f});
     y.world.run(0.1);
     EXPECT_FALSE(y.world.logged("InSide Outer IF"));
 }
@@ -118,13 +119,13 @@ TEST(WorldUtilitiesTest, TheFollowerAtExactlyThreeUnitsIsNearAndStaysNear) {
 TEST(WorldUtilitiesTest, TheFollowerTurnsTowardsAPlayerInRange) {
     Yard y;
     sl::GameObject& player = y.rt->createObject("Player");
-    player.setWorldPosition({10.0f, 4.0f, 0.0f});
+    player.transform().setWorldPosition({10.0f, 4.0f, 0.0f});
     auto& friendObject = y.object("Friend", [&](sl::GameObject& o) {
         o.addComponent<PlayerFollower>()->targetPlayer = &player;
     });
     y.world.run(2.0);
     EXPECT_TRUE(y.world.logged("InSide Outer IF"));
-    const glm::vec3 forward = friendObject.transform().localRotation * glm::vec3(0, 0, 1);
+    const glm::vec3 forward = friendObject.transform().localRotation() * glm::vec3(0, 0, 1);
     EXPECT_NEAR(forward.x, 1.0f, 1e-3f);
     EXPECT_NEAR(forward.y, 0.0f, 1e-3f);
 }
@@ -158,7 +159,7 @@ TEST(WorldUtilitiesTest, RenderQueuesGoToTheSharedMaterialsBothListsHave) {
 TEST(WorldUtilitiesTest, IkSwitchedOffAfterPlacingTheHandZeroesTheWeights) {
     Yard y;
     sl::GameObject& grip = y.rt->createObject("Grip");
-    grip.setWorldPosition({1.0f, 2.0f, 3.0f});
+    grip.transform().setWorldPosition({1.0f, 2.0f, 3.0f});
     sl::Animator* animator = nullptr;
     IK* ik = nullptr;
     y.object("Soldier", [&](sl::GameObject& o) {

@@ -25,12 +25,12 @@ protected:
     // A target at `at` with two child colliders, the upper one a body part.
     DamageTarget& body(const glm::vec3& at, PartProbe** head = nullptr) {
         sl::GameObject& root = rt().createObject("Body");
-        root.transform().localPosition = at;
+        root.transform().setLocalPosition(at);
         auto* target = root.addComponent<DamageTarget>();
         sl::GameObject& torso = rt().createObject("Torso", &root);
         torso.addComponent<sl::BoxCollider>();
         sl::GameObject& top = rt().createObject("Head", &root);
-        top.transform().localPosition = {0.0f, 1.0f, 0.0f};
+        top.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
         top.addComponent<sl::SphereCollider>();
         PartProbe* part = top.addComponent<PartProbe>();
         if (head) *head = part;
@@ -39,7 +39,7 @@ protected:
     Explosion& blast(const glm::vec3& at, float radius, float damage) {
         sl::GameObject& o = rt().createObject("Blast");
         o.setActive(false);
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         auto* e = o.addComponent<Explosion>();
         e->radius = radius;
         e->damage = damage;
@@ -81,7 +81,7 @@ TEST_F(CombatTest, ABlastHitsEachBodyOnceAsABlastFallingOffWithDistance) {
 TEST_F(CombatTest, ABlastFallsBackToShotDamageForReceiversWithoutBlasts) {
     start();
     sl::GameObject& o = rt().createObject("Plain");
-    o.transform().localPosition = {0, 0, 2};
+    o.transform().setLocalPosition({0, 0, 2});
     o.addComponent<sl::BoxCollider>();
     PartProbe* probe = o.addComponent<PartProbe>();
     frames(1);

@@ -21,8 +21,8 @@ protected:
     }
     EnemyAI& ai(Enemy& e) { return *e.getComponent<EnemyAI>(); }
     void face(Enemy& e, float yawDegrees) {
-        e.gameObject().transform().localRotation =
-            glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0));
+        e.gameObject().transform().setLocalRotation(
+            glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
     }
 };
 
@@ -98,13 +98,13 @@ TEST_F(EnemyAITest, AZombieWalksAroundAWallAlongTheMeshAndStrikesWithinReach) {
     float furthest = 0.0f;  // from the wall's line, along it
     for (int i = 0; i < 64 * 12; ++i) {
         frames(1);
-        const glm::vec3 at = z.gameObject().worldPosition();
+        const glm::vec3 at = z.gameObject().transform().worldPosition();
         if (std::abs(at.x) < 0.45f && std::abs(at.z) < 6.0f) crossedTheWall = true;
         furthest = std::max(furthest, std::abs(at.z));
     }
     EXPECT_FALSE(crossedTheWall);
     EXPECT_GT(furthest, 6.0f);  // round an end of the wall
-    const glm::vec3 at = z.gameObject().worldPosition();
+    const glm::vec3 at = z.gameObject().transform().worldPosition();
     EXPECT_LE(glm::distance(glm::vec2(at.x, at.z), glm::vec2(3.0f, 0.0f)), 1.5f + 1e-3f);
     EXPECT_EQ(ai(z).state(), EnemyState::Attack);
     EXPECT_GE(ai(z).hits, 1);
@@ -123,7 +123,7 @@ TEST_F(EnemyAITest, AZombieKeptFromStrikingWaitsBesideThePlayerInsteadOfWalkingI
     ai(z).attackRange = 1.5f;
     face(z, 180.0f);
     seconds(4.0);
-    const glm::vec3 at = z.gameObject().worldPosition();
+    const glm::vec3 at = z.gameObject().transform().worldPosition();
     EXPECT_EQ(ai(z).state(), EnemyState::Chase);
     EXPECT_NEAR(glm::length(glm::vec2(at.x, at.z)), 1.0f, 0.05f);
     EXPECT_EQ(ai(z).attacks, 0);
@@ -135,9 +135,9 @@ TEST_F(EnemyAITest, AHitAlertsAndALostPlayerIsGivenUpForThePatrol) {
     p.hitPoints = 1e6f;
     Enemy& e = enemy({0.0f, 0.0f, 18.0f});  // facing away, out of hearing
     sl::GameObject& a = rt().createObject("A");
-    a.transform().localPosition = {0.0f, 0.0f, 18.0f};
+    a.transform().setLocalPosition({0.0f, 0.0f, 18.0f});
     sl::GameObject& b = rt().createObject("B");
-    b.transform().localPosition = {4.0f, 0.0f, 18.0f};
+    b.transform().setLocalPosition({4.0f, 0.0f, 18.0f});
     ai(e).patrolPoints = {&a, &b};
     ai(e).giveUpSeconds = 2.0f;
     ai(e).attackRange = 10.0f;
@@ -155,8 +155,9 @@ TEST_F(EnemyAITest, AHitAlertsAndALostPlayerIsGivenUpForThePatrol) {
     seconds(0.2);
     EXPECT_EQ(ai(e).state(), EnemyState::Patrol);
     seconds(8.0);
-    const glm::vec3 at = e.gameObject().worldPosition();
-    EXPECT_LT(std::min(glm::distance(at, a.worldPosition()), glm::distance(at, b.worldPosition())),
+    const glm::vec3 at = e.gameObject().transform().worldPosition();
+    EXPECT_LT(std::min(glm::distance(at, a.transform().worldPosition()),
+                       glm::distance(at, b.transform().worldPosition())),
               4.0f);
 }
 
@@ -173,8 +174,8 @@ TEST_F(EnemyAITest, TheSameFramesGiveTheSameWalkAndTheSameShots) {
         Enemy& s = enemy({8.0f, 0.0f, 9.0f});
         face(s, 180.0f);
         seconds(10.0);
-        return std::make_tuple(z.gameObject().worldPosition(), s.gameObject().worldPosition(),
-                               ai(s).hits, p.hitPoints);
+        return std::make_tuple(z.gameObject().transform().worldPosition(),
+                               s.gameObject().transform().worldPosition(), ai(s).hits, p.hitPoints);
     };
     EXPECT_EQ(run(), run());
 }

@@ -74,18 +74,18 @@ TEST_F(EnemyDeath, SmokeAndItsMarkArePlacedWithTheirOwnRotationInLevels17To24) {
         store.deleteAll();
         if (c.level) store.setInt("level", c.level);
         Enemy& e = enemy({3.0f, 0.0f, 7.0f});
-        e.gameObject().transform().localRotation = glm::angleAxis(1.0f, glm::vec3(0, 1, 0));
+        e.gameObject().transform().setLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
         e.ApplyDamage(500.0f);
         sl::GameObject* smoke = rt().findObject("Smoke");
         sl::GameObject* scorch = rt().findObject("Scorch");
         EXPECT_EQ(smoke != nullptr, c.placed);
         EXPECT_EQ(scorch != nullptr, c.placed);
         if (smoke && scorch) {
-            EXPECT_EQ(smoke->worldPosition(), glm::vec3(3.0f, 0.0f, 7.0f));
-            EXPECT_EQ(scorch->worldPosition(), glm::vec3(3.0f, 0.0f, 7.0f));
-            EXPECT_EQ(smoke->transform().localRotation,
+            EXPECT_EQ(smoke->transform().worldPosition(), glm::vec3(3.0f, 0.0f, 7.0f));
+            EXPECT_EQ(scorch->transform().worldPosition(), glm::vec3(3.0f, 0.0f, 7.0f));
+            EXPECT_EQ(smoke->transform().localRotation(),
                       glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
-            EXPECT_EQ(scorch->transform().localRotation,
+            EXPECT_EQ(scorch->transform().localRotation(),
                       glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
             rt().destroy(*smoke);
             rt().destroy(*scorch);
@@ -104,7 +104,7 @@ TEST_F(EnemyDeath, AHeadShotCountsFourTimesOnASoldierAndABlastCountsWhole) {
     Enemy& other = enemy({10.0f, 0.0f, 10.0f}, EnemyKind::Soldier, 500.0f);
     frames(1);
     sl::GameObject& blast = rt().createObject("Blast");
-    blast.transform().localPosition = {10.0f, 1.0f, 10.0f};
+    blast.transform().setLocalPosition({10.0f, 1.0f, 10.0f});
     auto* explosion = blast.addComponent<Explosion>();
     EXPECT_EQ(explosion->receivers(), 1);
     EXPECT_FLOAT_EQ(other.health, 500.0f - 120.0f);
@@ -180,7 +180,7 @@ TEST_F(EnemyBodyDamage, AHeadShotIsReportedOnlyWhenEveryConditionHolds) {
         SCOPED_TRACE(c.name);
         reports.clear();
         Player& p = player({0.0f, 1.7f - c.attackerDistance, 20.0f});
-        p.gameObject().transform().localPosition = {0.0f, 1.7f, 20.0f - c.attackerDistance};
+        p.gameObject().transform().setLocalPosition({0.0f, 1.7f, 20.0f - c.attackerDistance});
         EnemyBody& b = brute({0.0f, 0.0f, 20.0f}, c.hitPoints);
         BodyPart& part = *b.gameObject().child(c.part)->getComponent<BodyPart>();
         if (!c.sound) part.headShotSound.name.clear();

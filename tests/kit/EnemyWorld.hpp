@@ -38,7 +38,7 @@ public:
     sl::GameObject& build(sl::Runtime& runtime, sl::GameObject* parent) const override {
         sl::GameObject& o = runtime.createObject(name_, parent);
         o.setActive(false);
-        o.transform().localRotation = rotation_;
+        o.transform().setLocalRotation(rotation_);
         return o;
     }
 
@@ -90,7 +90,7 @@ protected:
     sl::GameObject& box(const std::string& name, glm::vec3 at, glm::vec3 size,
                         sl::GameObject* parent = nullptr) {
         sl::GameObject& o = rt().createObject(name, parent);
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         auto* b = o.addComponent<sl::BoxCollider>();
         b->size = size;
         b->applySettings();
@@ -102,14 +102,14 @@ protected:
     Player& player(glm::vec3 at = {0.0f, 0.0f, 0.0f}) {
         sl::GameObject& body = rt().createObject("Player");
         body.setTag("Player");
-        body.transform().localPosition = at;
+        body.transform().setLocalPosition(at);
         auto* controller = body.addComponent<sl::CharacterController>();
         controller->radius = 0.4f;
         controller->height = 1.8f;
         controller->center = {0.0f, 0.9f, 0.0f};
         controller->applySettings();
         sl::GameObject& view = rt().createObject("Camera", &body);
-        view.transform().localPosition = {0.0f, 1.6f, 0.0f};
+        view.transform().setLocalPosition({0.0f, 1.6f, 0.0f});
         view.addComponent<sl::Camera>();
         auto* p = body.addComponent<Player>();
         p->camera = &view;
@@ -121,7 +121,7 @@ protected:
     // with a head-shot sound; no AI unless asked.
     EnemyBody& brute(glm::vec3 at, float hitPoints = 100.0f, bool withAi = false) {
         sl::GameObject& o = rt().createObject("Brute");
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         auto* body = o.addComponent<EnemyBody>();
         body->hitPoints = hitPoints;
         body->marker = o.addComponent<MinimapMarker>();
@@ -144,7 +144,7 @@ protected:
     // A soldier (or zombie) with a body, a head (multiplier 4) and a marker; its AI idle.
     Enemy& enemy(glm::vec3 at, EnemyKind kind = EnemyKind::Soldier, float health = 100.0f) {
         sl::GameObject& o = rt().createObject(kind == EnemyKind::Soldier ? "Soldier" : "Zombie");
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         auto* e = o.addComponent<Enemy>();
         e->health = health;
         e->Smoke.name = "smoke";

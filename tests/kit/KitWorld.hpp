@@ -50,7 +50,7 @@ protected:
 
     sl::GameObject& floor() {
         sl::GameObject& f = rt().createObject("Floor");
-        f.transform().localPosition = {0.0f, -0.5f, 0.0f};
+        f.transform().setLocalPosition({0.0f, -0.5f, 0.0f});
         auto* box = f.addComponent<sl::BoxCollider>();
         box->size = {50.0f, 1.0f, 50.0f};
         box->applySettings();
@@ -64,7 +64,7 @@ protected:
         controller->center = {0.0f, 1.0f, 0.0f};
         controller->applySettings();
         sl::GameObject& view = rt().createObject("Camera", &body);
-        view.transform().localPosition = {0.0f, 1.6f, 0.0f};
+        view.transform().setLocalPosition({0.0f, 1.6f, 0.0f});
         view.addComponent<sl::Camera>();
         auto* p = body.addComponent<Player>();
         p->camera = &view;

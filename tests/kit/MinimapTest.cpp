@@ -21,7 +21,7 @@ protected:
     }
     MinimapMarker& marker(glm::vec3 at) {
         sl::GameObject& o = rt().createObject("Marked");
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         return *o.addComponent<MinimapMarker>();
     }
 };
@@ -45,8 +45,8 @@ TEST_F(MinimapTest, DotsAroundThePlayerTurnWithItsView) {
     Minimap& m = minimap();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        p.gameObject().transform().localRotation =
-            glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0));
+        p.gameObject().transform().setLocalRotation(
+            glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0)));
         m.rotateWithView = c.rotateWithView;
         m.player = &p.gameObject();
         frames(1);

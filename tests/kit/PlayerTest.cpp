@@ -103,9 +103,9 @@ TEST_F(PlayerTest, MouseLookTurnsTheBodyAndPitchesTheCameraWithinTheLimit) {
     frames(1);
     EXPECT_NEAR(p.yaw(), 90.0f, 1e-4f);
     EXPECT_NEAR(p.pitch(), 20.0f, 1e-4f);
-    const glm::vec3 forward = p.gameObject().transform().localRotation * glm::vec3(0, 0, 1);
+    const glm::vec3 forward = p.gameObject().transform().localRotation() * glm::vec3(0, 0, 1);
     EXPECT_NEAR(forward.x, 1.0f, 1e-5f) << "turning right faces +X";
-    const glm::vec3 view = glm::vec3(p.camera->worldMatrix()[2]);
+    const glm::vec3 view = glm::vec3(p.camera->transform().worldMatrix()[2]);
     EXPECT_GT(view.y, 0.3f) << "looking up";
 
     rt().inputQueue().look({0.0f, 1000.0f});
@@ -148,25 +148,26 @@ TEST_F(PlayerTest, WalksRunsAndJumpsFromKeysInScaledTime) {
     floor();
     Player& p = player();
     frames(2);
-    const glm::vec3 start = p.gameObject().worldPosition();
+    const glm::vec3 start = p.gameObject().transform().worldPosition();
     rt().inputQueue().pressKey('w');
     frames(64);
-    const float walked = p.gameObject().worldPosition().z - start.z;
+    const float walked = p.gameObject().transform().worldPosition().z - start.z;
     EXPECT_NEAR(walked, p.walkSpeed, 0.15f);
 
     rt().inputQueue().pressKey(sl::keycode::kLeftShift);
-    const float before = p.gameObject().worldPosition().z;
+    const float before = p.gameObject().transform().worldPosition().z;
     frames(64);
-    EXPECT_NEAR(p.gameObject().worldPosition().z - before, p.runSpeed, 0.15f);
+    EXPECT_NEAR(p.gameObject().transform().worldPosition().z - before, p.runSpeed, 0.15f);
     rt().inputQueue().releaseKey(sl::keycode::kLeftShift);
     rt().inputQueue().releaseKey('w');
     frames(2);
 
     rt().setTimeScale(0.0f);
     rt().inputQueue().pressKey('w');
-    const glm::vec3 paused = p.gameObject().worldPosition();
+    const glm::vec3 paused = p.gameObject().transform().worldPosition();
     frames(20);
-    EXPECT_EQ(p.gameObject().worldPosition(), paused) << "nothing moves at time scale 0";
+    EXPECT_EQ(p.gameObject().transform().worldPosition(), paused)
+        << "nothing moves at time scale 0";
     rt().inputQueue().releaseKey('w');
     rt().setTimeScale(1.0f);
 
@@ -174,11 +175,11 @@ TEST_F(PlayerTest, WalksRunsAndJumpsFromKeysInScaledTime) {
     float highest = 0.0f;
     for (int i = 0; i < 64; ++i) {
         frames(1);
-        highest = std::max(highest, p.gameObject().worldPosition().y);
+        highest = std::max(highest, p.gameObject().transform().worldPosition().y);
     }
     const float expected = p.jumpSpeed * p.jumpSpeed / (2.0f * p.gravity);
     EXPECT_NEAR(highest, expected, 0.2f);
-    EXPECT_LT(p.gameObject().worldPosition().y, 0.1f) << "back on the ground";
+    EXPECT_LT(p.gameObject().transform().worldPosition().y, 0.1f) << "back on the ground";
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ protected:
         sl::GameObject& canvas = rt().createObject("Canvas");
         canvas.addComponent<sl::Canvas>();
         sl::GameObject& b = rt().createObject("Button", &canvas);
-        b.transform().localPosition = {100.0f, 100.0f, 0.0f};
+        b.transform().setLocalPosition({100.0f, 100.0f, 0.0f});
         b.addComponent<sl::RectTransform>();
         b.addComponent<sl::Image>();
         auto* touch = b.addComponent<TouchButton>();

@@ -153,7 +153,7 @@ protected:
                      glm::vec2 pivot = {0.5f, 0.5f}, glm::vec2 anchorMin = {0.0f, 0.0f},
                      glm::vec2 anchorMax = {0.0f, 0.0f}) {
         GameObject& o = object(std::move(name), &parent);
-        o.transform().localPosition = glm::vec3(position, 0.0f);
+        o.transform().setLocalPosition(glm::vec3(position, 0.0f));
         RectTransform& r = *o.addComponent<RectTransform>();
         r.size = size;
         r.pivot = pivot;
@@ -189,7 +189,7 @@ TEST_F(CanvasLayoutTest, RectanglesFollowPivotParentsAndAnchors) {
     GameObject& panel = rect("Panel", canvas, {300, 200}, {400, 300});
     rect("Child", panel, {10, -20}, {40, 40});
     GameObject& group = object("Group", &panel);  // no rectangle of its own
-    group.transform().localPosition = {50, 50, 0};
+    group.transform().setLocalPosition({50, 50, 0});
     rect("Grandchild", group, {0, 0}, {20, 10}, {0, 0});
     rect("TopRight", canvas, {1200, 680}, {80, 40}, {0.5f, 0.5f}, {1, 1}, {1, 1});
     rect("Middle", canvas, {640, 360}, {100, 100}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f});

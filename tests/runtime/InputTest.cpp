@@ -62,8 +62,8 @@ public:
     static void describe(TypeTable<StoringHandle>&) {}
     void onDrag(const PointerEvent&) override {
         const glm::vec2 at = runtime().input().pointer();
-        gameObject().setWorldPosition(glm::vec3(at, 0.0f));
-        const glm::vec3 stored = gameObject().worldPosition();
+        gameObject().transform().setWorldPosition(glm::vec3(at, 0.0f));
+        const glm::vec3 stored = gameObject().transform().worldPosition();
         store().setString("Customized1", "true");
         store().setFloat("FireX", stored.x);
         store().setFloat("FireY", stored.y);
@@ -84,7 +84,7 @@ protected:
     GameObject& square(std::string name, GameObject& parent, glm::vec2 corner,
                        bool withImage = true) {
         GameObject& o = object(std::move(name), &parent);
-        o.setWorldPosition(glm::vec3(corner, 0.0f));
+        o.transform().setWorldPosition(glm::vec3(corner, 0.0f));
         RectTransform& r = *o.addComponent<RectTransform>();
         r.size = {100, 100};
         r.pivot = {0, 0};
@@ -354,7 +354,7 @@ TEST_F(InputTest, AHandleStoresThePointerPositionOnceATouchBecomesADrag) {
     GameObject& handle = square("Fire", panel, {500, 300});
     handle.addComponent<StoringHandle>();
     handle.getComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-    handle.setWorldPosition({550, 350, 0});
+    handle.transform().setWorldPosition({550, 350, 0});
 
     // A touch that never moves far enough is no drag: nothing is stored, nothing moves.
     (void)queue().pointerDown(0, {550, 350});
@@ -362,7 +362,7 @@ TEST_F(InputTest, AHandleStoresThePointerPositionOnceATouchBecomesADrag) {
     (void)queue().pointerUp(0);
     frames(1);
     EXPECT_FALSE(store.hasKey("Customized1"));
-    EXPECT_EQ(handle.worldPosition(), glm::vec3(550, 350, 0));
+    EXPECT_EQ(handle.transform().worldPosition(), glm::vec3(550, 350, 0));
 
     // Dragged to (100, 200): the handle's pivot lands under the finger and that is stored.
     (void)queue().pointerDown(0, {550, 350});

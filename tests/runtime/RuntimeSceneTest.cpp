@@ -290,7 +290,7 @@ TEST_F(RuntimeSceneTest, CopyRemapsReferencesIntoItselfAndKeepsOutsideOnes) {
     GameObject& world = object("World");
     RtProbe& worldProbe = probe(world);
     GameObject& tpl = object("Tpl", nullptr, false);
-    tpl.transform().localPosition.x = 3.0f;
+    tpl.transform().setLocalPosition({3.0f, 0.0f, 0.0f});
     GameObject& barrel = object("Barrel", &tpl);
     RtProbe& barrelProbe = probe(barrel);
     probe(object("Off", &tpl, false));
@@ -305,7 +305,7 @@ TEST_F(RuntimeSceneTest, CopyRemapsReferencesIntoItselfAndKeepsOutsideOnes) {
     links.value = 7;
     tpl.setActive(true);
     GameObject& rack = object("Rack");
-    rack.transform().localPosition.x = 10.0f;
+    rack.transform().setLocalPosition({10.0f, 0.0f, 0.0f});
     take();
 
     GameObject& copy = rt().instantiate(tpl, &rack);
@@ -314,7 +314,7 @@ TEST_F(RuntimeSceneTest, CopyRemapsReferencesIntoItselfAndKeepsOutsideOnes) {
         << "hooks run once every field is set; the disabled probe gets no onEnable";
 
     EXPECT_EQ(copy.parent(), &rack);
-    EXPECT_FLOAT_EQ(copy.transform().localPosition.x, 3.0f);
+    EXPECT_FLOAT_EQ(copy.transform().localPosition().x, 3.0f);
     EXPECT_NE(copy.instanceId(), tpl.instanceId());
     GameObject* copyBarrel = copy.child("Barrel");
     GameObject* copyOff = copy.child("Off");
@@ -393,7 +393,7 @@ TEST_F(RuntimeSceneTest, FindingSeesActiveObjectsOnly) {
 TEST_F(RuntimeSceneTest, CopyOfASwitchedOffObjectAtAPoseStartsSwitchedOff) {
     start();
     GameObject& tpl = object("Tpl", nullptr, false);
-    tpl.transform().localPosition = glm::vec3(3.0f, 0.0f, 0.0f);
+    tpl.transform().setLocalPosition(glm::vec3(3.0f, 0.0f, 0.0f));
     probe(tpl);
     probe(object("Barrel", &tpl));
     GameObject& rack = object("Rack");
@@ -408,10 +408,10 @@ TEST_F(RuntimeSceneTest, CopyOfASwitchedOffObjectAtAPoseStartsSwitchedOff) {
     EXPECT_THAT(take(), testing::IsEmpty());
     EXPECT_EQ(copy.parent(), &rack);
     EXPECT_FALSE(copy.activeSelf());
-    EXPECT_EQ(copy.transform().localPosition, glm::vec3(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(copy.transform().localRotation, turn);
-    EXPECT_EQ(copy.transform().localScale, glm::vec3(2.0f));
-    EXPECT_EQ(tpl.transform().localPosition, glm::vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(copy.transform().localPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(copy.transform().localRotation(), turn);
+    EXPECT_EQ(copy.transform().localScale(), glm::vec3(2.0f));
+    EXPECT_EQ(tpl.transform().localPosition(), glm::vec3(3.0f, 0.0f, 0.0f));
     EXPECT_EQ(rack.children().size(), 1u);
 
     copy.setActive(true);

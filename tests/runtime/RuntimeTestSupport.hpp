@@ -144,7 +144,7 @@ protected:
         const bool childInside = child && child->parent() == &gameObject();
         note(*this, gameObject().name(),
              fmt::format("links(value={} child={} x={})", value, childInside ? "inside" : "other",
-                         gameObject().transform().localPosition.x));
+                         gameObject().transform().localPosition().x));
     }
 };
 

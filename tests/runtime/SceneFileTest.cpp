@@ -567,10 +567,10 @@ TEST(SceneFileTest, GoodFileBuildsWithValuesTransformsAndReferencesWired) {
 
     GameObject& root = w.at("Root");
     EXPECT_EQ(root.tag(), "Player");
-    EXPECT_EQ(root.transform().localPosition, glm::vec3(1, 2, 3));
-    EXPECT_EQ(root.transform().localScale, glm::vec3(2, 2, 2));
+    EXPECT_EQ(root.transform().localPosition(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(root.transform().localScale(), glm::vec3(2, 2, 2));
     // Yaw, then pitch about the turned X axis: forward ends up pointing down.
-    const glm::vec3 forward = root.transform().localRotation * glm::vec3(0, 0, 1);
+    const glm::vec3 forward = root.transform().localRotation() * glm::vec3(0, 0, 1);
     EXPECT_NEAR(forward.x, 0.0f, 1e-5f);
     EXPECT_NEAR(forward.y, -1.0f, 1e-5f);
     EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
@@ -624,9 +624,9 @@ TEST(SceneFileTest, TemplatePlacedTwiceGivesIndependentCopiesReferringInsideThem
 
     // Root keys: the template's own unless the placement gives them.
     EXPECT_EQ(a.tag(), "Couple");
-    EXPECT_EQ(a.transform().localPosition, glm::vec3(1, 0, 0));
+    EXPECT_EQ(a.transform().localPosition(), glm::vec3(1, 0, 0));
     EXPECT_EQ(b.tag(), "Single");
-    EXPECT_EQ(b.transform().localPosition, glm::vec3(0, 0, 9));
+    EXPECT_EQ(b.transform().localPosition(), glm::vec3(0, 0, 9));
 
     EXPECT_EQ(aProbe.target.get(), &aRight);
     EXPECT_EQ(aRightProbe.partner.get(), &aProbe);
@@ -664,8 +664,8 @@ TEST(SceneFileTest, NestedTemplatesTakeOverridesAtEveryLevel) {
     EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Top").count, 10);
     EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Top").target.get(), &w.at("Plain"));
     EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Bottom").count, 3);
-    EXPECT_EQ(w.at("Plain/Bottom").transform().localPosition, glm::vec3(0, -5, 0));
-    EXPECT_EQ(w.at("Plain/Top").transform().localPosition, glm::vec3(0, 5, 0));
+    EXPECT_EQ(w.at("Plain/Bottom").transform().localPosition(), glm::vec3(0, -5, 0));
+    EXPECT_EQ(w.at("Plain/Top").transform().localPosition(), glm::vec3(0, 5, 0));
     EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Pair/Right").partner.get(),
               &w.probe<SceneFileTestProbe>("Plain"));
     EXPECT_EQ(w.probe<SceneFileTestProbe>("Plain/Pair").target.get(), &w.at("Plain/Pair/Right"));
@@ -674,7 +674,7 @@ TEST(SceneFileTest, NestedTemplatesTakeOverridesAtEveryLevel) {
 
     // The scene's placement reaches into the nested copies and wins over the card's values.
     EXPECT_EQ(w.probe<SceneFileTestProbe>("Changed/Top").count, 11);
-    EXPECT_EQ(w.at("Changed/Top").transform().localPosition, glm::vec3(1, 2, 3));
+    EXPECT_EQ(w.at("Changed/Top").transform().localPosition(), glm::vec3(1, 2, 3));
     EXPECT_EQ(w.probe<SceneFileTestProbe>("Changed/Bottom").target.get(), &w.at("Other"));
     EXPECT_FALSE(w.at("Changed/Bottom").activeSelf());
     EXPECT_FALSE(w.probe<SceneFileTestProbe>("Changed/Pair/Right").enabled());
@@ -700,8 +700,8 @@ TEST(SceneFileTest, TemplatesInstantiateAtRunTimeWithTheirNestingAndOverrides) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->parent(), nullptr);
     EXPECT_EQ(card->scene(), r.activeScene());
-    EXPECT_EQ(card->transform().localPosition, glm::vec3(4, 5, 6));
-    EXPECT_EQ(card->transform().localRotation, turn);
+    EXPECT_EQ(card->transform().localPosition(), glm::vec3(4, 5, 6));
+    EXPECT_EQ(card->transform().localRotation(), turn);
     // Every object was complete, its references wired, before the first hook ran.
     EXPECT_THAT(w.log.lines(),
                 testing::ElementsAre("onCreate Card", "onCreate Card/Top", "onCreate Card/Bottom",

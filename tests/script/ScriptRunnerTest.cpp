@@ -154,7 +154,7 @@ sl::Content makeContent() {
         rt.shared<ScriptProbeShared>().panel = sl::Ref<sl::GameObject>(&panel);
         sl::GameObject& button = rt.createObject("Button", &root);
         // A 100x50 button around (100, 100) on the canvas.
-        button.transform().localPosition = {100.0f, 100.0f, 0.0f};
+        button.transform().setLocalPosition({100.0f, 100.0f, 0.0f});
         button.addComponent<sl::RectTransform>()->size = {100.0f, 50.0f};
         button.addComponent<sl::Image>();
         auto* b = button.addComponent<sl::Button>();

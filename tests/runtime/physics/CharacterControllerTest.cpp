@@ -19,11 +19,11 @@ TEST_F(CharacterControllerTest, StandsOnTheFloorAndIsGrounded) {
     steps(60);
     auto* controller = w.getComponent<CharacterController>();
     EXPECT_TRUE(controller->isGrounded());
-    EXPECT_NEAR(w.worldPosition().y, 0.0f, 0.03f);
+    EXPECT_NEAR(w.transform().worldPosition().y, 0.0f, 0.03f);
     EXPECT_TRUE(controller->collisionFlags() & kCollidedBelow);
-    const glm::vec3 at = w.worldPosition();
+    const glm::vec3 at = w.transform().worldPosition();
     EXPECT_EQ(controller->move({std::numeric_limits<float>::quiet_NaN(), 0, 0}), kCollidedNone);
-    EXPECT_EQ(w.worldPosition(), at) << "a broken motion moves nothing";
+    EXPECT_EQ(w.transform().worldPosition(), at) << "a broken motion moves nothing";
 }
 
 TEST_F(CharacterControllerTest, RunningIntoAThinWallStopsThereAtEverySpeed) {
@@ -34,8 +34,8 @@ TEST_F(CharacterControllerTest, RunningIntoAThinWallStopsThereAtEverySpeed) {
         GameObject& w = walker({0, 0.05f, 0}, {speed, 0, 0});
         steps(150);
         // The wall's near face is at 2.95; the capsule's radius keeps the centre 0.5 away.
-        EXPECT_LT(w.worldPosition().x, 2.45f + 1e-3f) << speed;
-        EXPECT_GT(w.worldPosition().x, 2.40f) << speed;
+        EXPECT_LT(w.transform().worldPosition().x, 2.45f + 1e-3f) << speed;
+        EXPECT_GT(w.transform().worldPosition().x, 2.40f) << speed;
         EXPECT_TRUE(w.getComponent<CharacterController>()->collisionFlags() & kCollidedSides);
     }
 }
@@ -45,8 +45,9 @@ TEST_F(CharacterControllerTest, SlidesAlongAWallItWalksIntoAtAnAngle) {
     box("Wall", {3, 2, 0}, {0.1f, 4, 40});
     GameObject& w = walker({0, 0.05f, 0}, {12, 0, 6});
     steps(100);  // 2 s: 12 units towards the wall, 12 along it
-    EXPECT_LT(w.worldPosition().x, 2.451f);
-    EXPECT_NEAR(w.worldPosition().z, 12.0f, 0.3f) << "the sideways part is kept in full";
+    EXPECT_LT(w.transform().worldPosition().x, 2.451f);
+    EXPECT_NEAR(w.transform().worldPosition().z, 12.0f, 0.3f)
+        << "the sideways part is kept in full";
 }
 
 TEST_F(CharacterControllerTest, ClimbsAStepBelowTheStepHeightOnly) {
@@ -62,7 +63,7 @@ TEST_F(CharacterControllerTest, ClimbsAStepBelowTheStepHeightOnly) {
         box("Step", {6, c.stepHeight / 2, 0}, {8, c.stepHeight, 10});
         GameObject& w = walker({0, 0.05f, 0}, {4, 0, 0});
         steps(100);
-        const glm::vec3 at = w.worldPosition();
+        const glm::vec3 at = w.transform().worldPosition();
         if (c.climbs) {
             EXPECT_GT(at.x, 5.0f) << c.stepHeight;
             EXPECT_NEAR(at.y, c.stepHeight, 0.03f) << c.stepHeight;
@@ -90,7 +91,7 @@ TEST_F(CharacterControllerTest, WalksUpSlopesUpToTheLimitAndSlidesOffSteeperOnes
         box("Ramp", mid, {length, 1, 10}, false, glm::angleAxis(a, glm::vec3(0, 0, 1)));
         GameObject& w = walker({0, 0.05f, 0}, {4, 0, 0});
         steps(150);
-        const float y = w.worldPosition().y;
+        const float y = w.transform().worldPosition().y;
         if (c.climbs)
             EXPECT_GT(y, 1.0f) << c.degrees;
         else
@@ -104,7 +105,7 @@ TEST_F(CharacterControllerTest, SteepSlopeUnderTheFeetSlidesItDown) {
     box("Ramp", {0, 0, 0}, {10, 1, 10}, false, glm::angleAxis(a, glm::vec3(0, 0, 1)));
     GameObject& w = walker({-1.5f, 3.5f, 0});
     steps(150);
-    EXPECT_LT(w.worldPosition().y, 0.5f);
+    EXPECT_LT(w.transform().worldPosition().y, 0.5f);
 }
 
 TEST_F(CharacterControllerTest, JumpStopsAtTheCeiling) {
@@ -116,7 +117,7 @@ TEST_F(CharacterControllerTest, JumpStopsAtTheCeiling) {
     const unsigned flags = controller->move({0, 5, 0});
     EXPECT_TRUE(flags & kCollidedAbove);
     // The head (two units above the feet) stays below the ceiling at 3.
-    EXPECT_NEAR(w.worldPosition().y, 1.0f, 0.03f);
+    EXPECT_NEAR(w.transform().worldPosition().y, 1.0f, 0.03f);
 }
 
 TEST_F(CharacterControllerTest, CrouchingPassesUnderALowBeamAndStaysInItsTrigger) {
@@ -133,7 +134,7 @@ TEST_F(CharacterControllerTest, CrouchingPassesUnderALowBeamAndStaysInItsTrigger
     controller->applySettings();
     w.getComponent<Walker>()->velocity = {3, 0, 0};
     steps(100);
-    EXPECT_GT(w.worldPosition().x, 4.0f) << "under the beam";
+    EXPECT_GT(w.transform().worldPosition().x, 4.0f) << "under the beam";
     EXPECT_THAT(takeEvents(), testing::IsEmpty()) << "no second entry for the new shape";
 }
 
@@ -143,14 +144,14 @@ TEST_F(CharacterControllerTest, MeshWallBlocksFromBothSides) {
         floor();
         // A one-sided quad, 10 x 4, standing in the xy plane at z = 0.
         GameObject& wall = object("Quad", nullptr, false);
-        wall.transform().localPosition = {0, 2, 0};
-        wall.transform().localScale = {10, 4, 1};
+        wall.transform().setLocalPosition({0, 2, 0});
+        wall.transform().setLocalScale({10, 4, 1});
         wall.addComponent<MeshRenderer>()->primitive = MeshPrimitive::Quad;
         wall.addComponent<MeshCollider>();
         wall.setActive(true);
         GameObject& w = walker({0, 0.05f, 3 * side}, {0, 0, -12 * side});
         steps(60);
-        EXPECT_GT(w.worldPosition().z * side, 0.45f) << side;
+        EXPECT_GT(w.transform().worldPosition().z * side, 0.45f) << side;
         const auto hit = world().raycast({{0, 1, 3 * side}, {0, 0, -side}});
         ASSERT_TRUE(hit) << side;
         EXPECT_NEAR(hit->normal.z, side, 1e-4f) << "the normal faces the ray";
@@ -163,7 +164,7 @@ TEST_F(CharacterControllerTest, PushedOutOfAWallThatAppearsAroundIt) {
     steps(2);
     box("Wall", {0.7f, 1, 0}, {1, 2, 4});
     steps(3);
-    EXPECT_LT(w.worldPosition().x, 0.2f - 0.5f + 0.01f);
+    EXPECT_LT(w.transform().worldPosition().x, 0.2f - 0.5f + 0.01f);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(PhysicsSceneFileTest, YardFromASceneFileSimulates) {
     ASSERT_NE(level, nullptr);
     level->setActive(true);
     steps(150);
-    EXPECT_NEAR(rt().findObject("Crate")->worldPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(rt().findObject("Crate")->transform().worldPosition().y, 0.5f, 0.05f);
     EXPECT_EQ(rt().findObject("Guard")->getComponent<CharacterController>()->stepOffset, 0.4f);
     const auto hit = world().raycast({{5, 5, 5}, {0, -1, 0}});
     ASSERT_TRUE(hit);

@@ -60,8 +60,8 @@ protected:
     GameObject& box(std::string name, glm::vec3 position, glm::vec3 size, bool trigger = false,
                     glm::quat rotation = glm::quat(1, 0, 0, 0)) {
         GameObject& o = object(std::move(name));
-        o.transform().localPosition = position;
-        o.transform().localRotation = rotation;
+        o.transform().setLocalPosition(position);
+        o.transform().setLocalRotation(rotation);
         o.setActive(false);
         auto& c = *o.addComponent<BoxCollider>();
         c.size = size;
@@ -75,7 +75,7 @@ protected:
     GameObject& ball(std::string name, glm::vec3 position, float radius = 0.5f,
                      bool gravity = true) {
         GameObject& o = object(std::move(name));
-        o.transform().localPosition = position;
+        o.transform().setLocalPosition(position);
         o.setActive(false);
         o.addComponent<SphereCollider>()->radius = radius;
         o.addComponent<Rigidbody>()->useGravity = gravity;
@@ -86,7 +86,7 @@ protected:
     // A walker standing with its feet at `position`.
     GameObject& walker(glm::vec3 position, glm::vec3 velocity = glm::vec3(0.0f)) {
         GameObject& o = object("Walker");
-        o.transform().localPosition = position;
+        o.transform().setLocalPosition(position);
         o.setActive(false);
         o.addComponent<CharacterController>()->center = {0, 1, 0};
         o.addComponent<Walker>()->velocity = velocity;

@@ -155,7 +155,7 @@ TEST_F(PhysicsWorldTest, ColliderSwitchedAtRunTimeJoinsAndLeavesTheWorld) {
 
 TEST_F(PhysicsWorldTest, StaticColliderFollowsItsObjectAtTheNextStep) {
     GameObject& wall = box("Wall", {0, 0, 0}, {1, 1, 1});
-    wall.transform().localPosition = {0, 10, 0};
+    wall.transform().setLocalPosition({0, 10, 0});
     steps(1);
     EXPECT_FALSE(world().raycast({{-5, 0, 0}, {1, 0, 0}}));
     EXPECT_TRUE(world().raycast({{-5, 10, 0}, {1, 0, 0}}));
@@ -164,8 +164,8 @@ TEST_F(PhysicsWorldTest, StaticColliderFollowsItsObjectAtTheNextStep) {
     GameObject& walker = object("Walker");
     GameObject& head = box("Head", {0, 0, 5}, {0.5f, 0.5f, 0.5f});
     head.setParent(&walker);
-    walker.transform().localPosition = {3, 0, 0};
-    walker.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    walker.transform().setLocalPosition({3, 0, 0});
+    walker.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     steps(1);
     const auto hit = world().raycast({{3 + 5, 0, -5}, {0, 0, 1}});  // (0,0,5) turned to (5,0,0)
     ASSERT_TRUE(hit);
@@ -182,16 +182,16 @@ TEST_F(PhysicsWorldTest, TriggerReportsEachEntryOnceWithAnExitBetween) {
     auto* body = runner.getComponent<Rigidbody>();
     body->setVelocity({5, 0, 0});
     steps(100);  // through the zone and out at the far side
-    EXPECT_GT(runner.worldPosition().x, 2.0f);
+    EXPECT_GT(runner.transform().worldPosition().x, 2.0f);
     EXPECT_THAT(takeEvents(), ElementsAre("Zone.enter:Runner@17"));
 
     // Back to the start: a second passage is a second entry.
-    runner.transform().localPosition = {-3, 0, 0};
+    runner.transform().setLocalPosition({-3, 0, 0});
     steps(60);
     EXPECT_THAT(takeEvents(), ElementsAre("Zone.enter:Runner@117"));
     // Resting inside reports nothing more.
     body->setVelocity({0, 0, 0});
-    runner.transform().localPosition = {0, 0, 0};
+    runner.transform().setLocalPosition({0, 0, 0});
     steps(1);
     EXPECT_THAT(takeEvents(), ElementsAre("Zone.enter:Runner@161"));
     steps(30);
@@ -214,7 +214,7 @@ TEST_F(PhysicsWorldTest, OverlappingBoundsWithoutContactIsNoEntry) {
     GameObject& near = ball("Near", {1.4f, 1.4f, 0}, 0.5f, false);
     steps(5);
     EXPECT_THAT(takeEvents(), IsEmpty());
-    near.transform().localPosition = {1.3f, 1.3f, 0};
+    near.transform().setLocalPosition({1.3f, 1.3f, 0});
     steps(1);
     EXPECT_THAT(takeEvents(), ElementsAre("Zone.enter:Near@6"));
 }
@@ -271,12 +271,12 @@ TEST_F(PhysicsWorldTest, BodyAddedAtRunTimeFallsAndRestsOnTheFloor) {
     floor();
     GameObject& crate = box("Crate", {0, 5, 0}, {1, 1, 1});
     steps(10);
-    EXPECT_EQ(crate.worldPosition().y, 5.0f) << "a collider alone is static";
+    EXPECT_EQ(crate.transform().worldPosition().y, 5.0f) << "a collider alone is static";
     auto* body = crate.addComponent<Rigidbody>();
     body->drag = 1.0f;
     body->applySettings();
     steps(200);
-    EXPECT_NEAR(crate.worldPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(crate.transform().worldPosition().y, 0.5f, 0.05f);
     EXPECT_EQ(world().bodyCount(), 1u);
 }
 
@@ -286,7 +286,7 @@ TEST_F(PhysicsWorldTest, DebrisHierarchyGetsBodiesWhileTheLevelRuns) {
     for (int i = 0; i < 3; ++i) {
         GameObject& piece = box("Piece", {0, 0, 0}, {1, 1, 1});
         piece.setParent(&wreck);
-        piece.transform().localPosition = {2.0f * (i + 1), 1.0f * i, 0};
+        piece.transform().setLocalPosition({2.0f * (i + 1), 1.0f * i, 0});
     }
     GameObject& bare = object("Bare", &wreck);  // no collider: falls through everything
     steps(5);
@@ -300,9 +300,9 @@ TEST_F(PhysicsWorldTest, DebrisHierarchyGetsBodiesWhileTheLevelRuns) {
     steps(250);
     for (GameObject* o : all) {
         if (o == &bare) continue;
-        EXPECT_NEAR(o->worldPosition().y, 0.5f, 0.05f) << o->name();
+        EXPECT_NEAR(o->transform().worldPosition().y, 0.5f, 0.05f) << o->name();
     }
-    EXPECT_LT(bare.worldPosition().y, -1.0f);
+    EXPECT_LT(bare.transform().worldPosition().y, -1.0f);
 }
 
 TEST_F(PhysicsWorldTest, DragSlowsTheFall) {
@@ -311,8 +311,8 @@ TEST_F(PhysicsWorldTest, DragSlowsTheFall) {
     slow.getComponent<Rigidbody>()->drag = 2.0f;
     slow.getComponent<Rigidbody>()->applySettings();
     steps(50);
-    const float freeFall = 100.0f - rt().findObject("Free")->worldPosition().y;
-    const float slowFall = 100.0f - slow.worldPosition().y;
+    const float freeFall = 100.0f - rt().findObject("Free")->transform().worldPosition().y;
+    const float slowFall = 100.0f - slow.transform().worldPosition().y;
     EXPECT_NEAR(freeFall, 0.5f * 9.81f, 0.2f);
     EXPECT_LT(slowFall, 0.75f * freeFall);
     EXPECT_GT(slowFall, 0.0f);
@@ -327,14 +327,14 @@ TEST_F(PhysicsWorldTest, CopiedTemplateBringsItsBodyFields) {
     original.setActive(false);
     GameObject& copy = rt().instantiate(original);
     copy.setActive(true);
-    copy.transform().localPosition = {4, 3, 0};
+    copy.transform().setLocalPosition({4, 3, 0});
     auto* copied = copy.getComponent<Rigidbody>();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->mass, 3.0f);
     EXPECT_EQ(copied->drag, 1.0f);
     steps(100);
-    EXPECT_NEAR(copy.worldPosition().y, 0.5f, 0.05f);
-    EXPECT_EQ(original.worldPosition().y, 3.0f);
+    EXPECT_NEAR(copy.transform().worldPosition().y, 0.5f, 0.05f);
+    EXPECT_EQ(original.transform().worldPosition().y, 3.0f);
 }
 
 TEST_F(PhysicsWorldTest, TimeScaleZeroMovesNothing) {
@@ -342,17 +342,17 @@ TEST_F(PhysicsWorldTest, TimeScaleZeroMovesNothing) {
     GameObject& falling = ball("Ball", {0, 5, 0});
     GameObject& walking = walker({0, 0.05f, 2}, {3, 0, 0});
     steps(5);
-    const glm::vec3 ballAt = falling.worldPosition();
-    const glm::vec3 walkerAt = walking.worldPosition();
+    const glm::vec3 ballAt = falling.transform().worldPosition();
+    const glm::vec3 walkerAt = walking.transform().worldPosition();
     const int walked = walking.getComponent<Walker>()->steps;
     rt().setTimeScale(0.0f);
     frames(100, 1.0f / 60.0f);
-    EXPECT_EQ(falling.worldPosition(), ballAt);
-    EXPECT_EQ(walking.worldPosition(), walkerAt);
+    EXPECT_EQ(falling.transform().worldPosition(), ballAt);
+    EXPECT_EQ(walking.transform().worldPosition(), walkerAt);
     EXPECT_EQ(walking.getComponent<Walker>()->steps, walked);
     rt().setTimeScale(1.0f);
     steps(1);
-    EXPECT_LT(falling.worldPosition().y, ballAt.y);
+    EXPECT_LT(falling.transform().worldPosition().y, ballAt.y);
 }
 
 TEST_F(PhysicsWorldTest, FixedStepsFollowScaledTime) {
@@ -369,13 +369,13 @@ TEST_F(PhysicsWorldTest, FixedStepsFollowScaledTime) {
 std::vector<float> tumble(Runtime& rt, int frameCount) {
     std::vector<GameObject*> tracked;
     GameObject& floor = rt.createObject("Floor");
-    floor.transform().localPosition = {0, -0.5f, 0};
+    floor.transform().setLocalPosition({0, -0.5f, 0});
     floor.addComponent<BoxCollider>()->size = {40, 1, 40};
     for (int i = 0; i < 40; ++i) {
         GameObject& o = rt.createObject("Body");
         o.setActive(false);
-        o.transform().localPosition = {(i % 5) * 0.7f, 1.0f + i * 0.9f, (i % 3) * 0.6f};
-        o.transform().localRotation = glm::angleAxis(0.1f * i, glm::vec3(0.3f, 1, 0.2f));
+        o.transform().setLocalPosition({(i % 5) * 0.7f, 1.0f + i * 0.9f, (i % 3) * 0.6f});
+        o.transform().setLocalRotation(glm::angleAxis(0.1f * i, glm::vec3(0.3f, 1, 0.2f)));
         if (i % 2)
             o.addComponent<BoxCollider>()->size = {0.8f, 0.6f, 0.7f};
         else
@@ -386,7 +386,7 @@ std::vector<float> tumble(Runtime& rt, int frameCount) {
     }
     GameObject& w = rt.createObject("Walker");
     w.setActive(false);
-    w.transform().localPosition = {-4, 0.05f, 0};
+    w.transform().setLocalPosition({-4, 0.05f, 0});
     w.addComponent<CharacterController>()->center = {0, 1, 0};
     w.addComponent<Walker>()->velocity = {2, 0, 0.3f};
     w.setActive(true);
@@ -394,8 +394,8 @@ std::vector<float> tumble(Runtime& rt, int frameCount) {
     for (int i = 0; i < frameCount; ++i) rt.frame(i % 7 == 0 ? 1.0f / 30.0f : 1.0f / 60.0f);
     std::vector<float> poses;
     for (GameObject* o : tracked) {
-        const glm::vec3 p = o->worldPosition();
-        const glm::quat q = o->transform().localRotation;
+        const glm::vec3 p = o->transform().worldPosition();
+        const glm::quat q = o->transform().localRotation();
         poses.insert(poses.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
     }
     return poses;
