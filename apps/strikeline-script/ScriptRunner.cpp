@@ -9,6 +9,8 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <type_traits>
+#include <variant>
 
 #include "apps/strikeline-script/ScriptHelp.hpp"
 #include "apps/strikeline-script/Session.hpp"
@@ -1039,6 +1041,35 @@ Outcome Executor::run(const std::vector<Command>& commands) {
     return Outcome::Passed;
 }
 
+namespace {
+
+// Whether a command only feeds input or host call-backs, lets time run or looks.
+bool recordable(const Action& action) {
+    return std::visit(
+        [](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            return std::is_same_v<A, Launch> || std::is_same_v<A, Frames> ||
+                   std::is_same_v<A, Wait> || std::is_same_v<A, Key> ||
+                   std::is_same_v<A, Pointer> || std::is_same_v<A, KeyHold> ||
+                   std::is_same_v<A, KeyRelease> || std::is_same_v<A, Look> ||
+                   std::is_same_v<A, Press> || std::is_same_v<A, Move> ||
+                   std::is_same_v<A, Release> || std::is_same_v<A, HostReward> ||
+                   std::is_same_v<A, HostSend> || std::is_same_v<A, HostClear> ||
+                   std::is_same_v<A, ExpectScene> || std::is_same_v<A, ExpectTimescale> ||
+                   std::is_same_v<A, ExpectAudioPaused> || std::is_same_v<A, ExpectStore> ||
+                   std::is_same_v<A, ExpectStoreBetween> || std::is_same_v<A, ExpectMember> ||
+                   std::is_same_v<A, ExpectMemberBetween> || std::is_same_v<A, ExpectCount> ||
+                   std::is_same_v<A, ExpectLog> || std::is_same_v<A, ExpectHost> ||
+                   std::is_same_v<A, ExpectHostCount> || std::is_same_v<A, ExpectDevice> ||
+                   std::is_same_v<A, PrintMember> || std::is_same_v<A, PrintStore> ||
+                   std::is_same_v<A, PrintScene> || std::is_same_v<A, PrintLog> ||
+                   std::is_same_v<A, PrintHost>;
+        },
+        action);
+}
+
+}  // namespace
+
 Outcome runScript(std::string_view text, const std::string& fileName, const Content& content,
                   const RunOptions& options, std::ostream& out, std::ostream& err) {
     auto commands = parseScript(text, fileName);
@@ -1046,14 +1077,66 @@ Outcome runScript(std::string_view text, const std::string& fileName, const Cont
         err << commands.error() << '\n';
         return Outcome::Error;
     }
+    if (options.recordFile) {
+        // A demo holds what comes in through input and the host; commands that act on the game
+        // directly would not come again in the replay.
+        for (const Command& c : commands.value()) {
+            if (recordable(c.action)) continue;
+            err << fileName << ":" << c.line
+                << ": --record: this command acts on the game directly, not through input or "
+                   "the host, so a demo cannot hold it\n";
+            return Outcome::Error;
+        }
+    }
     StderrLog echo;
     auto session = Session::open(content, options.storeFile, options.quiet ? nullptr : &echo);
     if (!session) {
         err << fileName << ": " << session.error() << '\n';
         return Outcome::Error;
     }
+    if (options.recordFile) session.value()->startRecording();
     Executor executor(*session.value(), fileName, options.fps, out, err);
-    return executor.run(commands.value());
+    const Outcome outcome = executor.run(commands.value());
+    if (options.recordFile && outcome == Outcome::Passed) {
+        auto demo = session.value()->recordedDemo(options.contentVersion, options.fps);
+        if (!demo.ok()) {
+            err << fileName << ": --record: " << demo.error() << '\n';
+            return Outcome::Error;
+        }
+        if (auto written = demo.value().write(*options.recordFile); !written.ok()) {
+            err << fileName << ": --record: " << written.error() << '\n';
+            return Outcome::Error;
+        }
+    }
+    return outcome;
+}
+
+Outcome replayDemoFile(const std::filesystem::path& file, const Content& content,
+                       const std::string& contentVersion, const RunOptions& options,
+                       std::ostream& out, std::ostream& err) {
+    auto demo = Demo::read(file);
+    if (!demo.ok()) {
+        err << demo.error() << '\n';
+        return Outcome::Error;
+    }
+    if (demo.value().contentVersion != contentVersion) {
+        err << file.string() << ": the demo was recorded with content version "
+            << demo.value().contentVersion << ", this content is version " << contentVersion
+            << '\n';
+        return Outcome::Error;
+    }
+    StderrLog echo;
+    auto session = Session::open(content, std::nullopt, options.quiet ? nullptr : &echo);
+    if (!session) {
+        err << file.string() << ": " << session.error() << '\n';
+        return Outcome::Error;
+    }
+    if (auto replayed = session.value()->replay(demo.value()); !replayed.ok()) {
+        err << file.string() << ": " << replayed.error() << '\n';
+        return Outcome::Failed;
+    }
+    out << file.string() << ": replayed " << demo.value().frames << " frames to the recorded end\n";
+    return Outcome::Passed;
 }
 
 Outcome runScriptFile(const std::filesystem::path& file, const Content& content,
@@ -1087,7 +1170,12 @@ int scriptMain(int argc, char** argv) {
     app.add_option("--store", storeFile, "settings store file to use and keep");
     app.add_option("--fps", fps, "frames per second of unscaled time")->check(CLI::Range(1, 10000));
     app.add_flag("--quiet", quiet, "no log echo and no per-script lines");
-    app.add_option("SCRIPT", scripts, "session scripts")->required();
+    std::string recordFile;
+    std::string demoFile;
+    app.add_option("--record", recordFile,
+                   "write the session of the one script given as a demo to this file");
+    app.add_option("--demo", demoFile, "replay this demo instead of running scripts");
+    app.add_option("SCRIPT", scripts, "session scripts");
     app.footer(std::string(scriptLanguageHelp()));
     try {
         app.parse(argc, argv);
@@ -1106,7 +1194,32 @@ int scriptMain(int argc, char** argv) {
         std::cerr << content.error() << '\n';
         return static_cast<int>(Outcome::Error);
     }
+    if (demoFile.empty() == scripts.empty()) {
+        std::cerr << "give either session scripts or --demo FILE\n";
+        return static_cast<int>(Outcome::Error);
+    }
+    if (!recordFile.empty() && (scripts.size() != 1 || !storeFile.empty())) {
+        std::cerr << "--record takes exactly one script and a fresh store (no --store)\n";
+        return static_cast<int>(Outcome::Error);
+    }
     RunOptions options;
+    if (!recordFile.empty() || !demoFile.empty()) {
+        auto version = contentVersionOf(dir);
+        if (!version.ok()) {
+            std::cerr << version.error() << '\n';
+            return static_cast<int>(Outcome::Error);
+        }
+        options.contentVersion = version.value();
+        if (!recordFile.empty()) options.recordFile = recordFile;
+    }
+    if (!demoFile.empty()) {
+        options.fps = fps;
+        options.quiet = quiet;
+        const Outcome o = replayDemoFile(demoFile, content.value(), options.contentVersion, options,
+                                         std::cout, std::cerr);
+        std::cerr << (o == Outcome::Passed ? "1 passed, 0 failed\n" : "0 passed, 1 failed\n");
+        return static_cast<int>(o);
+    }
     if (!storeFile.empty()) {
         // The store sets aside any file that is not a settings database; a folder never is one.
         std::error_code ec;

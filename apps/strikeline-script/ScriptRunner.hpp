@@ -25,6 +25,9 @@ struct RunOptions {
     std::optional<std::filesystem::path> storeFile;  // kept; default: a temporary store
     int fps = 60;                                    // frames per second of unscaled time
     bool quiet = false;                              // no log echo, no per-script line
+    // Where to write the script's session as a demo, and the content's version for it.
+    std::optional<std::filesystem::path> recordFile;
+    std::string contentVersion;
 };
 
 // Runs parsed commands against a session. Messages go to `err` as `FILE:LINE: ...`; `print`
@@ -50,6 +53,12 @@ Outcome runScript(std::string_view text, const std::string& fileName, const Cont
 // Parses and runs one script file in a fresh session.
 Outcome runScriptFile(const std::filesystem::path& file, const Content& content,
                       const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// Replays the demo `file` in a fresh session over `content` of version `contentVersion`.
+// A demo of another version, or one cut short or damaged, is refused before anything runs.
+Outcome replayDemoFile(const std::filesystem::path& file, const Content& content,
+                       const std::string& contentVersion, const RunOptions& options,
+                       std::ostream& out, std::ostream& err);
 
 // The whole command line of strikeline-script; returns the exit status.
 int scriptMain(int argc, char** argv);

@@ -39,12 +39,84 @@ Result<std::unique_ptr<Session>> Session::open(
 }
 
 Session::~Session() {
+    if (runtime_) runtime_->setDemoRecorder(nullptr);
     runtime_.reset();
     store_.reset();
     if (!tempDir_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempDir_, ec);
     }
+}
+
+void Session::startRecording() {
+    recorder_ = std::make_unique<DemoRecorder>(runtime_->time());
+    runtime_->setDemoRecorder(recorder_.get());
+}
+
+Result<Demo> Session::recordedDemo(const std::string& contentVersion, int fps) const {
+    if (!recorder_) return Error{"the session was not recorded"};
+    if (!recorder_->spoiled().empty()) return Error{recorder_->spoiled()};
+    Demo demo;
+    demo.contentVersion = contentVersion;
+    demo.seed = 0;
+    demo.fps = fps;
+    demo.frames = runtime_->time().frameCount;
+    // What came in after the last frame never took effect.
+    for (const DemoEvent& e : recorder_->events())
+        if (e.frame < demo.frames) demo.events.push_back(e);
+    demo.endDigest = endDigest();
+    return demo;
+}
+
+std::string Session::endDigest() const {
+    return endDigestOf(*store_, runtime_->activeScene(), log_);
+}
+
+Result<bool> Session::replay(const Demo& demo) {
+    random_.reseed(demo.seed);
+    host_.attach(nullptr);  // its answers were recorded
+    Runtime& rt = *runtime_;
+    std::size_t next = 0;
+    while (rt.time().frameCount < demo.frames) {
+        for (; next < demo.events.size() && demo.events[next].frame == rt.time().frameCount;
+             ++next) {
+            const DemoEvent& e = demo.events[next];
+            InputQueue& in = rt.inputQueue();
+            switch (e.kind) {
+                case DemoEvent::Kind::Launch:
+                    rt.launch();
+                    break;
+                case DemoEvent::Kind::KeyPress:
+                    in.pressKey(e.code);
+                    break;
+                case DemoEvent::Kind::KeyRelease:
+                    in.releaseKey(e.code);
+                    break;
+                case DemoEvent::Kind::KeyTap:
+                    in.tapKey(e.code);
+                    break;
+                case DemoEvent::Kind::PointerDown:
+                    (void)in.pointerDown(e.code, e.at);
+                    break;
+                case DemoEvent::Kind::PointerMove:
+                    (void)in.pointerMove(e.code, e.at);
+                    break;
+                case DemoEvent::Kind::PointerUp:
+                    (void)in.pointerUp(e.code);
+                    break;
+                case DemoEvent::Kind::Look:
+                    in.look(e.at);
+                    break;
+                case DemoEvent::Kind::Host:
+                    rt.post(e.message);
+                    break;
+            }
+        }
+        frame(demo.fps);
+    }
+    if (endDigest() != demo.endDigest)
+        return Error{"the replay ended in a different state than the recorded session"};
+    return true;
 }
 
 void Session::frame(int fps) {

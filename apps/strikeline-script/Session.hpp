@@ -7,6 +7,7 @@
 #include "game/host_bridge/ScriptedHost.hpp"
 #include "runtime/core/Result.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/demo/Demo.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/Random.hpp"
@@ -28,6 +29,16 @@ public:
     [[nodiscard]] static Result<std::unique_ptr<Session>> open(
         const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo);
     ~Session();
+
+    // Records everything that comes in from here on (see DemoRecorder).
+    void startRecording();
+    // The recorded session as a demo of `contentVersion`, or why it cannot be one.
+    [[nodiscard]] Result<Demo> recordedDemo(const std::string& contentVersion, int fps) const;
+    // Replays `demo` to its last frame in this fresh session: the host's own answers are
+    // dropped, the recorded ones come in at their frames. Fails when the end differs.
+    [[nodiscard]] Result<bool> replay(const Demo& demo);
+    // The digest of where the session is now: stored keys, scene and log.
+    [[nodiscard]] std::string endDigest() const;
 
     Runtime& runtime() { return *runtime_; }
     CaptureLog& log() { return log_; }
@@ -52,6 +63,7 @@ private:
     RecordingDevice device_;
     game::ScriptedHost host_;
     std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<DemoRecorder> recorder_;
     std::filesystem::path tempDir_;  // removed with the session; empty when a file was given
     Ticks tickRemainder_ = 0;        // x fps: the part of a tick not yet added to the clock
 };

@@ -3,11 +3,18 @@
 #include <fmt/format.h>
 
 #include "runtime/core/Runtime.hpp"
+#include "runtime/demo/DemoRecorder.hpp"
 #include "runtime/platform/Log.hpp"
 
 namespace sl {
 
 void HostQueue::post(HostMessage message) {
+    if (recorder_) {
+        DemoEvent e;
+        e.kind = DemoEvent::Kind::Host;
+        e.message = message;
+        recorder_->record(std::move(e));
+    }
     queued_.push_back(std::move(message));
 }
 

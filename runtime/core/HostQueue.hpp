@@ -6,6 +6,7 @@
 
 namespace sl {
 
+class DemoRecorder;
 class Runtime;
 
 // The host's call-backs on their way in. The host posts at any time (between frames, or from
@@ -20,9 +21,13 @@ public:
     // this runs waits for the next frame.
     void deliver(Runtime& runtime);
 
+    // Every message posted goes to `recorder` too (null: none).
+    void setRecorder(DemoRecorder* recorder) { recorder_ = recorder; }
+
 private:
     std::vector<HostMessage> queued_;
     std::vector<HostMessage> delivering_;  // kept to reuse its storage
+    DemoRecorder* recorder_ = nullptr;
 };
 
 }  // namespace sl

@@ -18,6 +18,7 @@
 #include "runtime/core/Scheduler.hpp"
 #include "runtime/core/Shared.hpp"
 #include "runtime/core/Time.hpp"
+#include "runtime/demo/DemoRecorder.hpp"
 #include "runtime/input/InputQueue.hpp"
 #include "runtime/platform/HostActivity.hpp"
 
@@ -105,7 +106,14 @@ public:
     // [Scenes] A request returns at once and takes effect at step 1 of the next frame; the
     // last request of a frame wins. A name or index the build lacks is refused with a log
     // line and changes nothing.
-    void launch() { loadScene(0); }
+    void launch() {
+        if (recorder_ && !inFrame_) {
+            DemoEvent e;
+            e.kind = DemoEvent::Kind::Launch;
+            recorder_->record(std::move(e));
+        }
+        loadScene(0);
+    }
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
     const Scene* activeScene() const { return &tree_.activeScene(); }
@@ -187,6 +195,15 @@ public:
     // [Host] Call-backs are queued and delivered at step 2 of the next frame.
     void post(HostMessage message) { hostQueue_.post(std::move(message)); }
 
+    // [Demos] Input and host call-backs go to `recorder` too (null: none); see DemoRecorder.
+    void setDemoRecorder(DemoRecorder* recorder) {
+        recorder_ = recorder;
+        input_.setRecorder(recorder);
+        hostQueue_.setRecorder(recorder);
+    }
+    // Whether frame() is running.
+    bool inFrame() const { return inFrame_; }
+
     // [Content settings] Named texts of the content (web addresses and the like); "" when
     // absent.
     void setContentSettings(std::unordered_map<std::string, std::string> settings) {
@@ -219,6 +236,7 @@ private:
     bool audioPaused_ = false;
     double physicsAccumulator_ = 0.0;
     bool inFrame_ = false;
+    DemoRecorder* recorder_ = nullptr;
 
     Scheduler scheduler_;
     SceneTree tree_;

@@ -6,6 +6,7 @@
 
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/demo/DemoRecorder.hpp"
 #include "runtime/input/PointerHandlers.hpp"
 #include "runtime/ui/HitTest.hpp"
 
@@ -61,33 +62,49 @@ void eraseCode(std::vector<int>& codes, int code) {
 
 }  // namespace
 
+void InputQueue::record(DemoEvent::Kind kind, int code, glm::vec2 at) {
+    // Input queued by the game itself during a frame comes again when the frame is replayed.
+    if (!recorder_ || runtime_.inFrame()) return;
+    DemoEvent e;
+    e.kind = kind;
+    e.code = code;
+    e.at = at;
+    recorder_->record(std::move(e));
+}
+
 void InputQueue::pressKey(int code) {
+    record(DemoEvent::Kind::KeyPress, code);
     queued_.emplace_back(Event::Kind::KeyPress, code);
 }
 
 void InputQueue::releaseKey(int code) {
+    record(DemoEvent::Kind::KeyRelease, code);
     queued_.emplace_back(Event::Kind::KeyRelease, code);
 }
 
 void InputQueue::tapKey(int code) {
-    pressKey(code);
-    releaseKey(code);
+    record(DemoEvent::Kind::KeyTap, code);
+    queued_.emplace_back(Event::Kind::KeyPress, code);
+    queued_.emplace_back(Event::Kind::KeyRelease, code);
 }
 
 bool InputQueue::pointerDown(int pointer, glm::vec2 at) {
     if (!validPointer(pointer) || !finite(at)) return false;
+    record(DemoEvent::Kind::PointerDown, pointer, at);
     queued_.emplace_back(Event::Kind::PointerDown, pointer, at);
     return true;
 }
 
 bool InputQueue::pointerMove(int pointer, glm::vec2 to) {
     if (!validPointer(pointer) || !finite(to)) return false;
+    record(DemoEvent::Kind::PointerMove, pointer, to);
     queued_.emplace_back(Event::Kind::PointerMove, pointer, to);
     return true;
 }
 
 bool InputQueue::pointerUp(int pointer) {
     if (!validPointer(pointer)) return false;
+    record(DemoEvent::Kind::PointerUp, pointer);
     queued_.emplace_back(Event::Kind::PointerUp, pointer);
     return true;
 }
@@ -102,10 +119,13 @@ void InputQueue::latchKeyRelease(int code) {
 
 void InputQueue::look(glm::vec2 delta) {
     if (!finite(delta)) return;
+    record(DemoEvent::Kind::Look, 0, delta);
     queued_.emplace_back(Event::Kind::Look, 0, delta);
 }
 
 void InputQueue::dragStep(GameObject& target, glm::vec2 at) {
+    if (recorder_ && !runtime_.inFrame())
+        recorder_->spoil("a drag step straight to a named object cannot be recorded");
     queued_.emplace_back(Event::Kind::Drag, 0, at, Ref<GameObject>(&target));
 }
 

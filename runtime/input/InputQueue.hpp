@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "runtime/core/Object.hpp"
+#include "runtime/demo/Demo.hpp"
 #include "runtime/input/Input.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
 
 namespace sl {
 
+class DemoRecorder;
 class GameObject;
 class Runtime;
 
@@ -60,6 +62,10 @@ public:
     // Step 3 of the frame (Runtime::frame calls it).
     void latch();
 
+    // Events queued from outside a frame go to `recorder` too (null: none). Drag steps cannot
+    // be recorded and spoil the recording.
+    void setRecorder(DemoRecorder* recorder) { recorder_ = recorder; }
+
 private:
     struct Event {
         enum class Kind { KeyPress, KeyRelease, PointerDown, PointerMove, PointerUp, Look, Drag };
@@ -71,6 +77,7 @@ private:
         Ref<GameObject> target;  // Drag only
     };
 
+    void record(DemoEvent::Kind kind, int code, glm::vec2 at = glm::vec2(0.0f));
     static bool validPointer(int pointer) { return pointer >= 0 && pointer < Input::kMaxPointers; }
     void apply(const Event& e);
     void down(int pointer, glm::vec2 at);
@@ -87,6 +94,7 @@ private:
     std::array<Ref<GameObject>, Input::kMaxPointers> dragTargets_;
     std::vector<CanvasRect> layout_;  // storage reused by hitAt
     glm::vec2 lastDragStep_{0.0f};
+    DemoRecorder* recorder_ = nullptr;
 };
 
 }  // namespace sl

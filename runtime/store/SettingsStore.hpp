@@ -56,6 +56,12 @@ public:
     }
     // The number of keys stored.
     std::size_t size() const { return present_; }
+    // Calls `visit(key, value)` for each stored key, in the order the keys were first written.
+    template <class F>
+    void forEachKey(F&& visit) const {
+        for (const Slot& s : slots_)
+            if (s.present) visit(std::string_view(s.key), s.value);
+    }
 
     // A write that leaves the key exactly as it was changes nothing (floats compare by their
     // bits: NaN equals itself, 0 and -0 differ) and allocates nothing.

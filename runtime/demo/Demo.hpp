@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/Result.hpp"
+#include "runtime/platform/HostActivity.hpp"
+
+namespace sl {
+
+class SettingsStore;
+class CaptureLog;
+class Scene;
+
+// One input or host call-back of a session, with the number of frames begun when it was
+// queued: it takes effect in the frame after that one.
+struct DemoEvent {
+    enum class Kind {
+        Launch,
+        KeyPress,
+        KeyRelease,
+        KeyTap,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Look,
+        Host
+    };
+    std::uint64_t frame = 0;
+    Kind kind = Kind::KeyPress;
+    int code = 0;  // key code or pointer id
+    glm::vec2 at{0.0f};
+    HostMessage message;  // Host only
+
+    friend bool operator==(const DemoEvent&, const DemoEvent&) = default;
+};
+
+// A recorded session: what it started from, everything that came in, and a digest of where it
+// ended. The file is text; it ends with a checksum of everything before it, so a file cut
+// short or damaged is refused whole.
+struct Demo {
+    std::string contentVersion;
+    std::uint64_t seed = 0;
+    int fps = 60;
+    std::uint64_t frames = 0;       // frames the session ran
+    std::vector<DemoEvent> events;  // in the order they were queued
+    std::string endDigest;
+
+    [[nodiscard]] std::string toText() const;
+    [[nodiscard]] static Result<Demo> parse(std::string_view text);
+    [[nodiscard]] Result<bool> write(const std::filesystem::path& file) const;
+    [[nodiscard]] static Result<Demo> read(const std::filesystem::path& file);
+};
+
+// A digest of every file under the content folder (paths and bytes): demos of another
+// content version are refused.
+[[nodiscard]] Result<std::string> contentVersionOf(const std::filesystem::path& contentDir);
+
+// A digest of a session's end: every stored key and value, the active scene and the log.
+[[nodiscard]] std::string endDigestOf(const SettingsStore& store, const Scene* scene,
+                                      const CaptureLog& log);
+
+}  // namespace sl

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/core/Time.hpp"
+#include "runtime/demo/Demo.hpp"
+
+namespace sl {
+
+// Collects what comes in at the runtime's input queue and host queue, stamped with the frame
+// count: the one place where a person's, a bot's or a script's session is recorded alike.
+class DemoRecorder {
+public:
+    explicit DemoRecorder(const Time& time) : time_(time) {}
+
+    void record(DemoEvent event) {
+        event.frame = time_.frameCount;
+        events_.push_back(std::move(event));
+    }
+    // Something came in that a demo cannot hold; the recording cannot be replayed.
+    void spoil(std::string reason) {
+        if (spoiled_.empty()) spoiled_ = std::move(reason);
+    }
+
+    const std::vector<DemoEvent>& events() const { return events_; }
+    const std::string& spoiled() const { return spoiled_; }
+
+private:
+    const Time& time_;
+    std::vector<DemoEvent> events_;
+    std::string spoiled_;
+};
+
+}  // namespace sl

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "apps/strikeline-script/ScriptRunner.hpp"
+#include "runtime/demo/Demo.hpp"
+
+namespace {
+
+// A session through the menu by input and host call-backs only: the chest is opened by a
+// press, which writes coins and the opening time to the store.
+constexpr std::string_view kSession = R"(launch
+wait 3
+expect scene MainMenu
+press @Canvas/MainmenuPanel/DailyBonusButton
+release
+frames 2
+host send OnVideoAnswer none
+look 12.5 -3
+key 27
+wait 1
+)";
+
+class DemoCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sl-demo-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string write(const std::string& name, std::string_view text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return path(name);
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::pair<int, std::string> run(std::vector<std::string> args,
+                                    const std::string& content = STRIKELINE_CONTENT_DIR) const {
+        args.insert(args.begin(), {"strikeline-script", "--quiet", "--content", content});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const int status = sl::script::scriptMain(static_cast<int>(argv.size()), argv.data());
+        (void)::testing::internal::GetCapturedStdout();
+        return {status, ::testing::internal::GetCapturedStderr()};
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(DemoCommand, ARecordedSessionReplaysToTheSameEnd) {
+    const std::string script = write("s.play", kSession);
+    auto [recorded, recordErr] = run({"--record", path("s.demo"), script});
+    ASSERT_EQ(recorded, 0) << recordErr;
+    const std::string text = read("s.demo");
+    EXPECT_NE(text.find(" launch\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" pointer-down 0 "), std::string::npos) << text;
+    EXPECT_NE(text.find(" host "), std::string::npos) << text;
+    EXPECT_NE(text.find(" key-tap 27\n"), std::string::npos) << text;
+
+    auto [replayed, replayErr] = run({"--demo", path("s.demo")});
+    EXPECT_EQ(replayed, 0) << replayErr;
+
+    // A changed end digest stands for a replay that went elsewhere: it fails, not passes.
+    auto demo = sl::Demo::parse(text);
+    ASSERT_TRUE(demo.ok()) << demo.error();
+    demo.value().endDigest = "0000000000000000";
+    write("other-end.demo", demo.value().toText());
+    auto [diverged, divergedErr] = run({"--demo", path("other-end.demo")});
+    EXPECT_EQ(diverged, 1);
+    EXPECT_NE(divergedErr.find("different state"), std::string::npos) << divergedErr;
+}
+
+TEST_F(DemoCommand, ABrokenDemoOrOneOfOtherContentIsRefusedBeforeAnythingRuns) {
+    const std::string script = write("s.play", kSession);
+    ASSERT_EQ(run({"--record", path("s.demo"), script}).first, 0);
+    const std::string text = read("s.demo");
+
+    std::string damaged = text;
+    damaged[damaged.find("key-tap 27") + 8] = '8';
+    auto version = sl::Demo::parse(text);
+    ASSERT_TRUE(version.ok());
+    version.value().contentVersion = "0123456789abcdef";
+    const struct {
+        std::string name;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"cut.demo", text.substr(0, text.size() / 2), "cut short"},
+        {"empty.demo", "", "cut short"},
+        {"damaged.demo", damaged, "checksum does not match"},
+        {"version.demo", version.value().toText(), "content version 0123456789abcdef"},
+    };
+    for (const auto& c : cases) {
+        auto [status, err] = run({"--demo", write(c.name, c.text)});
+        EXPECT_EQ(status, 2) << c.name;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(err.find("passed, 0 failed"), std::string::npos) << c.name;
+    }
+    auto [missing, missingErr] = run({"--demo", path("missing.demo")});
+    EXPECT_EQ(missing, 2);
+    EXPECT_NE(missingErr.find("cannot read the demo"), std::string::npos) << missingErr;
+}
+
+TEST_F(DemoCommand, AScriptThatActsOnTheGameDirectlyCannotBeRecorded) {
+    const std::string script = write("direct.play", "launch\nstore set score int 5\nframes 1\n");
+    auto [status, err] = run({"--record", path("d.demo"), script});
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("direct.play:2: --record"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(path("d.demo")));
+}
+
+TEST(Demo, TextRoundTripsEveryKindOfEvent) {
+    sl::Demo demo;
+    demo.contentVersion = "abc";
+    demo.seed = 7;
+    demo.fps = 30;
+    demo.frames = 10;
+    demo.endDigest = "ffff";
+    using K = sl::DemoEvent::Kind;
+    for (K k : {K::Launch, K::KeyPress, K::KeyRelease, K::KeyTap, K::PointerDown, K::PointerMove,
+                K::PointerUp, K::Look, K::Host}) {
+        sl::DemoEvent e;
+        e.frame = static_cast<std::uint64_t>(k);
+        e.kind = k;
+        if (k != K::Look && k != K::Launch && k != K::Host) e.code = 3;
+        if (k == K::PointerDown || k == K::PointerMove || k == K::Look) e.at = {0.1f, -2.5e-7f};
+        if (k == K::Host) e.message = {"Bridge", "On Reward", "a: b\nc"};
+        demo.events.push_back(e);
+    }
+    auto back = sl::Demo::parse(demo.toText());
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().events, demo.events);
+    EXPECT_EQ(back.value().seed, 7u);
+    EXPECT_EQ(back.value().fps, 30);
+    EXPECT_EQ(back.value().frames, 10u);
+    EXPECT_EQ(back.value().endDigest, "ffff");
+}
+
+}  // namespace
