@@ -169,6 +169,72 @@ int runScriptInWindow(const ClientOptions& options, const std::vector<script::Co
     return screenshotStatus(options, view);
 }
 
+// A session at a fixed step from a fresh store, the player's input going through the window
+// to the runtime's queues; written as a demo when the window closes or the game quits.
+int recordInWindow(const ClientOptions& options, const Content& content,
+                   const std::string& contentVersion, Window& window, Log& log) {
+    auto session = script::Session::open(content, std::nullopt, &log);
+    if (!session) {
+        std::cerr << "strikeline: " << session.error() << '\n';
+        return 2;
+    }
+    script::Session& s = *session.value();
+    Runtime& runtime = s.runtime();
+    KeyBindings bindings(s.store());
+    std::optional<AudioPlayer> audio;
+    if (!options.mute) audio.emplace(log);
+    ClientView view(window, log, bindings, nullptr, audio ? &*audio : nullptr);
+    runtime.setDrawHook([&] { view.draw(runtime, kFixedStep); });
+    s.startRecording();
+    runtime.launch();
+    for (int frame = 1; options.frames == 0 || frame <= options.frames; ++frame) {
+        if (!view.pumpEvents(runtime, true)) break;
+        s.frame(60);
+        if (s.device().quitRequested) break;
+    }
+    runtime.setDrawHook({});
+    auto demo = s.recordedDemo(contentVersion, 60);
+    if (!demo.ok()) {
+        std::cerr << "strikeline: --record: " << demo.error() << '\n';
+        return 1;
+    }
+    if (auto written = demo.value().write(*options.record); !written.ok()) {
+        std::cerr << "strikeline: --record: " << written.error() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// Replays a demo, each frame drawn; the window's own input is not fed to the game.
+int playDemoInWindow(const ClientOptions& options, const Content& content, const Demo& demo,
+                     Window& window, Log& log) {
+    auto session = script::Session::open(content, std::nullopt, &log);
+    if (!session) {
+        std::cerr << "strikeline: " << session.error() << '\n';
+        return 2;
+    }
+    Runtime& runtime = session.value()->runtime();
+    KeyBindings bindings(session.value()->store());
+    std::optional<AudioPlayer> audio;
+    if (!options.mute) audio.emplace(log);
+    ClientView view(window, log, bindings, nullptr, audio ? &*audio : nullptr);
+    bool open = true;
+    runtime.setDrawHook([&] {
+        if (!open) return;
+        open = view.pumpEvents(runtime, false);
+        if (open) view.draw(runtime, kFixedStep);
+    });
+    auto replayed = session.value()->replay(demo);
+    runtime.setDrawHook({});
+    if (!replayed.ok()) {
+        std::cerr << options.playDemo->string() << ": " << replayed.error() << '\n';
+        return 1;
+    }
+    std::cout << options.playDemo->string() << ": replayed " << demo.frames
+              << " frames to the recorded end\n";
+    return 0;
+}
+
 }  // namespace
 
 int runClient(const ClientOptions& options) {
@@ -200,6 +266,33 @@ int runClient(const ClientOptions& options) {
         commands = std::move(parsed).value();
     }
 
+    // A demo is read and checked whole before any window opens.
+    std::string contentVersion;
+    std::optional<Demo> demo;
+    if (options.record || options.playDemo) {
+        auto version = contentVersionOf(dir);
+        if (!version.ok()) {
+            std::cerr << version.error() << '\n';
+            return 2;
+        }
+        contentVersion = version.value();
+    }
+    if (options.playDemo) {
+        auto read = Demo::read(*options.playDemo);
+        if (!read.ok()) {
+            std::cerr << read.error() << '\n';
+            return 2;
+        }
+        if (read.value().contentVersion != contentVersion) {
+            std::cerr << options.playDemo->string()
+                      << ": the demo was recorded with content version "
+                      << read.value().contentVersion << ", this content is version "
+                      << contentVersion << '\n';
+            return 2;
+        }
+        demo = std::move(read).value();
+    }
+
     auto window = Window::open(
         {options.width, options.height, options.fullscreen, options.vsync, !options.mute});
     if (!window) {
@@ -209,6 +302,9 @@ int runClient(const ClientOptions& options) {
     }
     StderrLog log;
     try {
+        if (options.record)
+            return recordInWindow(options, content.value(), contentVersion, *window.value(), log);
+        if (demo) return playDemoInWindow(options, content.value(), *demo, *window.value(), log);
         return options.script
                    ? runScriptInWindow(options, commands, content.value(), *window.value(), log)
                    : runGame(options, content.value(), *window.value(), log);

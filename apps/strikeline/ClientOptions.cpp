@@ -79,6 +79,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--age-text", o.ageText, "age notice the host reports");
     app.add_flag("--video-fails", o.videoFails, "every rewarded video is unavailable");
     app.add_option("--script", script, "run a session script inside the window");
+    std::string record;
+    std::string playDemo;
+    app.add_option("--record", record,
+                   "play from a fresh store at a fixed step and write the session as a demo");
+    app.add_option("--play-demo", playDemo, "replay a demo in the window");
     app.add_option("--screenshot", screenshot,
                    "write the drawn frame to this PNG file (after --frames, or where --script "
                    "ends, passed or not) and exit");
@@ -123,6 +128,14 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         std::cerr << "--click is for runs without --script (a script presses its own buttons)\n";
         return {std::nullopt, 2};
     }
+    const int modes = !script.empty() + !record.empty() + !playDemo.empty();
+    if (modes > 1 || (modes == 1 && (o.headless || !o.clicks.empty() || !store.empty()))) {
+        std::cerr << "--script, --record and --play-demo go alone, in the window, without --store "
+                     "or --click\n";
+        return {std::nullopt, 2};
+    }
+    if (!record.empty()) o.record = record;
+    if (!playDemo.empty()) o.playDemo = playDemo;
     o.vsync = !noVsync;
     o.content = content;
     if (!store.empty()) o.store = store;

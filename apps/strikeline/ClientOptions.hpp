@@ -35,6 +35,8 @@ struct ClientOptions {
     std::optional<std::filesystem::path> screenshot;  // written after `frames` frames
     int frames = 0;                                   // > 0: stop after this many frames of 1/60 s
     std::vector<ScriptedClick> clicks;
+    std::optional<std::filesystem::path> record;    // play from a fresh store, write a demo
+    std::optional<std::filesystem::path> playDemo;  // replay this demo in the window
 };
 
 // The command line read, or the exit status when the program should stop at once (help,

@@ -70,6 +70,9 @@ TEST(ClientOptions, RefusesCommandLinesThatCannotWork) {
         {"--headless", "--script", "a.play"},
         {"--headless", "--frames", "3", "--screenshot", "a.png"},
         {"--script", "a.play", "--click", "1,1@1"},
+        {"--record", "a.demo", "--play-demo", "b.demo"},
+        {"--record", "a.demo", "--store", "s.db"},  // a demo starts from a fresh store
+        {"--headless", "--play-demo", "b.demo"},
         {"--no-such-option"},
     };
     for (const auto& c : cases) {

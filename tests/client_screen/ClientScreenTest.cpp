@@ -265,6 +265,27 @@ TEST_F(ClientScreen, AScriptInTheWindowEndsWithItsOutcome) {
     EXPECT_TRUE(fs::exists(shot())) << "the picture shows where the script stopped";
 }
 
+TEST_F(ClientScreen, ARecordedSessionReplaysInTheWindowAndABrokenDemoIsRefused) {
+    const fs::path demo = dir / "session.demo";
+    const Outcome recorded = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--record",
+                                        demo.string(), "--frames", "200"},
+                                       dir);
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const Outcome replayed = runClient(
+        {"--mute", "--content", STRIKELINE_CONTENT_DIR, "--play-demo", demo.string()}, dir);
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+
+    std::ifstream in(demo, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const fs::path cut = dir / "cut.demo";
+    std::ofstream(cut, std::ios::binary) << text.str().substr(0, text.str().size() - 30);
+    const Outcome refused = runClient(
+        {"--mute", "--content", STRIKELINE_CONTENT_DIR, "--play-demo", cut.string()}, dir);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("cut short"), std::string::npos) << refused.err;
+}
+
 TEST_F(ClientScreen, ALevelShowsTheTouchRigWithItsPressState) {
     // The kit's yard with its rig: a finger holds Fire (1160, 200), another pushes the stick
     // (Movement at 190, 190) up and to the right.
