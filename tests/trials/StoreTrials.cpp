@@ -81,7 +81,7 @@ fs::path withSuffix(fs::path path, std::string_view suffix) {
 std::string integrity(const fs::path& file) {
     sqlite3* db = nullptr;
     std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) ==
                 SQLITE_OK &&
@@ -251,14 +251,15 @@ KillResult killTrials(const fs::path& dir, int runs, std::mt19937& random) {
             ++result.killedBeforeAnyFrame;
         }
 
-        const std::string check = integrity(file);
-        if (check != "ok" && fs::exists(file)) fail(where + ": integrity check says " + check);
         LinesLog log;
         auto opened = SqliteSettingsStore::openOrMemory(file, log);
         if (!opened || opened.value()->saving() != SettingsStore::Saving::kWorking) {
             fail(where + ": the store does not open: " + (opened ? "memory only" : opened.error()));
             return result;
         }
+        // Beside the open store, which has recovered its WAL.
+        const std::string check = integrity(file);
+        if (check != "ok") fail(where + ": integrity check says " + check);
         for (const std::string& line : log.lines) fail(where + ": the store logged: " + line);
         const SettingsStore& store = *opened.value();
         const int stored = store.getInt("frame");
