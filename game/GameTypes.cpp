@@ -13,6 +13,7 @@
 #include "game/menus/DeductionMoney.hpp"
 #include "game/menus/LevelSelection.hpp"
 #include "game/menus/MainMenuUI.hpp"
+#include "game/menus/SavingNotice.hpp"
 #include "game/play/CameraRotator.hpp"
 #include "game/play/EdgeClimbTriggerActivate.hpp"
 #include "game/play/EnemyLeft.hpp"
@@ -59,6 +60,7 @@ void registerGameTypes() {
     (void)sl::typeOf<DailyReward1>();
     (void)sl::typeOf<PlatformButtons>();
     (void)sl::typeOf<MainMenuUI>();
+    (void)sl::typeOf<SavingNotice>();
     (void)sl::typeOf<DeductionMoney>();
     (void)sl::typeOf<AdsManager>();
     (void)sl::typeOf<LevelManager>();

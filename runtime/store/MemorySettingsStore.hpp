@@ -16,6 +16,10 @@ public:
     MemorySettingsStore() = default;
     explicit MemorySettingsStore(std::string notSavedNotice) : notice_(std::move(notSavedNotice)) {}
 
+    // Marks the store as one that saves nothing, with the notice the player is shown; an empty
+    // notice makes it an ordinary memory store again.
+    void setNotSavedNotice(std::string notice) { notice_ = std::move(notice); }
+
     void flush() override {}
     void endFrame() override {}
 

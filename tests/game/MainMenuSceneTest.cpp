@@ -10,6 +10,7 @@
 #include "game/menus/DeductionMoney.hpp"
 #include "game/menus/LevelSelection.hpp"
 #include "game/menus/MainMenuUI.hpp"
+#include "game/menus/SavingNotice.hpp"
 #include "runtime/scene/Content.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
@@ -201,6 +202,26 @@ TEST_F(MainMenuSceneTest, EveryShownButtonTakesAPressAtItsCentre) {
         ++checked;
     }
     EXPECT_GE(checked, 10) << "the main page's buttons";
+}
+
+// What the store says about saving reaches the player on the main menu, and goes once saving
+// works again.
+TEST_F(MainMenuSceneTest, ShowsTheStoresSavingNotice) {
+    auto* notice = find<SavingNotice>();
+    ASSERT_NE(notice, nullptr);
+    const auto* text = notice->gameObject().getComponent<sl::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(notice->gameObject().activeInHierarchy());
+    EXPECT_EQ(text->text, "");
+
+    world.store.setNotSavedNotice(
+        "Progress will not be saved: the settings file cannot be written.");
+    world.runtime->frame(1.0f / 60.0f);
+    EXPECT_EQ(text->text, "Progress will not be saved: the settings file cannot be written.");
+
+    world.store.setNotSavedNotice("");
+    world.runtime->frame(1.0f / 60.0f);
+    EXPECT_EQ(text->text, "");
 }
 
 }  // namespace
