@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config git clang-format
+    build-essential cmake ninja-build pkg-config git clang-format clang libclang-rt-14-dev
     libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev
     libbullet-dev librecast-dev
