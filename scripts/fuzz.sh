@@ -22,6 +22,6 @@ for t in "${targets[@]}"; do
         status=1
         echo "   crash: see $out/$t.log and $out/$t-crash-*"
     fi
-    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$out/$t.log" || true
+    grep -aE "stat::number_of_executed_units|stat::peak_rss_mb" "$out/$t.log" || true
 done
 exit $status
