@@ -13,6 +13,7 @@
 #include "runtime/physics/Rigidbody.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/ClickSound.hpp"
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/RectTransform.hpp"
 #include "runtime/ui/Text.hpp"
@@ -25,6 +26,7 @@ void registerRuntimeTypes() {
     (void)typeOf<Text>();
     (void)typeOf<Image>();
     (void)typeOf<Button>();
+    (void)typeOf<ClickSound>();
     (void)typeOf<AudioSource>();
     (void)typeOf<Animation>();
     (void)typeOf<Animator>();

@@ -32,6 +32,10 @@ public:
         t.field("volume", &AudioSource::volume);
         t.field("loop", &AudioSource::loop);
         t.field("playOnAwake", &AudioSource::playOnAwake);
+        // How often it was started; a scene or a script may set it back to count afresh.
+        t.field<int>(
+            "plays", [](const AudioSource& a) { return a.plays_; },
+            [](AudioSource& a, int n) { a.plays_ = n; });
         t.operation("Play", &AudioSource::Play);
         t.operation("Stop", &AudioSource::Stop);
     }

@@ -317,6 +317,29 @@ TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
     EXPECT_GT(p.count(430, 133, 830, 150, {41, 74, 122}, 12), 4000);
 }
 
+TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
+    // Settings, then Customize Controls; the Fire handle (1160, 200) dragged to (800, 300).
+    const fs::path script = dir / "editor.play";
+    std::ofstream(script) << "launch\nwait 2.5\nclick Canvas/MainmenuPanel/SettingsButton\n"
+                             "frames 1\nclick Canvas/settingPanel/CustomizeButton\nframes 2\n"
+                             "press @Canvas/customizationPanel/LayoutEditor/Handles/Fire\n"
+                             "move 800 300\nframes 1\nrelease\nframes 2\n"
+                             "expect @Canvas/customizationPanel/LayoutEditor/Handles/Fire.position "
+                             "(800,300,0)\n";
+    const Outcome run = runClient(
+        {"--mute", "--store", (dir / "settings.db").string(), "--content", STRIKELINE_CONTENT_DIR,
+         "--script", script.string(), "--screenshot", shot().string()},
+        dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    // A handle is white at 0.35 over the page's dark background.
+    const Rgb handle{101, 104, 111};
+    EXPECT_GT(p.count(760, 380, 840, 460, handle, 16), 5000) << "Fire where it was dropped";
+    EXPECT_LT(p.count(1120, 480, 1200, 560, handle, 16), 500) << "nothing left where it was";
+    EXPECT_GT(p.count(1120, 350, 1200, 430, handle, 16), 5000) << "Zoom stays";
+}
+
 TEST(ClientWithoutDisplay, SaysSoInOneLineAndFails) {
     char pattern[] = "/tmp/strikeline-nodisplay-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
