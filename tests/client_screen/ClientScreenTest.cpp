@@ -326,10 +326,9 @@ TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
                              "move 800 300\nframes 1\nrelease\nframes 2\n"
                              "expect @Canvas/customizationPanel/LayoutEditor/Handles/Fire.position "
                              "(800,300,0)\n";
-    const Outcome run = runClient(
-        {"--mute", "--store", (dir / "settings.db").string(), "--content", STRIKELINE_CONTENT_DIR,
-         "--script", script.string(), "--screenshot", shot().string()},
-        dir);
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                   script.string(), "--screenshot", shot().string()},
+                                  dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
