@@ -339,6 +339,22 @@ TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
     EXPECT_GT(p.count(1120, 350, 1200, 430, handle, 16), 5000) << "Zoom stays";
 }
 
+TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
+    const fs::path script = dir / "level1.play";
+    std::ofstream(script) << "store set level int 1\nstore set levelUnlock int 1\nload GamePlay\n"
+                             "frames 60\n";
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                   script.string(), "--screenshot", shot().string()},
+                                  dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    // The movement stick's knob at rest (190, 190), and the mission's title in white above.
+    const Rgb knob{225, 228, 222};
+    EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the knob";
+    EXPECT_GT(p.count(440, 105, 840, 135, kWhite, 30), 300) << "the mission title";
+}
+
 TEST(ClientWithoutDisplay, SaysSoInOneLineAndFails) {
     char pattern[] = "/tmp/strikeline-nodisplay-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
