@@ -277,10 +277,12 @@ std::string endDigestOf(const SettingsStore& store, const Scene* scene, const Ca
     Fnv sum;
     std::map<std::string, std::string> keys;
     store.forEachKey([&](std::string_view key, const SettingValue& value) {
+        // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "x" + std::string.
         std::string v;
-        if (const auto* i = std::get_if<std::int32_t>(&value)) v = "i" + std::to_string(*i);
-        if (const auto* f = std::get_if<float>(&value)) v = "f" + floatBits(*f);
-        if (const auto* s = std::get_if<std::string>(&value)) v = "s" + *s;
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            v.append("i").append(std::to_string(*i));
+        if (const auto* f = std::get_if<float>(&value)) v.append("f").append(floatBits(*f));
+        if (const auto* s = std::get_if<std::string>(&value)) v.append("s").append(*s);
         keys.emplace(std::string(key), std::move(v));
     });
     for (const auto& [k, v] : keys) {
