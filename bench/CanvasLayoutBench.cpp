@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchWorld.hpp"
 #include "game/GameTypes.hpp"
 #include "game/host_bridge/ScriptedHost.hpp"
 #include "runtime/core/Runtime.hpp"
@@ -19,10 +20,7 @@
 
 namespace {
 
-class QuietLog : public sl::Log {
-public:
-    void write(std::string_view) override {}
-};
+using bench::QuietLog;
 
 // The real "MainMenu" open, as the client lays it out and hit-tests it every frame.
 class MainMenu {

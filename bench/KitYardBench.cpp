@@ -4,68 +4,29 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 
-#include "game/GameTypes.hpp"
-#include "game/host_bridge/ScriptedHost.hpp"
+#include "BenchWorld.hpp"
 #include "kit/enemies/EnemyAI.hpp"
 #include "kit/player/Player.hpp"
 #include "kit/weapons/Weapon.hpp"
 #include "kit/weapons/WeaponHolder.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/input/KeyCodes.hpp"
-#include "runtime/platform/Device.hpp"
-#include "runtime/platform/Log.hpp"
-#include "runtime/platform/Random.hpp"
-#include "runtime/platform/WallClock.hpp"
-#include "runtime/scene/Content.hpp"
-#include "runtime/store/MemorySettingsStore.hpp"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using bench::kDt;
 
-class QuietLog : public sl::Log {
-public:
-    void write(std::string_view) override {}
-};
-
-class YardWorld {
+// The kit's yard, past its first frames.
+class YardWorld : public bench::ContentWorld {
 public:
     YardWorld() {
-        game::registerGameTypes();
-        auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
-        if (!content) {
-            std::fprintf(stderr, "content: %s\n", content.error().c_str());
-            std::abort();
-        }
-        runtime_ = std::make_unique<sl::Runtime>(
-            sl::Services{log_, store_, random_, clock_, device_, host_},
-            std::move(content.value().catalogue));
-        runtime_->setTemplates(std::move(content.value().templates));
         // A reserve that never runs out: every frame the guns take it back.
-        store_.setInt("NewBullets", 1);
-        store_.setInt("GiveBullets", 1000000);
-        runtime_->loadScene("KitYard");
-        for (int i = 0; i < 10; ++i) runtime_->frame(kDt);
-        if (!runtime_->activeScene() || runtime_->activeScene()->name() != "KitYard") {
-            std::fprintf(stderr, "the yard did not load\n");
-            std::abort();
-        }
+        store().setInt("NewBullets", 1);
+        store().setInt("GiveBullets", 1000000);
+        start("KitYard", 10);
     }
-    sl::Runtime& runtime() { return *runtime_; }
-
-private:
-    QuietLog log_;
-    sl::MemorySettingsStore store_;
-    sl::Random random_;
-    sl::ManualWallClock clock_;
-    sl::RecordingDevice device_{log_};
-    game::ScriptedHost host_;
-    std::unique_ptr<sl::Runtime> runtime_;
 };
 
 void BM_KitYardStanding(benchmark::State& state) {

@@ -5,63 +5,21 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "game/GameTypes.hpp"
-#include "game/host_bridge/ScriptedHost.hpp"
+#include "BenchWorld.hpp"
 #include "game/profile/Keys.hpp"
 #include "runtime/core/Runtime.hpp"
-#include "runtime/platform/Device.hpp"
-#include "runtime/platform/Log.hpp"
-#include "runtime/platform/Random.hpp"
-#include "runtime/platform/WallClock.hpp"
-#include "runtime/scene/Content.hpp"
-#include "runtime/store/MemorySettingsStore.hpp"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-class QuietLog : public sl::Log {
-public:
-    void write(std::string_view) override {}
-};
+using bench::kDt;
 
 // The content's "MainMenu" scene, loaded and past its first frames.
-class MenuWorld {
+class MenuWorld : public bench::ContentWorld {
 public:
-    MenuWorld() {
-        game::registerGameTypes();
-        auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
-        if (!content) {
-            std::fprintf(stderr, "content: %s\n", content.error().c_str());
-            std::abort();
-        }
-        runtime_ = std::make_unique<sl::Runtime>(
-            sl::Services{log_, store_, random_, clock_, device_, host_},
-            std::move(content.value().catalogue));
-        runtime_->setContentSettings(std::move(content.value().settings));
-        runtime_->loadScene("MainMenu");
-        for (int i = 0; i < 10; ++i) runtime_->frame(kDt);
-        if (!runtime_->activeScene() || runtime_->activeScene()->name() != "MainMenu") {
-            std::fprintf(stderr, "the main menu did not load\n");
-            std::abort();
-        }
-    }
-    sl::Runtime& runtime() { return *runtime_; }
-
-private:
-    QuietLog log_;
-    sl::MemorySettingsStore store_;
-    sl::Random random_;
-    sl::ManualWallClock clock_;
-    sl::RecordingDevice device_{log_};
-    game::ScriptedHost host_;
-    std::unique_ptr<sl::Runtime> runtime_;
+    MenuWorld() { start("MainMenu", 10); }
 };
 
 void BM_MainMenuFrame(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchWorld.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/navigation/NavMeshSurface.hpp"
@@ -29,10 +30,7 @@ constexpr float kStep = sl::Runtime::kFixedStep;
 // and coming to rest, so both sides see the same mix of work.
 constexpr int kStepsPerRun = 100;
 
-class QuietLog : public sl::Log {
-public:
-    void write(std::string_view) override {}
-};
+using bench::QuietLog;
 
 // Body i of a pile: a box or a sphere in a loose grid of columns above the floor.
 struct Placement {

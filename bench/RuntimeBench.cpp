@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchWorld.hpp"
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Routine.hpp"
@@ -19,10 +20,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class QuietLog : public sl::Log {
-public:
-    void write(std::string_view) override {}
-};
+using bench::QuietLog;
 
 // Its per-frame step does nothing: what is measured is the frame's walk over components.
 class BenchIdle : public sl::Component {

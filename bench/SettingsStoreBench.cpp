@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchWorld.hpp"
 #include "game/profile/Keys.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SqliteSettingsStore.hpp"
@@ -58,10 +59,7 @@ std::vector<std::string_view> catalogue() {
     return all;
 }
 
-class QuietLog : public sl::Log {
-public:
-    void write(std::string_view) override {}
-};
+using bench::QuietLog;
 
 // A fresh folder under $TMPDIR (or /tmp), removed with it.
 class TempDir {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchWorld.hpp"
 #include "game/GameTypes.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
@@ -21,10 +22,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kCopies = 64;  // per timed batch
 
-class QuietLog : public sl::Log {
-public:
-    void write(std::string_view) override {}
-};
+using bench::QuietLog;
 
 // An empty scene with the content's templates; the main menu's level button is the template.
 class TemplateWorld {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchWorld.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/core/TransformClock.hpp"
@@ -16,10 +17,7 @@
 
 namespace {
 
-class QuietLog : public sl::Log {
-public:
-    void write(std::string_view) override {}
-};
+using bench::QuietLog;
 
 // A runtime over quiet services holding one chain of `depth` objects, each moved, turned and
 // scaled a little against its parent.

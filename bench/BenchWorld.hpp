@@ -1,0 +1,72 @@
+// What the benchmarks share: a log that drops every line, and a runtime over the real content
+// with in-memory services, started on one of its scenes.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/GameTypes.hpp"
+#include "game/host_bridge/ScriptedHost.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "runtime/platform/Device.hpp"
+#include "runtime/platform/Log.hpp"
+#include "runtime/platform/Random.hpp"
+#include "runtime/platform/WallClock.hpp"
+#include "runtime/scene/Content.hpp"
+#include "runtime/store/MemorySettingsStore.hpp"
+
+namespace bench {
+
+inline constexpr float kDt = 1.0f / 60.0f;
+
+class QuietLog : public sl::Log {
+public:
+    void write(std::string_view) override {}
+};
+
+// The content folder's scenes, templates and settings in one runtime. Set stored keys through
+// store() before start(). A benchmark that cannot load its scene aborts: its figures would
+// measure nothing.
+class ContentWorld {
+public:
+    ContentWorld() {
+        game::registerGameTypes();
+        auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
+        if (!content) {
+            std::fprintf(stderr, "content: %s\n", content.error().c_str());
+            std::abort();
+        }
+        runtime_ = std::make_unique<sl::Runtime>(
+            sl::Services{log_, store_, random_, clock_, device_, host_},
+            std::move(content.value().catalogue));
+        runtime_->setTemplates(std::move(content.value().templates));
+        runtime_->setContentSettings(std::move(content.value().settings));
+    }
+
+    // Loads `scene` and runs `frames` frames past it.
+    void start(const std::string& scene, int frames) {
+        runtime_->loadScene(scene);
+        for (int i = 0; i < frames; ++i) runtime_->frame(kDt);
+        if (!runtime_->activeScene() || runtime_->activeScene()->name() != scene) {
+            std::fprintf(stderr, "the scene \"%s\" did not load\n", scene.c_str());
+            std::abort();
+        }
+    }
+
+    sl::Runtime& runtime() { return *runtime_; }
+    sl::MemorySettingsStore& store() { return store_; }
+
+private:
+    QuietLog log_;
+    sl::MemorySettingsStore store_;
+    sl::Random random_;
+    sl::ManualWallClock clock_;
+    sl::RecordingDevice device_{log_};
+    game::ScriptedHost host_;
+    std::unique_ptr<sl::Runtime> runtime_;
+};
+
+}  // namespace bench
