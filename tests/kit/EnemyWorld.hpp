@@ -25,6 +25,7 @@
 #include "runtime/platform/Random.hpp"
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
+#include "tests/kit/KitWorld.hpp"
 
 namespace kit::enemy_test {
 
@@ -49,24 +50,12 @@ private:
 
 // A headless runtime for the enemies, with objects made in C++ and every report of theirs
 // written, in order, into `reports` ("counted", "zombie", "kill", "headShot").
-class EnemyWorld : public ::testing::Test {
+class EnemyWorld : public test::KitWorld {
 protected:
-    static constexpr float kDt = 1.0f / 64.0f;  // exact in binary
-
-    sl::CaptureLog log;
-    sl::MemorySettingsStore store;
-    sl::Random random{0};
-    sl::ManualWallClock clock;
-    sl::RecordingDevice device{log};
-    sl::SilentHost host;
-    sl::SceneCatalogue scenes;
-    std::unique_ptr<sl::Runtime> runtime;
     std::vector<std::string> reports;
 
     EnemyWorld() {
-        registerKitTypes();
-        runtime = std::make_unique<sl::Runtime>(
-            sl::Services{log, store, random, clock, device, host}, scenes);
+        start();
         KitHooks& hooks = kitHooks(*runtime);
         hooks.countedEnemyDied = [this] { reports.emplace_back("counted"); };
         hooks.spawnerZombieDied = [this] { reports.emplace_back("zombie"); };
@@ -79,12 +68,7 @@ protected:
             "Scorch", glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
         runtime->setTemplates(std::move(templates));
     }
-    ~EnemyWorld() override { runtime.reset(); }
 
-    sl::Runtime& rt() { return *runtime; }
-    void frames(int count, float dt = kDt) {
-        for (int i = 0; i < count; ++i) rt().frame(dt);
-    }
     void seconds(double s) { frames(static_cast<int>(s / kDt + 0.5)); }
 
     sl::GameObject& box(const std::string& name, glm::vec3 at, glm::vec3 size,
