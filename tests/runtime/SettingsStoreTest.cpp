@@ -27,6 +27,7 @@
 
 #include "runtime/store/MemorySettingsStore.hpp"
 #include "runtime/store/SqliteSettingsStore.hpp"
+#include "tests/support/ChildProcess.hpp"
 
 namespace sl {
 namespace {
@@ -307,42 +308,10 @@ TEST_F(SqliteStoreTest, WriteThatChangesNothingQueuesNothing) {
 
 // ---- Processes: kills and a second process ----
 
-struct Child {
-    pid_t pid;
-    int output;  // read end of the child's pipe
-};
-
-// Forks a child that runs `body` with the write end of a pipe and exits with its result.
-// The child only touches what `body` creates, so fork() without exec is safe here.
-Child spawn(const std::function<int(int)>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        ::close(fds[0]);
-        int code = 99;
-        try {
-            code = body(fds[1]);
-        } catch (const std::exception& e) {
-            const std::string text = std::string("exception: ") + e.what();
-            if (::write(fds[1], text.data(), text.size()) < 0) code = 98;
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
-
-std::string readAll(int fd) {
-    std::string out;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, n);
-    ::close(fd);
-    return out;
-}
+using sl::test::Child;
+using sl::test::readAll;
+using sl::test::spawn;
+using sl::test::waitFor;
 
 // Reads `size` bytes, or fewer if the child closes the pipe first.
 std::string readSome(int fd, std::size_t size) {
@@ -352,13 +321,6 @@ std::string readSome(int fd, std::size_t size) {
     while (got < size && (n = ::read(fd, out.data() + got, size - got)) > 0) got += n;
     out.resize(got);
     return out;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
 }
 
 bool report(int fd, std::string_view text) {

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "runtime/store/SqliteSettingsStore.hpp"
+#include "tests/support/ChildProcess.hpp"
 
 namespace {
 
@@ -166,46 +167,10 @@ void applyWrites(SettingsStore& store, const std::vector<Write>& writes) {
 
 // ---- Kill trials ----
 
-struct Child {
-    pid_t pid = -1;
-    int output = -1;
-};
-
-// fork() without exec: the trials program has one thread, and the child only uses what it
-// makes itself.
-Child spawn(const std::function<int(int)>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        ::close(fds[0]);
-        int code = 99;
-        try {
-            code = body(fds[1]);
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
-
-std::string readAll(int fd) {
-    std::string out;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, n);
-    ::close(fd);
-    return out;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
+using sl::test::Child;
+using sl::test::readAll;
+using sl::test::spawn;
+using sl::test::waitFor;
 
 int writer(const fs::path& file, int out) {
     LinesLog log;
