@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "game/bot/BotSkill.hpp"
+
+namespace sl {
+class Runtime;
+}
+
+namespace game::bot {
+
+class BotPlan;
+
+struct BotOptions {
+    BotSkill skill;           // how well it plays
+    std::uint64_t seed = 0;   // the same seed, the same game
+    bool idle = false;        // stands where it spawned and does nothing
+    bool watchVideos = true;  // accepts an in-level video offer (low health, no bullets)
+};
+
+// What the bot did in the level it plays.
+struct BotStats {
+    int shotsFired = 0;       // fire presses that shot
+    int grenadesThrown = 0;   // grenade presses
+    int reloads = 0;          // reload presses
+    int offersTaken = 0;      // video offers accepted
+    int offersDeclined = 0;   // video offers declined
+    int healthPacksUsed = 0;  // use-pack presses
+};
+
+// A player of one "GamePlay" level that acts only as a person can: each call to act() reads
+// what the player could see on the screen (enemies in view or on the minimap, pick-ups, the
+// objective, its own health and ammunition, the panels shown) and queues that frame's input
+// on the runtime's input queue (keys, look motion, presses on the touch controls). Call act()
+// between frames, before each Runtime::frame; it does nothing outside a level.
+class Bot {
+public:
+    Bot(sl::Runtime& runtime, BotOptions options);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    void act();
+
+    const BotStats& stats() const { return stats_; }
+    const BotOptions& options() const { return options_; }
+
+private:
+    sl::Runtime& runtime_;
+    BotOptions options_;
+    BotStats stats_;
+    std::unique_ptr<BotPlan> plan_;
+};
+
+}  // namespace game::bot
