@@ -1,16 +1,87 @@
 #include "game/bot/Bot.hpp"
 
+#include "game/bot/BotBody.hpp"
 #include "game/bot/BotPlan.hpp"
+#include "game/bot/FightPlan.hpp"
+#include "game/play/GameManager.hpp"
+#include "kit/player/Player.hpp"
+#include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
 
 namespace game::bot {
 
-Bot::Bot(sl::Runtime& runtime, BotOptions options) : runtime_(runtime), options_(options) {}
+namespace {
+
+// An accepted video that has not paid within this long is given up: the offer is declined.
+constexpr double kVideoPatienceSeconds = 40.0;
+
+const sl::GameObject* childNamed(const sl::GameObject& parent, std::string_view name) {
+    for (const auto& child : parent.children())
+        if (child->name() == name) return child.get();
+    return nullptr;
+}
+
+}  // namespace
+
+Bot::Bot(sl::Runtime& runtime, BotOptions options)
+    : runtime_(runtime),
+      options_(options),
+      body_(std::make_unique<BotBody>(runtime, options.skill, options.seed)),
+      fight_(std::make_unique<FightPlan>(stats_)) {}
 
 Bot::~Bot() = default;
 
 void Bot::act() {
-    if (options_.idle || runtime_.activeScene() == nullptr) return;
+    if (runtime_.activeScene() == nullptr) return;
+    BotBody& body = *body_;
+    if (!body.beginFrame()) return;
+    if (options_.idle) {
+        // Stands still; only an offer that stops the game is declined, so the level goes on.
+        if (body.paused()) answerPanels();
+        return body.endFrame();
+    }
+    if (body.restarted() || !plan_) {
+        plan_ = planFor(body.level());
+        fight_->reset();
+    }
+    if (body.dead()) return body.endFrame();
+    if (body.paused()) {
+        answerPanels();
+        return body.endFrame();
+    }
+    answering_ = nullptr;
+    const PlanStep step = plan_->step(body);
+    fight_->act(body, step);
+    body.endFrame();
+}
+
+void Bot::answerPanels() {
+    const kit::Player* player = kit::Player::instance(runtime_);
+    const GameManager* manager = GameManager::shared(runtime_).instance.get();
+    if (manager && answer(manager->AdsNotAvailable.get(), true, false)) return;
+    const bool watch = options_.watchVideos && !options_.idle;
+    if (player && answer(player->HealthRewardPanel.get(), watch, true)) return;
+    if (manager) (void)answer(manager->BulletsZeroPanel.get(), watch, true);
+}
+
+bool Bot::answer(const sl::GameObject* panel, bool accept, bool isOffer) {
+    if (!panel || !panel->activeInHierarchy()) return false;
+    const double now = body_->now();
+    if (isOffer && answering_ == panel && accept) {
+        // Accepted: the video is on. Wait for it, and give up on it after a while.
+        if (now - answeredAt_ < kVideoPatienceSeconds) return true;
+        accept = false;
+    }
+    const sl::GameObject* button = childNamed(*panel, !isOffer ? "Ok"
+                                                      : accept ? "Accept"
+                                                               : "Decline");
+    if (!button || !body_->pressControl(button->path())) return true;
+    if (isOffer) {
+        ++(accept ? stats_.offersTaken : stats_.offersDeclined);
+        answering_ = panel;
+        answeredAt_ = now;
+    }
+    return true;
 }
 
 }  // namespace game::bot

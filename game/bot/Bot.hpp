@@ -6,17 +6,20 @@
 #include "game/bot/BotSkill.hpp"
 
 namespace sl {
+class GameObject;
 class Runtime;
-}
+}  // namespace sl
 
 namespace game::bot {
 
+class BotBody;
 class BotPlan;
+class FightPlan;
 
 struct BotOptions {
     BotSkill skill;           // how well it plays
     std::uint64_t seed = 0;   // the same seed, the same game
-    bool idle = false;        // stands where it spawned and does nothing
+    bool idle = false;        // stands where it spawned; declines the offers that stop the game
     bool watchVideos = true;  // accepts an in-level video offer (low health, no bullets)
 };
 
@@ -46,12 +49,22 @@ public:
 
     const BotStats& stats() const { return stats_; }
     const BotOptions& options() const { return options_; }
+    // Its eyes and hands (for plans and tools).
+    BotBody& body() { return *body_; }
 
 private:
+    // While time stands for an offer or a notice: answers it as a finger would.
+    void answerPanels();
+    bool answer(const sl::GameObject* panel, bool accept, bool isOffer);
+
     sl::Runtime& runtime_;
     BotOptions options_;
     BotStats stats_;
+    std::unique_ptr<BotBody> body_;
+    std::unique_ptr<FightPlan> fight_;
     std::unique_ptr<BotPlan> plan_;
+    const void* answering_ = nullptr;  // identity of the offer panel last answered; never followed
+    double answeredAt_ = -1.0;         // unscaled time of that answer
 };
 
 }  // namespace game::bot

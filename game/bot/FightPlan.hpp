@@ -1,0 +1,69 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "game/bot/BotPlan.hpp"
+#include "runtime/core/Object.hpp"
+
+namespace sl {
+class GameObject;
+}
+
+namespace game::bot {
+
+class BotBody;
+struct BotStats;
+struct KnownEnemy;
+
+// The bot's fighting, and its moving when the level's plan leaves that to it: picks the
+// enemy to fight among those it has noticed (seen for the skill's reaction time), turns the
+// view onto it with the skill's aim error and fires while the crosshair is on it; backs away
+// from zombies that come close; throws a grenade at a group; reloads, changes guns, walks to
+// ammunition and uses health packs when nothing threatens. With no enemy in sight it hunts
+// (walks to where one was last seen, or toward the radar's dots), holds and scans, or walks
+// where the plan says.
+class FightPlan {
+public:
+    static constexpr float kZombieKeepAway = 6.0f;  // backs off from a zombie this close
+    static constexpr float kGroupSpread = 4.0f;     // enemies this close together are a group
+    static constexpr float kGrenadeMin = 8.0f;      // throwable distances to a group
+    static constexpr float kGrenadeMax = 22.0f;
+    static constexpr float kHuntMemorySeconds = 12.0f;  // a last-seen place is worth walking to
+
+    explicit FightPlan(BotStats& stats) : stats_(stats) {}
+
+    // The level (re)started: forgets the fight under way.
+    void reset();
+    // One frame as `step` asks. REQUIRES: body.beginFrame() returned true this frame.
+    void act(BotBody& body, const PlanStep& step);
+
+private:
+    const KnownEnemy* chooseTarget(const BotBody& body) const;
+    void fight(BotBody& body, const KnownEnemy& target, const PlanStep& step);
+    bool keepAway(BotBody& body);
+    bool throwAtGroup(BotBody& body);
+    void roam(BotBody& body, const PlanStep& step);
+    void scan(BotBody& body);
+    void useItems(BotBody& body, bool threatened);
+    void countShots(const BotBody& body);
+    bool due(double& next, double now, double interval);
+
+    BotStats& stats_;
+    sl::Ref<sl::GameObject> target_;  // the enemy being fought
+    glm::vec2 aimError_{0.0f};        // degrees right and up of the aim point
+    double nextAimError_ = 0.0;
+    double lastThreat_ = -100.0;  // unscaled time an enemy was last noticed
+    double nextItem_ = 0.0;       // reload, gun change and pack presses are paced
+    double nextGrenade_ = 0.0;
+    double nextFlee_ = 0.0;
+    glm::vec3 fleeTo_{0.0f};
+    bool fleeing_ = false;
+    float scanDirection_ = 1.0f;
+    int lastMagazine_ = -1;
+    int lastGunNumber_ = -1;
+    int lastPacks_ = -1;
+    int lastGrenades_ = -1;
+};
+
+}  // namespace game::bot
