@@ -6,9 +6,9 @@
 //
 // Input per frame, at random: a click of a shown button, pointer drags, keys, a host call-back
 // (a pending reward reported, or arbitrary text to any call-back), a scene change. Invariants:
-// coins (score) never negative after a main-menu frame, grenades never negative after the
-// level's correction (a throw's -1 lasts one frame), exactly one bridge, no reference to a
-// destroyed object reads as live, no routine of an object that is gone or being unloaded runs.
+// coins (score) never negative after a main-menu frame, grenades never negative after a
+// level frame, exactly one bridge, no reference to a destroyed object reads as live, no
+// routine of an object that is gone or being unloaded runs.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,7 +116,6 @@ int runOnce(std::uint64_t seed, std::uint64_t frames, const std::filesystem::pat
     std::vector<GameObject*> live;
     const sl::Scene* probed = nullptr;
     int levelFrames = 0;  // frames run in the level since it was entered
-    bool grenadesWereNegative = false;
     for (std::uint64_t f = 0; f < frames; ++f) {
         ++g_frame;
         ++g_sceneFrames[rt.activeScene()->name()];
@@ -173,13 +172,10 @@ int runOnce(std::uint64_t seed, std::uint64_t frames, const std::filesystem::pat
         levelFrames = scene == "GamePlay" ? levelFrames + 1 : 0;
         if (scene == "MainMenu" && session->store().getInt(game::keys::kScore) < 0)
             fail("coins negative after a main-menu frame");
-        // A throw stores the count less one and the level stores 0 for anything below 0 in
-        // its next frame: -1 may last one frame, never two, and nothing goes lower.
+        // A throw needs a stored grenade, and the level stores 0 for anything below 0.
         const int grenades = session->store().getInt(game::keys::kGrenade);
-        if (scene == "GamePlay" && levelFrames > 1 &&
-            (grenades < -1 || (grenades < 0 && grenadesWereNegative)))
+        if (scene == "GamePlay" && levelFrames > 1 && grenades < 0)
             fail("grenades negative after a level frame (" + std::to_string(grenades) + ")");
-        grenadesWereNegative = scene == "GamePlay" && grenades < 0;
         live = allObjects(rt);
         int bridges = 0;
         for (GameObject* o : live)

@@ -68,10 +68,9 @@ void Weapon::onFrame() {
     bulletsRule();
     WeaponHolder* h = holder();
     if (!h) return;
-    if (isGreande)
-        grenadeFrame(*h);
-    else
-        gunFrame(*h);
+    if (!isGreande) return gunFrame(*h);
+    if (holdsStoredGrenades(*h)) holdStoredGrenades();
+    grenadeFrame(*h);
 }
 
 void Weapon::bulletsRule() {
@@ -168,20 +167,34 @@ void Weapon::grenadeFrame(WeaponHolder& holder) {
     releaseThrow(holder);
 }
 
+bool Weapon::holdsStoredGrenades(const WeaponHolder& holder) const {
+    return isGreande && weaponNumber == holder.grenadeWeaponNumber;
+}
+
+void Weapon::holdStoredGrenades() {
+    magazine = 0;
+    reserveAmmo = std::max(store().getInt("grenade"), 0);
+}
+
 void Weapon::releaseThrow(WeaponHolder& holder) {
-    if (magazine > 0)
-        --magazine;
-    else
-        --reserveAmmo;
-    if (magazine <= 0 && reserveAmmo > 0) {
-        ++magazine;
-        --reserveAmmo;
+    if (holdsStoredGrenades(holder)) {
+        holder.grenadeThrown = true;
+        const int stored = store().getInt("grenade");
+        // The count may have fallen to none since the press (the store is everyone's).
+        if (stored <= 0) return holdStoredGrenades();
+        store().setInt("grenade", stored - 1);
+        holdStoredGrenades();
+    } else {
+        if (magazine > 0)
+            --magazine;
+        else
+            --reserveAmmo;
+        if (magazine <= 0 && reserveAmmo > 0) {
+            ++magazine;
+            --reserveAmmo;
+        }
     }
     ++shotsFired_;
-    if (holder.isThrowing && weaponNumber == holder.grenadeWeaponNumber) {
-        store().setInt("grenade", store().getInt("grenade") - 1);
-        holder.grenadeThrown = true;
-    }
     sl::GameObject* view = holder.aim();
     if (!view || projectile.name.empty()) return;
     const Aim aim = aimOf(*view);

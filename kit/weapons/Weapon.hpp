@@ -25,9 +25,12 @@ struct WeaponShared {
 //   - otherwise, a gun with "NewBullets" 1 takes "GiveBullets" as its reserve.
 // Then its own handling: a gun fires while Fire is held (automatic) or when it goes down, at
 // most `fireRate` shots a second, reloads on Reload or when it runs dry, zooms while Zoom is
-// held. The grenade releases its throw once the holder's release time has passed; at that
-// moment, if the holder reports an off-hand throw under way and this weapon's number is the
-// holder's grenade weapon number, "grenade" -= 1 (untested) and the holder's thrown flag is set.
+// held. The grenade releases its throw once the holder's release time has passed.
+//
+// The holder's grenade weapon (its number is the holder's grenade weapon number) holds exactly
+// the stored "grenade" count, as its reserve with an empty magazine (none below 0), taken
+// afresh every frame: a throw needs a stored grenade. Its release takes one from "grenade" and
+// sets the holder's thrown flag; with none stored by then, nothing leaves the hand.
 class Weapon : public sl::Component {
 public:
     static constexpr std::string_view kTypeName = "Weapon";
@@ -76,6 +79,8 @@ private:
     void grenadeFrame(WeaponHolder& holder);
     void fire(WeaponHolder& holder);
     void releaseThrow(WeaponHolder& holder);
+    bool holdsStoredGrenades(const WeaponHolder& holder) const;
+    void holdStoredGrenades();
     void finishReload();
     void setZoom(WeaponHolder& holder, bool zoomed);
     WeaponHolder* holder() const;

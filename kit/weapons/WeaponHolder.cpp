@@ -128,7 +128,9 @@ void WeaponHolder::Drop() {
 
 void WeaponHolder::ThrowGrenade() {
     Weapon* g = grenade.get();
-    if (!g || isThrowing || g->magazine + g->reserveAmmo <= 0) return;
+    if (!g || isThrowing) return;
+    if (g->holdsStoredGrenades(*this)) g->holdStoredGrenades();  // the store may have changed
+    if (g->magazine + g->reserveAmmo <= 0) return;
     isThrowing = true;
     grenadeThrown = false;
     releaseTime = runtime().time().scaledTime + throwDelay;
