@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -791,10 +792,11 @@ class ContentTest : public testing::Test {
 protected:
     void SetUp() override {
         registerTestTypes();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(testing::TempDir()) / "scene-file-test" / info->name() /
-               "content";
-        std::filesystem::remove_all(dir_);
+        // A folder of its own, so builds running their tests at once never share one.
+        std::string pattern =
+            (std::filesystem::path(testing::TempDir()) / "scene-file-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary folder";
+        dir_ = std::filesystem::path(pattern) / "content";
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "templates");
     }
