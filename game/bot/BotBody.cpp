@@ -26,7 +26,7 @@ namespace game::bot {
 
 namespace {
 
-constexpr std::string_view kMovementStick = "Canvas/GamePlay/touchRig/Movement";
+constexpr std::string_view kMovementStick = "Canvas/GamePlay/TouchRig/Movement";
 constexpr std::string_view kWeaponButton = "Canvas/GamePlay/WeaponButton";
 constexpr float kChestHeight = 0.8f;
 constexpr float kHeadHeight = 1.6f;
