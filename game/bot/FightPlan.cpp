@@ -273,8 +273,10 @@ void FightPlan::useItems(BotBody& body, bool threatened) {
         nextItem_ = now + kItemSeconds;
         return;
     }
-    if (!threatened && !body.reloading() && body.reserve() > 0 &&
-        body.magazine() < body.magazineSize() / 2 + 1) {
+    // An empty magazine at once; a low one while nothing threatens.
+    const bool low =
+        body.magazine() == 0 || (!threatened && body.magazine() < body.magazineSize() / 2 + 1);
+    if (low && !body.reloading() && body.reserve() > 0) {
         body.tap(kit::PlayerAction::Reload);
         ++stats_.reloads;
         nextItem_ = now + kItemSeconds;
