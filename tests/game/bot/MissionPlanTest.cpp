@@ -1,0 +1,63 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "BotWorld.hpp"
+#include "game/bot/Bot.hpp"
+#include "game/bot/BotSkill.hpp"
+#include "game/bot/TutorialPlan.hpp"
+
+namespace game::bot_test {
+namespace {
+
+bot::BotOptions regular(std::uint64_t seed) {
+    bot::BotOptions options;
+    options.skill = *bot::BotSkill::named("regular");
+    options.seed = seed;
+    return options;
+}
+
+// The mission levels, each from a fresh store: the tutorial's drills, the car within 30 s, the
+// lookout's soldiers, the objective within 120 s, the bomb planted and run from.
+TEST(MissionPlanTest, TheBotWinsEachMissionLevel) {
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE(fmt::format("level {}", level));
+        BotWorld world(level);
+        bot::Bot bot(*world.runtime, regular(7));
+        const Outcome o = world.play(&bot, 240.0);
+        EXPECT_EQ(o, Outcome::Won)
+            << name(o) << " after " << world.runtime->time().unscaledTime << " s";
+    }
+}
+
+TEST(MissionPlanTest, AnIdleBotRunsOutOfTimeOnTheCarLevel) {
+    BotWorld world(2);
+    bot::BotOptions options = regular(7);
+    options.idle = true;
+    bot::Bot bot(*world.runtime, options);
+    EXPECT_EQ(world.play(&bot, 40.0), Outcome::Lost);
+    EXPECT_NEAR(world.runtime->time().unscaledTime, 31.0, 0.5);
+}
+
+TEST(MissionPlanTest, EachTutorialPanelAsksForItsDrill) {
+    using Drill = bot::TutorialPlan::Drill;
+    const struct {
+        std::string_view text;
+        Drill drill;
+    } cases[] = {
+        {"Drag the left stick to walk", Drill::Walk},
+        {"Drag the free screen to look around", Drill::Look},
+        {"Walk up to the green jeep", Drill::Jeep},
+        {"Hold the zoom button to aim", Drill::Aim},
+        {"Tap fire to shoot", Drill::Fire},
+        {"Tap the health pack button", Drill::Pack},
+        {"Tap jump to vault over cover", Drill::Jump},
+        {"Walk to the yellow key crate", Drill::Crate},
+        {"Tap the radar to spot the guard", Drill::Radar},
+        {"Elite training: clear the nine drills", Drill::None},
+        {"", Drill::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bot::TutorialPlan::drillFor(c.text), c.drill) << c.text;
+}
+
+}  // namespace
+}  // namespace game::bot_test
