@@ -41,7 +41,7 @@ PlanStep BombPlan::step(BotBody& body) {
     PlanStep s;
     switch (phase_) {
         case Phase::Plant:
-            s.move = threatened ? PlanStep::Move::Hold : PlanStep::Move::GoTo;
+            s.move = PlanStep::Move::GoTo;
             s.goal = site_.position();
             s.within = kArrived;
             s.run = true;

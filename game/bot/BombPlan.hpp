@@ -10,8 +10,8 @@ namespace game::bot {
 
 // Level 5: walk onto the bomb site (its beacon, where the dummy bomb stands), which plants the
 // bomb; once the dummy is gone, run back the way it came to well beyond the blast and hold
-// there, fighting, until the level ends. Before the plant it stops to fight a soldier that
-// threatens; after it, it shoots on the run and stops only at a safe distance.
+// there, fighting, until the level ends. On the way there and back it shoots a soldier that
+// threatens without stopping (nothing forces a stop to end, so none is made).
 class BombPlan : public BotPlan {
 public:
     static constexpr float kThreatRange = 16.0f;

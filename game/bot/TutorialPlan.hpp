@@ -20,7 +20,7 @@ class TutorialPlan : public BotPlan {
 public:
     enum class Drill { None, Walk, Look, Jeep, Aim, Fire, Pack, Jump, Crate, Radar };
 
-    static constexpr float kThreatRange = 25.0f;  // a guard this near is dealt with first
+    static constexpr float kThreatRange = 16.0f;  // a guard this near is dealt with first
     static constexpr float kLookSpeed = 0.5f;     // of the skill's turn rate, looking round
 
     TutorialPlan();

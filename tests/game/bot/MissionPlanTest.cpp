@@ -5,6 +5,7 @@
 #include "game/bot/Bot.hpp"
 #include "game/bot/BotSkill.hpp"
 #include "game/bot/TutorialPlan.hpp"
+#include "kit/controls/PlayerActions.hpp"
 
 namespace game::bot_test {
 namespace {
@@ -27,6 +28,22 @@ TEST(MissionPlanTest, TheBotWinsEachMissionLevel) {
         EXPECT_EQ(o, Outcome::Won)
             << name(o) << " after " << world.runtime->time().unscaledTime << " s";
     }
+}
+
+// With the movement stick hidden a phone player cannot walk: the bot holds no movement key.
+TEST(MissionPlanTest, TheLookoutIsHeldWithoutWalking) {
+    BotWorld world(3);
+    bot::Bot bot(*world.runtime, regular(7));
+    const int moveKeys[] = {kit::kMoveForwardKey, kit::kMoveBackKey, kit::kMoveLeftKey,
+                            kit::kMoveRightKey};
+    int framesWalking = 0;
+    while (world.outcome() == Outcome::Playing && world.runtime->time().unscaledTime < 240.0) {
+        world.frame(&bot);
+        for (const int key : moveKeys)
+            if (world.runtime->input().keyHeld(key)) ++framesWalking;
+    }
+    EXPECT_EQ(world.outcome(), Outcome::Won);
+    EXPECT_EQ(framesWalking, 0);
 }
 
 TEST(MissionPlanTest, AnIdleBotRunsOutOfTimeOnTheCarLevel) {
