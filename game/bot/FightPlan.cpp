@@ -56,6 +56,10 @@ void FightPlan::reset() {
     nextGrenade_ = 0.0;
     nextFlee_ = 0.0;
     fleeing_ = false;
+    blockedSince_ = -1.0;
+    contactSince_ = -1.0;
+    ignoreContactsUntil_ = 0.0;
+    nextSideFlip_ = 0.0;
     lastMagazine_ = -1;
     lastGunNumber_ = -1;
     lastPacks_ = -1;
@@ -75,6 +79,30 @@ void FightPlan::act(BotBody& body, const PlanStep& step) {
     if (target) lastThreat_ = now;
     const bool threatened = now - lastThreat_ < kCalmSeconds;
     if (step.useItems) useItems(body, threatened);
+    // Something close by on the radar that is not in view comes first: turn to face it; when
+    // it stays hidden, step aside to see past what hides it, and in the end leave it be.
+    const glm::vec3* contact =
+        step.fight && step.turnView && now >= ignoreContactsUntil_ ? unseenContact(body) : nullptr;
+    const float contactDistance = contact ? flat(*contact, body.position()) : 1e9f;
+    const bool faceContact = contactDistance < kCloseContact &&
+                             (!target || target->distance > contactDistance + kSwitchMargin);
+    if (!faceContact) contactSince_ = -1.0;
+    if (faceContact) {
+        if (body.lookAt(*contact + glm::vec3(0.0f, 1.4f, 0.0f), 3.0f) && contactSince_ < 0.0)
+            contactSince_ = now;
+        const bool hidden = contactSince_ >= 0.0 && now - contactSince_ > kBlockedSeconds;
+        if (contactSince_ >= 0.0 && now - contactSince_ > kContactPatience) {
+            ignoreContactsUntil_ = now + kContactPatience;
+            contactSince_ = -1.0;
+        }
+        PlanStep rest = step;
+        rest.turnView = false;
+        if (target) return fight(body, *target, rest);
+        if (keepAway(body)) return;
+        if (hidden) return sidestep(body);
+        if (step.move == PlanStep::Move::GoTo) (void)body.walkTo(step.goal, step.within, step.run);
+        return;
+    }
     if (target) {
         fight(body, *target, step);
         return;
@@ -87,12 +115,28 @@ void FightPlan::act(BotBody& body, const PlanStep& step) {
 const KnownEnemy* FightPlan::chooseTarget(const BotBody& body) const {
     const double now = body.now();
     const float reaction = body.skill().reactionSeconds;
-    const KnownEnemy* best = nullptr;
+    const KnownEnemy* nearest = nullptr;
+    const KnownEnemy* current = nullptr;
     for (const KnownEnemy& known : body.enemies()) {
         if (!known.noticed(now, reaction)) continue;
-        // Stay on the one being fought; else the nearest.
-        if (known.object == target_) return &known;
-        if (!best || known.distance < best->distance) best = &known;
+        if (known.object == target_) current = &known;
+        if (!nearest || known.distance < nearest->distance) nearest = &known;
+    }
+    // Stays on the one being fought unless another is plainly nearer.
+    if (current && nearest && nearest->distance > current->distance - kSwitchMargin) return current;
+    return nearest;
+}
+
+const glm::vec3* FightPlan::unseenContact(const BotBody& body) const {
+    // The nearest radar dot that no enemy in sight accounts for.
+    const glm::vec3 at = body.position();
+    const glm::vec3* best = nullptr;
+    for (const glm::vec3& dot : body.radar()) {
+        const bool seen =
+            std::any_of(body.enemies().begin(), body.enemies().end(),
+                        [&](const KnownEnemy& k) { return k.inSight && flat(k.feet, dot) < 2.0f; });
+        if (seen) continue;
+        if (!best || flat(dot, at) < flat(*best, at)) best = &dot;
     }
     return best;
 }
@@ -120,15 +164,23 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
     const glm::vec3 aim = target.head + (right * std::tan(glm::radians(aimError_.x)) +
                                          up * std::tan(glm::radians(aimError_.y))) *
                                             distance;
-    if (step.turnView) (void)body.lookAt(aim, 0.5f);
+    const bool aimed = step.turnView ? body.lookAt(aim, 0.5f) : true;
     const sl::GameObject* object = target.object.get();
     const kit::Weapon* gun = body.gun();
-    if (object && gun && body.magazine() > 0 && !body.reloading() && !body.throwing() &&
-        body.onCrosshair(*object, gun->range))
+    const bool onTarget = object && gun && body.onCrosshair(*object, gun->range);
+    if (onTarget && body.magazine() > 0 && !body.reloading() && !body.throwing())
         body.tap(kit::PlayerAction::Fire);
+    // Aimed but something stands in the line (a friend, a post): step aside.
+    if (onTarget || !aimed)
+        blockedSince_ = -1.0;
+    else if (blockedSince_ < 0.0)
+        blockedSince_ = now;
+    const bool blocked = blockedSince_ >= 0.0 && now - blockedSince_ > kBlockedSeconds;
     // Zombies come to strike: keep them at a distance. Soldiers are fought from where the bot
     // stands, or on the way where the plan sends it.
     if (keepAway(body)) return;
+    if (blocked && step.move != PlanStep::Move::GoTo && step.move != PlanStep::Move::None)
+        return sidestep(body);
     if (step.move == PlanStep::Move::GoTo) (void)body.walkTo(step.goal, step.within, step.run);
 }
 
@@ -239,10 +291,10 @@ void FightPlan::roam(BotBody& body, const PlanStep& step) {
     for (const glm::vec3& d : body.radar())
         if (!dot || flat(d, at) < flat(*dot, at)) dot = &d;
     glm::vec3 goal;
-    if (lead) {
-        goal = lead->feet;
-    } else if (dot) {
+    if (dot) {
         goal = *dot;
+    } else if (lead) {
+        goal = lead->feet;
     } else {
         scan(body);
         return;
@@ -250,6 +302,13 @@ void FightPlan::roam(BotBody& body, const PlanStep& step) {
     if (step.turnView) (void)body.lookAt(goal + glm::vec3(0.0f, 1.4f, 0.0f), 2.0f);
     if (zombies || flat(goal, at) < 2.0f) return;
     (void)body.walkTo(goal, 1.5f);
+}
+
+void FightPlan::sidestep(BotBody& body) {
+    if (body.stuck() || due(nextSideFlip_, body.now(), kSideFlipSeconds)) side_ = -side_;
+    const float yaw = glm::radians(body.yaw());
+    const glm::vec3 right(std::cos(yaw), 0.0f, -std::sin(yaw));
+    body.moveToward(right * side_);
 }
 
 void FightPlan::scan(BotBody& body) {

@@ -30,6 +30,11 @@ public:
     static constexpr float kGrenadeMin = 8.0f;      // throwable distances to a group
     static constexpr float kGrenadeMax = 22.0f;
     static constexpr float kHuntMemorySeconds = 12.0f;  // a last-seen place is worth walking to
+    static constexpr float kSwitchMargin = 3.0f;        // another enemy this much nearer is fought
+    static constexpr float kCloseContact = 10.0f;       // a radar dot this near is turned to
+    static constexpr float kBlockedSeconds = 0.4f;  // aimed this long at a hidden enemy: step aside
+    static constexpr float kContactPatience = 2.5f;  // a hidden radar dot is faced this long
+    static constexpr float kSideFlipSeconds = 1.5f;  // a sidestep goes one way this long
 
     explicit FightPlan(BotStats& stats) : stats_(stats) {}
 
@@ -40,11 +45,13 @@ public:
 
 private:
     const KnownEnemy* chooseTarget(const BotBody& body) const;
+    const glm::vec3* unseenContact(const BotBody& body) const;
     void fight(BotBody& body, const KnownEnemy& target, const PlanStep& step);
     bool keepAway(BotBody& body);
     bool throwAtGroup(BotBody& body);
     void roam(BotBody& body, const PlanStep& step);
     void scan(BotBody& body);
+    void sidestep(BotBody& body);
     void useItems(BotBody& body, bool threatened);
     void countShots(const BotBody& body);
     bool due(double& next, double now, double interval);
@@ -60,6 +67,11 @@ private:
     glm::vec3 fleeTo_{0.0f};
     bool fleeing_ = false;
     float scanDirection_ = 1.0f;
+    double blockedSince_ = -1.0;        // unscaled time the aimed line was first blocked
+    double contactSince_ = -1.0;        // unscaled time a hidden radar dot was first faced
+    double ignoreContactsUntil_ = 0.0;  // hidden radar dots are left be until then
+    double nextSideFlip_ = 0.0;
+    float side_ = 1.0f;  // the way a sidestep goes: +1 right, -1 left
     int lastMagazine_ = -1;
     int lastGunNumber_ = -1;
     int lastPacks_ = -1;
