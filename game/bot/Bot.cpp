@@ -14,6 +14,8 @@ namespace {
 
 // An accepted video that has not paid within this long is given up: the offer is declined.
 constexpr double kVideoPatienceSeconds = 40.0;
+// A paid offer shown again within this long is declined.
+constexpr double kOfferAgainSeconds = 2.0;
 
 const sl::GameObject* childNamed(const sl::GameObject& parent, std::string_view name) {
     for (const auto& child : parent.children())
@@ -49,7 +51,11 @@ void Bot::act() {
         answerPanels();
         return body.endFrame();
     }
-    answering_ = nullptr;
+    if (answering_) {
+        paid_ = answering_;
+        paidAt_ = body.now();
+        answering_ = {};
+    }
     const PlanStep step = plan_->step(body);
     fight_->act(body, step);
     body.endFrame();
@@ -64,10 +70,14 @@ void Bot::answerPanels() {
     if (manager) (void)answer(manager->BulletsZeroPanel.get(), watch, true);
 }
 
-bool Bot::answer(const sl::GameObject* panel, bool accept, bool isOffer) {
+bool Bot::answer(sl::GameObject* panel, bool accept, bool isOffer) {
     if (!panel || !panel->activeInHierarchy()) return false;
     const double now = body_->now();
-    if (isOffer && answering_ == panel && accept) {
+    // An offer back straight after it paid would only come back again: let it go.
+    if (isOffer && paid_.get() == panel && now - paidAt_ < kOfferAgainSeconds &&
+        answering_.get() != panel)
+        accept = false;
+    if (isOffer && answering_.get() == panel && accept) {
         // Accepted: the video is on. Wait for it, and give up on it after a while.
         if (now - answeredAt_ < kVideoPatienceSeconds) return true;
         accept = false;
@@ -78,7 +88,7 @@ bool Bot::answer(const sl::GameObject* panel, bool accept, bool isOffer) {
     if (!button || !body_->pressControl(button->path())) return true;
     if (isOffer) {
         ++(accept ? stats_.offersTaken : stats_.offersDeclined);
-        answering_ = panel;
+        answering_ = accept ? panel : nullptr;
         answeredAt_ = now;
     }
     return true;

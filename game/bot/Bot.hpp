@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/bot/BotSkill.hpp"
+#include "runtime/core/Object.hpp"
 
 namespace sl {
 class GameObject;
@@ -55,7 +56,7 @@ public:
 private:
     // While time stands for an offer or a notice: answers it as a finger would.
     void answerPanels();
-    bool answer(const sl::GameObject* panel, bool accept, bool isOffer);
+    bool answer(sl::GameObject* panel, bool accept, bool isOffer);
 
     sl::Runtime& runtime_;
     BotOptions options_;
@@ -63,8 +64,10 @@ private:
     std::unique_ptr<BotBody> body_;
     std::unique_ptr<FightPlan> fight_;
     std::unique_ptr<BotPlan> plan_;
-    const void* answering_ = nullptr;  // identity of the offer panel last answered; never followed
-    double answeredAt_ = -1.0;         // unscaled time of that answer
+    sl::Ref<sl::GameObject> answering_;  // the offer panel accepted and not yet paid
+    double answeredAt_ = -1.0;           // unscaled time of that answer
+    sl::Ref<sl::GameObject> paid_;       // the offer panel last paid
+    double paidAt_ = -1.0;               // unscaled time the game went on after it
 };
 
 }  // namespace game::bot

@@ -1,39 +1,88 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <variant>
 
 #include "BotWorld.hpp"
 #include "game/bot/Bot.hpp"
-#include "game/bot/BotBody.hpp"
 #include "game/bot/BotSkill.hpp"
-#include "kit/enemies/EnemyAI.hpp"
-#include "kit/player/Player.hpp"
-#include "runtime/core/GameObject.hpp"
 
 namespace game::bot_test {
 namespace {
 
-bot::BotOptions expert(std::uint64_t seed) {
+constexpr std::uint64_t kSeed = 1;
+constexpr double kLongestLevel = 300.0;  // unscaled seconds: the longest countdown is 240 s
+
+bot::BotOptions withSkill(std::string_view skill, std::uint64_t seed = kSeed) {
     bot::BotOptions options;
-    options.skill = *bot::BotSkill::named("expert");
+    options.skill = *bot::BotSkill::named(skill);
     options.seed = seed;
     return options;
 }
 
-// Standing idle at the spawn point, the player of a fight is found and shot.
-TEST(BotTest, AnIdleBotLosesTheFight) {
-    BotWorld world(7);
-    bot::BotOptions options = expert(1);
-    options.idle = true;
-    bot::Bot bot(*world.runtime, options);
-    EXPECT_EQ(world.play(&bot, 300.0), Outcome::Lost);
+// Every stored key with its value, in the order the keys were first written, and the bot's
+// counts: what a played level leaves behind.
+std::string endState(const BotWorld& world, const bot::Bot& bot) {
+    std::ostringstream out;
+    world.store.forEachKey([&](std::string_view key, const auto& value) {
+        out << key << '=';
+        std::visit([&](const auto& v) { out << v; }, value);
+        out << ';';
+    });
+    const bot::BotStats& s = bot.stats();
+    out << "shots=" << s.shotsFired << ";grenades=" << s.grenadesThrown << ";reloads=" << s.reloads
+        << ";offers=" << s.offersTaken << '/' << s.offersDeclined << ";packs=" << s.healthPacksUsed
+        << ";t=" << world.runtime->time().unscaledTime;
+    return out.str();
 }
 
-TEST(BotTest, TheBotWinsTheFight) {
+// From a fresh store, with the fixed seed, the bot wins the fights (every soldier killed) and
+// the zombie countdowns of levels 6 to 25, at both of the better skills.
+class BotWinsLevel : public testing::TestWithParam<int> {};
+
+TEST_P(BotWinsLevel, AtExpertAndRegularSkill) {
+    const int level = GetParam();
+    for (const std::string_view skill : {"expert", "regular"}) {
+        SCOPED_TRACE(skill);
+        BotWorld world(level);
+        bot::Bot bot(*world.runtime, withSkill(skill));
+        const Outcome o = world.play(&bot, kLongestLevel);
+        EXPECT_EQ(o, Outcome::Won) << name(o);
+        EXPECT_GT(bot.stats().shotsFired, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels6To25, BotWinsLevel, testing::Range(6, 26),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
+
+// Standing idle at the spawn point, the player of a fight is found and shot; the low-health
+// offer that stops the game is declined, so the level ends.
+TEST(BotTest, AnIdleBotLosesTheFight) {
     BotWorld world(7);
-    bot::Bot bot(*world.runtime, expert(1));
-    const Outcome o = world.play(&bot, 300.0);
-    EXPECT_EQ(o, Outcome::Won) << name(o);
+    bot::BotOptions options = withSkill("expert");
+    options.idle = true;
+    bot::Bot bot(*world.runtime, options);
+    EXPECT_EQ(world.play(&bot, kLongestLevel), Outcome::Lost);
+    EXPECT_EQ(bot.stats().shotsFired, 0);
+    EXPECT_EQ(bot.stats().offersTaken, 0);
+    EXPECT_EQ(bot.stats().offersDeclined, 1);
+}
+
+// The same seeds give the same level, key for key; another bot seed plays it differently.
+TEST(BotTest, TheSameSeedGivesTheSameEnd) {
+    const auto playOnce = [](std::uint64_t botSeed) {
+        BotWorld world(16);
+        bot::Bot bot(*world.runtime, withSkill("regular", botSeed));
+        EXPECT_EQ(world.play(&bot, kLongestLevel), Outcome::Won);
+        return endState(world, bot);
+    };
+    const std::string first = playOnce(7);
+    EXPECT_EQ(playOnce(7), first);
+    EXPECT_NE(playOnce(8), first);
 }
 
 }  // namespace
