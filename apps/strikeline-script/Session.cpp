@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -10,8 +11,9 @@
 namespace sl::script {
 
 Result<std::unique_ptr<Session>> Session::open(
-    const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo) {
-    std::unique_ptr<Session> s(new Session(echo));
+    const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo,
+    std::uint64_t seed) {
+    std::unique_ptr<Session> s(new Session(echo, seed));
     std::filesystem::path file;
     if (storeFile) {
         file = *storeFile;
@@ -49,6 +51,12 @@ Session::~Session() {
 }
 
 void Session::startRecording() {
+    recordedStart_.clear();
+    store_->forEachKey([&](std::string_view key, const SettingValue& value) {
+        recordedStart_.emplace_back(std::string(key), value);
+    });
+    std::sort(recordedStart_.begin(), recordedStart_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     recorder_ = std::make_unique<DemoRecorder>(runtime_->time());
     runtime_->setDemoRecorder(recorder_.get());
 }
@@ -58,8 +66,9 @@ Result<Demo> Session::recordedDemo(const std::string& contentVersion, int fps) c
     if (!recorder_->spoiled().empty()) return Error{recorder_->spoiled()};
     Demo demo;
     demo.contentVersion = contentVersion;
-    demo.seed = 0;
+    demo.seed = seed_;
     demo.fps = fps;
+    demo.startStore = recordedStart_;
     demo.frames = runtime_->time().frameCount;
     // What came in after the last frame never took effect.
     for (const DemoEvent& e : recorder_->events())
@@ -74,6 +83,11 @@ std::string Session::endDigest() const {
 
 Result<bool> Session::replay(const Demo& demo) {
     random_.reseed(demo.seed);
+    for (const auto& [key, value] : demo.startStore) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) store_->setInt(key, *i);
+        if (const auto* f = std::get_if<float>(&value)) store_->setFloat(key, *f);
+        if (const auto* t = std::get_if<std::string>(&value)) store_->setString(key, *t);
+    }
     host_.attach(nullptr);  // its answers were recorded
     Runtime& rt = *runtime_;
     std::size_t next = 0;

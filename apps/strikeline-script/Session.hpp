@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/host_bridge/ScriptedHost.hpp"
 #include "runtime/core/Result.hpp"
@@ -21,21 +25,25 @@ namespace sl::script {
 inline constexpr Ticks kSessionStartTicks = 639'028'224'000'000'000ULL;
 
 // One headless, deterministic run of the game: a fresh runtime over the real content with a
-// scripted clock, host and device, random seed 0 and its own settings store.
+// scripted clock, host and device, a seeded random generator and its own settings store.
 class Session {
 public:
     // `storeFile`: the store to use and keep; without it, a fresh store in a temporary file
     // that the session removes. `echo`: where log lines are also written (may be null).
+    // `seed`: the random generator's seed.
     [[nodiscard]] static Result<std::unique_ptr<Session>> open(
-        const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo);
+        const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo,
+        std::uint64_t seed = 0);
     ~Session();
 
-    // Records everything that comes in from here on (see DemoRecorder).
+    // Records everything that comes in from here on (see DemoRecorder), starting from the
+    // stored keys as they are now.
     void startRecording();
     // The recorded session as a demo of `contentVersion`, or why it cannot be one.
     [[nodiscard]] Result<Demo> recordedDemo(const std::string& contentVersion, int fps) const;
-    // Replays `demo` to its last frame in this fresh session: the host's own answers are
-    // dropped, the recorded ones come in at their frames. Fails when the end differs.
+    // Replays `demo` to its last frame in this fresh session, from its starting keys and seed:
+    // the host's own answers are dropped, the recorded ones come in at their frames. Fails when
+    // the end differs.
     [[nodiscard]] Result<bool> replay(const Demo& demo);
     // The digest of where the session is now: stored keys, scene and log.
     [[nodiscard]] std::string endDigest() const;
@@ -54,16 +62,19 @@ public:
     bool clockHeld = false;
 
 private:
-    explicit Session(Log* echo) : log_(echo), device_(log_) {}
+    Session(Log* echo, std::uint64_t seed)
+        : log_(echo), random_(seed), seed_(seed), device_(log_) {}
 
     CaptureLog log_;
     std::unique_ptr<SettingsStore> store_;
-    Random random_{0};
+    Random random_;
+    std::uint64_t seed_;
     ManualWallClock clock_{kSessionStartTicks};
     RecordingDevice device_;
     game::ScriptedHost host_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<DemoRecorder> recorder_;
+    std::vector<std::pair<std::string, SettingValue>> recordedStart_;  // the keys at the start
     std::filesystem::path tempDir_;  // removed with the session; empty when a file was given
     Ticks tickRemainder_ = 0;        // x fps: the part of a tick not yet added to the clock
 };

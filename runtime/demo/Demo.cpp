@@ -128,6 +128,17 @@ std::string Demo::toText() const {
     out << "seed " << seed << '\n';
     out << "fps " << fps << '\n';
     out << "store fresh\n";
+    for (const auto& [key, value] : startStore) {
+        out << "store-key";
+        sized(out, key);
+        if (const auto* i = std::get_if<std::int32_t>(&value)) out << " i " << *i;
+        if (const auto* f = std::get_if<float>(&value)) out << " f " << floatBits(*f);
+        if (const auto* t = std::get_if<std::string>(&value)) {
+            out << " s";
+            sized(out, *t);
+        }
+        out << '\n';
+    }
     for (const DemoEvent& e : events) {
         const auto name = std::find_if(kKindNames.begin(), kKindNames.end(),
                                        [&](const auto& k) { return k.first == e.kind; });
@@ -192,6 +203,25 @@ Result<Demo> Demo::parse(std::string_view text) {
         } else if (key == "store") {
             std::string_view v;
             ok = f.word(v) && v == "fresh";
+        } else if (key == "store-key") {
+            std::string name;
+            std::string_view kind;
+            ok = f.text(name) && f.word(kind);
+            if (ok && kind == "i") {
+                std::int32_t i = 0;
+                ok = f.number(i);
+                demo.startStore.emplace_back(std::move(name), i);
+            } else if (ok && kind == "f") {
+                float x = 0.0f;
+                ok = f.real(x);
+                demo.startStore.emplace_back(std::move(name), x);
+            } else if (ok && kind == "s") {
+                std::string t;
+                ok = f.text(t);
+                demo.startStore.emplace_back(std::move(name), std::move(t));
+            } else {
+                ok = false;
+            }
         } else if (key == "event") {
             DemoEvent e;
             std::string_view kind;

@@ -5,14 +5,15 @@
 #include <glm/vec2.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/Result.hpp"
 #include "runtime/platform/HostActivity.hpp"
+#include "runtime/store/SettingsStore.hpp"
 
 namespace sl {
 
-class SettingsStore;
 class CaptureLog;
 class Scene;
 
@@ -46,6 +47,8 @@ struct Demo {
     std::string contentVersion;
     std::uint64_t seed = 0;
     int fps = 60;
+    // The stored keys the session started from, in key order; none for a fresh store.
+    std::vector<std::pair<std::string, SettingValue>> startStore;
     std::uint64_t frames = 0;       // frames the session ran
     std::vector<DemoEvent> events;  // in the order they were queued
     std::string endDigest;

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "apps/strikeline-sim/CampaignReport.hpp"
+#include "apps/strikeline-sim/Finger.hpp"
+#include "apps/strikeline-sim/SimPolicy.hpp"
+#include "game/bot/Bot.hpp"
+#include "runtime/core/Result.hpp"
+
+namespace sl::script {
+class Session;
+}
+
+namespace game {
+class GameManager;
+}
+
+namespace sl::sim {
+
+// The levels of the game, 1 to kLevelCount.
+inline constexpr int kLevelCount = 25;
+// The longest an attempt may take before the player gives up on it (simulated seconds): longer
+// than any level's countdown, so only a stuck level reaches it.
+inline constexpr double kAttemptLimitSeconds = 600.0;
+
+struct CampaignOptions {
+    CampaignSetup setup;
+    SimPolicy policy = *SimPolicy::named("default");
+    game::bot::BotSkill skill;
+    bool record = false;  // the session is recorded from the launch on (Session::startRecording)
+};
+
+// Where a campaign is: called at the start of each attempt and every few simulated seconds.
+using CampaignProgress = std::function<void(int level, int attempt, double simulatedSeconds)>;
+
+// A campaign played in a session from the launch: the bot plays the levels of the range in
+// order; between them the player goes through the main menu as a person would, by taps on the
+// shop's and the level selection's buttons, and shops by the policy; the host pays for videos
+// by the policy. A level is won at its completion panel (then Next), lost at game over (then
+// Replay, until the attempts run out). Levels before the range count as unlocked.
+//
+// The session must be fresh (nothing launched). The same session setup and options give the
+// same campaign, frame for frame.
+class Campaign {
+public:
+    Campaign(script::Session& session, CampaignOptions options);
+    ~Campaign();
+    Campaign(const Campaign&) = delete;
+    Campaign& operator=(const Campaign&) = delete;
+
+    // Plays the campaign. An error when the game did not do what a player relies on (a
+    // button that never showed, a scene that never loaded): a fault of the game, not a loss.
+    [[nodiscard]] Result<CampaignReport> run(const CampaignProgress& progress = {});
+
+private:
+    struct Purchase;
+
+    void step();
+    bool waitFor(const std::function<bool()>& done, double seconds);
+    [[nodiscard]] Status tap(std::string_view path, double waitSeconds = 10.0);
+    [[nodiscard]] Status toMainMenuPage();
+    [[nodiscard]] Status shop(LevelResult& result);
+    [[nodiscard]] Status buy(const Purchase& purchase, LevelResult& result);
+    [[nodiscard]] Status startLevel(int level);
+    [[nodiscard]] Status waitForLevelScene();
+    [[nodiscard]] Status playLevel(int level, LevelResult& result, bool& campaignGoesOn);
+    [[nodiscard]] Status giveUpAttempt();
+    [[nodiscard]] Status declineOffers();
+    [[nodiscard]] Status leaveCompletedLevel();
+    void watchHooks();
+    game::GameManager* controller() const;
+    double now() const;
+
+    script::Session& session_;
+    CampaignOptions options_;
+    Finger finger_;
+    std::unique_ptr<game::bot::Bot> bot_;     // while an attempt is played
+    std::uint64_t frames_ = 0;                // frames run by the campaign
+    const void* hookedController_ = nullptr;  // the controller whose hooks are wrapped
+    int kills_ = 0;                           // counted by the wrapped kit hooks
+    int headShots_ = 0;
+    int gameOverCalls_ = 0;  // the player's death reports (every frame while dead)
+    CampaignProgress progress_;
+    int level_ = 0;
+    int attempt_ = 0;
+    double lastProgress_ = 0.0;
+};
+
+}  // namespace sl::sim

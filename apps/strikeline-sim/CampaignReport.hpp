@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/Result.hpp"
+
+namespace sl::sim {
+
+// How a level of a campaign came out.
+enum class LevelOutcome {
+    Won,        // its completion panel came up
+    Skipped,    // lost on every attempt, then completed by the skip button's paid video
+    Lost,       // lost on every attempt; the campaign ended there
+    NotPlayed,  // the campaign had ended before it
+};
+
+std::string_view outcomeName(LevelOutcome outcome);
+
+// One level of a campaign, summed over its attempts.
+struct LevelResult {
+    int level = 0;
+    LevelOutcome outcome = LevelOutcome::NotPlayed;
+    int attempts = 0;        // attempts played (a skip's own play is not one)
+    double seconds = 0.0;    // simulated seconds in the level scene, every attempt
+    int kills = 0;           // kills that paid a reward
+    int headShots = 0;       // killing head shots
+    int coinsEarned = 0;     // coins the level paid (kills)
+    int coinsSpent = 0;      // coins spent in the shop just before the level
+    int ammunitionUsed = 0;  // shots fired
+    int grenadesThrown = 0;
+    int deaths = 0;                   // attempts that ended with the player dead
+    int offersTaken = 0;              // in-level video offers accepted
+    std::vector<std::string> bought;  // what the shop sold just before the level, in order
+
+    friend bool operator==(const LevelResult&, const LevelResult&) = default;
+};
+
+// What a campaign was run with: reports merge only when these agree (except the seed).
+struct CampaignSetup {
+    std::uint64_t seed = 1;
+    int firstLevel = 1;
+    int lastLevel = 25;
+    std::string policy = "default";
+    std::string skill = "regular";
+    int attempts = 3;
+    int fps = 30;
+    bool idle = false;
+
+    friend bool operator==(const CampaignSetup&, const CampaignSetup&) = default;
+};
+
+// A whole campaign: one entry per level of the range, in order.
+struct CampaignReport {
+    CampaignSetup setup;
+    std::vector<LevelResult> levels;
+    double simulatedSeconds = 0.0;  // the whole session, menus included
+    double wallSeconds = 0.0;       // not part of the JSON: it differs from run to run
+
+    // The levels summed (level 0, outcome of no meaning; `bought` left empty).
+    [[nodiscard]] LevelResult totals() const;
+    [[nodiscard]] int won() const;
+
+    // The JSON form: the same campaign always gives the same bytes.
+    [[nodiscard]] std::string toJson() const;
+    // Reads what toJson wrote; `name` names the source in messages.
+    [[nodiscard]] static Result<CampaignReport> fromJson(std::string_view text,
+                                                         const std::string& name);
+
+    // The table: one row per level, the totals, then the simulated speed.
+    void writeTable(std::ostream& out) const;
+};
+
+}  // namespace sl::sim

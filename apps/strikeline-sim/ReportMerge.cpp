@@ -1,0 +1,149 @@
+#include "apps/strikeline-sim/ReportMerge.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <set>
+
+namespace sl::sim {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json spreadJson(const Spread& s) {
+    return Json{{"mean", s.mean}, {"deviation", s.deviation}, {"min", s.min}, {"max", s.max}};
+}
+
+// The first setting in which two setups differ, for the message.
+std::string difference(const CampaignSetup& a, const CampaignSetup& b) {
+    if (a.firstLevel != b.firstLevel || a.lastLevel != b.lastLevel)
+        return fmt::format("levels {}-{} against {}-{}", b.firstLevel, b.lastLevel, a.firstLevel,
+                           a.lastLevel);
+    if (a.policy != b.policy) return fmt::format("policy {} against {}", b.policy, a.policy);
+    if (a.skill != b.skill) return fmt::format("skill {} against {}", b.skill, a.skill);
+    if (a.attempts != b.attempts)
+        return fmt::format("{} attempts against {}", b.attempts, a.attempts);
+    if (a.fps != b.fps) return fmt::format("fps {} against {}", b.fps, a.fps);
+    return fmt::format("idle {} against {}", b.idle, a.idle);
+}
+
+}  // namespace
+
+Spread Spread::of(const std::vector<double>& values) {
+    Spread s;
+    if (values.empty()) return s;
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    s.mean = sum / static_cast<double>(values.size());
+    double squares = 0.0;
+    for (double v : values) squares += (v - s.mean) * (v - s.mean);
+    s.deviation = std::sqrt(squares / static_cast<double>(values.size()));
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    s.min = *lo;
+    s.max = *hi;
+    return s;
+}
+
+std::vector<int> MergedReport::neverWon() const {
+    std::vector<int> out;
+    for (const MergedLevel& l : levels)
+        if (l.won == 0) out.push_back(l.level);
+    return out;
+}
+
+std::string MergedReport::toJson() const {
+    Json j;
+    j["report"] = "strikeline-sim merged report";
+    j["runs"] = seeds.size();
+    j["seeds"] = seeds;
+    j["levels"] = {setup.firstLevel, setup.lastLevel};
+    j["policy"] = setup.policy;
+    j["skill"] = setup.skill;
+    j["attempts"] = setup.attempts;
+    j["fps"] = setup.fps;
+    j["idle"] = setup.idle;
+    Json rows = Json::array();
+    for (const MergedLevel& l : levels) {
+        rows.push_back(
+            Json{{"level", l.level},
+                 {"played", l.played},
+                 {"won", l.won},
+                 {"skipped", l.skipped},
+                 {"winRate", static_cast<double>(l.won) / static_cast<double>(seeds.size())},
+                 {"seconds", spreadJson(l.seconds)},
+                 {"coinsEarned", spreadJson(l.coinsEarned)}});
+    }
+    j["results"] = std::move(rows);
+    j["neverWon"] = neverWon();
+    return j.dump(2) + "\n";
+}
+
+void MergedReport::writeTable(std::ostream& out) const {
+    const std::size_t runs = seeds.size();
+    out << fmt::format("{} runs, levels {}-{}, policy {}, skill {}, {} attempts, {} fps{}\n", runs,
+                       setup.firstLevel, setup.lastLevel, setup.policy, setup.skill, setup.attempts,
+                       setup.fps, setup.idle ? ", idle" : "");
+    out << fmt::format("{:>5} {:>8} {:>7} {:>8} {:>8} {:>22} {:>9} {:>24}\n", "level", "win rate",
+                       "won", "skipped", "played", "time (s) mean ± sd", "min-max",
+                       "coins mean ± sd (min-max)");
+    for (const MergedLevel& l : levels) {
+        out << fmt::format(
+            "{:>5} {:>7.0f}% {:>7} {:>8} {:>8} {:>14.1f} ± {:<5.1f} {:>4.0f}-{:<4.0f} {:>8.0f} ± "
+            "{:<5.0f} ({:.0f}-{:.0f})\n",
+            l.level, 100.0 * static_cast<double>(l.won) / static_cast<double>(runs), l.won,
+            l.skipped, l.played, l.seconds.mean, l.seconds.deviation, l.seconds.min, l.seconds.max,
+            l.coinsEarned.mean, l.coinsEarned.deviation, l.coinsEarned.min, l.coinsEarned.max);
+    }
+    const std::vector<int> never = neverWon();
+    if (never.empty()) {
+        out << "every level was won by at least one run\n";
+    } else {
+        out << "no run won level" << (never.size() > 1 ? "s " : " ");
+        for (std::size_t i = 0; i < never.size(); ++i) out << (i ? ", " : "") << never[i];
+        out << '\n';
+    }
+}
+
+Result<MergedReport> mergeReports(
+    const std::vector<std::pair<std::string, CampaignReport>>& reports) {
+    if (reports.empty()) return Error{"merge: no reports given"};
+    MergedReport merged;
+    const auto& [firstName, first] = reports.front();
+    merged.setup = first.setup;
+    std::set<std::uint64_t> seen;
+    for (const auto& [name, report] : reports) {
+        CampaignSetup setup = report.setup;
+        setup.seed = merged.setup.seed;
+        if (setup != merged.setup)
+            return Error{fmt::format("{}: does not match {}: {}", name, firstName,
+                                     difference(merged.setup, report.setup))};
+        if (!seen.insert(report.setup.seed).second)
+            return Error{fmt::format("{}: seed {} is merged twice", name, report.setup.seed)};
+        merged.seeds.push_back(report.setup.seed);
+    }
+    for (std::size_t i = 0; i < first.levels.size(); ++i) {
+        MergedLevel level;
+        level.level = first.levels[i].level;
+        std::vector<double> seconds;
+        std::vector<double> coins;
+        for (const auto& [name, report] : reports) {
+            const LevelResult& r = report.levels[i];
+            if (r.outcome == LevelOutcome::NotPlayed) continue;
+            ++level.played;
+            if (r.outcome == LevelOutcome::Won) ++level.won;
+            if (r.outcome == LevelOutcome::Skipped) ++level.skipped;
+            seconds.push_back(r.seconds);
+            coins.push_back(r.coinsEarned);
+        }
+        level.seconds = Spread::of(seconds);
+        level.coinsEarned = Spread::of(coins);
+        merged.levels.push_back(level);
+    }
+    return merged;
+}
+
+}  // namespace sl::sim

@@ -1,0 +1,227 @@
+#include "apps/strikeline-sim/SimMain.hpp"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "apps/strikeline-script/Session.hpp"
+#include "apps/strikeline-sim/Campaign.hpp"
+#include "apps/strikeline-sim/ProgressBar.hpp"
+#include "apps/strikeline-sim/ReportMerge.hpp"
+#include "game/GameTypes.hpp"
+#include "runtime/demo/Demo.hpp"
+#include "runtime/scene/Content.hpp"
+
+namespace sl::sim {
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kBadInput = 2;
+
+std::optional<int> parseLevel(std::string_view text) {
+    int v = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || v < 1 || v > kLevelCount)
+        return std::nullopt;
+    return v;
+}
+
+[[nodiscard]] Status writeFile(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) out << text;
+    out.close();
+    if (!out) return Error{fmt::format("cannot write {}", file)};
+    return {};
+}
+
+[[nodiscard]] Result<std::string> readFile(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return Error{fmt::format("{}: no such report file", file)};
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in && !in.eof()) return Error{fmt::format("{}: cannot read it", file)};
+    return text.str();
+}
+
+std::string policyHelp() {
+    std::string text = "Policies:\n";
+    for (const SimPolicy& p : SimPolicy::all())
+        text += fmt::format("  {:<13} {}\n", p.name, p.summary);
+    text +=
+        "Skills: novice, regular, expert.\n"
+        "Merge: strikeline-sim merge [--json FILE] REPORT.json... prints one table of many runs.\n";
+    return text;
+}
+
+int runMerge(const std::vector<std::string>& files, const std::string& jsonFile, std::ostream& out,
+             std::ostream& err) {
+    std::vector<std::pair<std::string, CampaignReport>> reports;
+    for (const std::string& file : files) {
+        auto text = readFile(file);
+        if (!text) {
+            err << text.error() << '\n';
+            return kBadInput;
+        }
+        auto report = CampaignReport::fromJson(text.value(), file);
+        if (!report) {
+            err << report.error() << '\n';
+            return kBadInput;
+        }
+        reports.emplace_back(file, std::move(report).value());
+    }
+    auto merged = mergeReports(reports);
+    if (!merged) {
+        err << merged.error() << '\n';
+        return kBadInput;
+    }
+    merged.value().writeTable(out);
+    if (!jsonFile.empty())
+        if (Status s = writeFile(jsonFile, merged.value().toJson()); !s) {
+            err << "--json: " << s.error() << '\n';
+            return kFailed;
+        }
+    return kOk;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> parseLevelRange(std::string_view text) {
+    const auto dash = text.find('-');
+    const auto first = parseLevel(text.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : parseLevel(text.substr(dash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    return std::pair{*first, *last};
+}
+
+int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Plays a campaign of the game headless with the bot and reports how it went."};
+    CampaignSetup setup;
+    std::string levels = "1-25";
+    std::string jsonFile;
+    std::string contentDir;
+    std::string recordFile;
+    bool quiet = false;
+    app.add_option("--seed", setup.seed, "the seed of the whole run (default 1)");
+    app.add_option("--levels", levels,
+                   "the levels played, A-B or A; those before A count as unlocked (default 1-25)");
+    app.add_option("--policy", setup.policy, "how videos and the shop are used (default: default)");
+    app.add_option("--skill", setup.skill, "the bot's skill (default: regular)");
+    app.add_option("--json", jsonFile, "also write the report as JSON to this file");
+    app.add_option("--attempts", setup.attempts, "tries per level (default 3)")
+        ->check(CLI::Range(1, 1000));
+    app.add_flag("--idle", setup.idle, "the bot stands still and does nothing");
+    app.add_option("--fps", setup.fps, "frames per simulated second (default 30)")
+        ->check(CLI::Range(10, 1000));
+    app.add_option("--content", contentDir, "content folder (default: the project's content/)");
+    app.add_flag("--quiet", quiet, "no table and no progress bar");
+    app.add_option("--record", recordFile, "write the session as a demo (one level only)");
+    CLI::App* merge = app.add_subcommand("merge", "merge JSON reports of runs into one table");
+    std::vector<std::string> mergeFiles;
+    std::string mergeJson;
+    merge->add_option("REPORT", mergeFiles, "JSON reports of strikeline-sim")->required();
+    merge->add_option("--json", mergeJson, "also write the merged report as JSON to this file");
+    app.footer(policyHelp());
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e, out, err);
+        return kBadInput;
+    }
+    if (merge->parsed()) return runMerge(mergeFiles, mergeJson, out, err);
+
+    const auto range = parseLevelRange(levels);
+    if (!range) {
+        err << fmt::format("--levels: \"{}\" is not a level range A-B within 1-{}\n", levels,
+                           kLevelCount);
+        return kBadInput;
+    }
+    std::tie(setup.firstLevel, setup.lastLevel) = *range;
+    CampaignOptions options;
+    const auto policy = SimPolicy::named(setup.policy);
+    if (!policy) {
+        err << fmt::format("--policy: no policy \"{}\" (see --help)\n", setup.policy);
+        return kBadInput;
+    }
+    options.policy = *policy;
+    const auto skill = game::bot::BotSkill::named(setup.skill);
+    if (!skill) {
+        err << fmt::format("--skill: no skill \"{}\" (novice, regular or expert)\n", setup.skill);
+        return kBadInput;
+    }
+    options.skill = *skill;
+    if (!recordFile.empty() && setup.firstLevel != setup.lastLevel) {
+        err << "--record: a demo holds one level: give --levels A\n";
+        return kBadInput;
+    }
+    options.setup = setup;
+    options.record = !recordFile.empty();
+
+    game::registerGameTypes();
+    const std::filesystem::path dir =
+        contentDir.empty() ? sl::defaultContentDir() : std::filesystem::path(contentDir);
+    auto content = loadContent(dir);
+    if (!content) {
+        err << content.error() << '\n';
+        return kBadInput;
+    }
+    std::string contentVersion;
+    if (options.record) {
+        auto version = contentVersionOf(dir);
+        if (!version) {
+            err << version.error() << '\n';
+            return kBadInput;
+        }
+        contentVersion = version.value();
+    }
+    auto session = script::Session::open(content.value(), std::nullopt, nullptr, setup.seed);
+    if (!session) {
+        err << session.error() << '\n';
+        return kFailed;
+    }
+
+    ProgressBar bar(err, !quiet && isatty(STDERR_FILENO) == 1, setup.firstLevel, setup.lastLevel);
+    const auto started = std::chrono::steady_clock::now();
+    Campaign campaign(*session.value(), options);
+    auto report = campaign.run(
+        [&](int level, int attempt, double seconds) { bar.show(level, attempt, seconds); });
+    bar.finish();
+    if (!report) {
+        err << "the campaign stopped: " << report.error() << '\n';
+        return kFailed;
+    }
+    report.value().wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!quiet) report.value().writeTable(out);
+    int status = kOk;
+    if (!jsonFile.empty())
+        if (Status s = writeFile(jsonFile, report.value().toJson()); !s) {
+            err << "--json: " << s.error() << '\n';
+            status = kFailed;
+        }
+    if (options.record) {
+        auto demo = session.value()->recordedDemo(contentVersion, setup.fps);
+        if (!demo) {
+            err << "--record: " << demo.error() << '\n';
+            return kFailed;
+        }
+        if (auto written = demo.value().write(recordFile); !written) {
+            err << "--record: " << written.error() << '\n';
+            return kFailed;
+        }
+    }
+    return status;
+}
+
+}  // namespace sl::sim
