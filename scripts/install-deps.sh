@@ -10,6 +10,7 @@ packages=(
     libbullet-dev librecast-dev
     libsdl2-dev libimgui-dev libstb-dev libgl-dev libopengl-dev libfontconfig-dev fonts-wqy-microhei
     xvfb xauth libgl1-mesa-dri
+    parallel
 )
 
 missing=()

@@ -111,7 +111,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string contentDir;
     std::string recordFile;
     bool quiet = false;
-    app.add_option("--seed", setup.seed, "the seed of the whole run (default 1)");
+    std::string seed = "1";
+    app.add_option("--seed", seed, "the seed of the whole run, 0 or more (default 1)");
     app.add_option("--levels", levels,
                    "the levels played, A-B or A; those before A count as unlocked (default 1-25)");
     app.add_option("--policy", setup.policy, "how videos and the shop are used (default: default)");
@@ -141,6 +142,12 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (merge->parsed()) return runMerge(mergeFiles, mergeJson, out, err);
 
+    const auto [seedEnd, seedError] =
+        std::from_chars(seed.data(), seed.data() + seed.size(), setup.seed);
+    if (seedError != std::errc() || seedEnd != seed.data() + seed.size()) {
+        err << fmt::format("--seed: \"{}\" is not a whole number from 0 to 2^64-1\n", seed);
+        return kBadInput;
+    }
     const auto range = parseLevelRange(levels);
     if (!range) {
         err << fmt::format("--levels: \"{}\" is not a level range A-B within 1-{}\n", levels,

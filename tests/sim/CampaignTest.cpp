@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "game/profile/Keys.hpp"
+#include "runtime/demo/Demo.hpp"
+#include "tests/sim/SimTestSupport.hpp"
+
+namespace sl::sim::test {
+namespace {
+
+TEST(Campaign, AnIdlePlayerLosesATimedLevelAndAFight) {
+    struct Case {
+        int level;
+        int deaths;  // the timed level runs out, the fight kills
+    };
+    for (const Case c : {Case{2, 0}, Case{7, 1}}) {
+        CampaignOptions options = optionsFor(c.level, c.level, "no-videos");
+        options.setup.idle = true;
+        options.setup.attempts = 1;
+        const PlayedCampaign played = playCampaign(options);
+        ASSERT_EQ(played.report.levels.size(), 1u);
+        const LevelResult& r = played.report.levels.front();
+        EXPECT_EQ(r.outcome, LevelOutcome::Lost) << c.level;
+        EXPECT_EQ(r.attempts, 1) << c.level;
+        EXPECT_EQ(r.deaths, c.deaths) << c.level;
+        EXPECT_EQ(r.kills, 0) << c.level;
+        EXPECT_GT(r.seconds, 0.0) << c.level;
+        EXPECT_LT(r.seconds, kAttemptLimitSeconds) << c.level;
+    }
+}
+
+TEST(Campaign, ALostLevelIsPlayedAgainThenSkippedOrEndsTheCampaign) {
+    CampaignOptions options = optionsFor(2, 4, "default");
+    options.setup.idle = true;
+    options.setup.attempts = 2;
+    const PlayedCampaign skipped = playCampaign(options);
+    ASSERT_EQ(skipped.report.levels.size(), 3u);
+    EXPECT_EQ(skipped.report.levels[0].outcome, LevelOutcome::Skipped);
+    EXPECT_EQ(skipped.report.levels[0].attempts, 2);
+    // The skip completed level 2, which unlocked level 3.
+    EXPECT_NE(skipped.report.levels[1].outcome, LevelOutcome::NotPlayed);
+
+    options = optionsFor(2, 4, "no-videos");
+    options.setup.idle = true;
+    options.setup.attempts = 2;
+    const PlayedCampaign ended = playCampaign(options);
+    EXPECT_EQ(ended.report.levels[0].outcome, LevelOutcome::Lost);
+    EXPECT_EQ(ended.report.levels[1].outcome, LevelOutcome::NotPlayed);
+    EXPECT_EQ(ended.report.levels[2].outcome, LevelOutcome::NotPlayed);
+    EXPECT_EQ(ended.report.won(), 0);
+}
+
+TEST(Campaign, TheShopSellsByThePolicyThroughItsButtons) {
+    struct Case {
+        std::string_view policy;
+        int spent;
+        std::vector<std::string> bought;
+    };
+    const std::vector<Case> cases = {
+        {"default", 10000, {"Pistol", "M416", "machine gun"}},
+        {"supplies", 10000, {"2 health packs", "2 grenades"}},
+        {"frugal", 0, {}},
+    };
+    for (const Case& c : cases) {
+        CampaignOptions options = optionsFor(2, 2, c.policy);
+        options.setup.idle = true;
+        options.setup.attempts = 1;
+        const PlayedCampaign played = playCampaign(
+            options, [](script::Session& s) { s.store().setInt(game::keys::kScore, 10500); });
+        const LevelResult& r = played.report.levels.front();
+        EXPECT_EQ(r.coinsSpent, c.spent) << c.policy;
+        EXPECT_EQ(r.bought, c.bought) << c.policy;
+        EXPECT_EQ(played.session->store().getInt(game::keys::kScore), 10500 - c.spent) << c.policy;
+    }
+}
+
+TEST(Campaign, TheBotsDemoReplaysToTheSameEndAndACutDemoIsRefused) {
+    TempDir dir;
+    const std::string demoFile = dir.path("level7.demo");
+    const SimRun run = runSim({"--levels", "7", "--seed", "3", "--quiet", "--record", demoFile});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto demo = Demo::read(demoFile);
+    ASSERT_TRUE(demo.ok()) << demo.error();
+    EXPECT_EQ(demo.value().seed, 3u);
+    // Levels before the range were unlocked in the store the demo starts from.
+    const auto& start = demo.value().startStore;
+    EXPECT_TRUE(std::any_of(start.begin(), start.end(), [](const auto& key) {
+        return key.first == game::keys::kLevelUnlock && key.second == SettingValue(7);
+    }));
+
+    auto replaying = script::Session::open(content(), std::nullopt, nullptr);
+    ASSERT_TRUE(replaying.ok());
+    auto replayed = replaying.value()->replay(demo.value());
+    EXPECT_TRUE(replayed.ok()) << replayed.error();
+    EXPECT_EQ(replaying.value()->endDigest(), demo.value().endDigest);
+
+    const std::string text = dir.read("level7.demo");
+    const std::string cut = dir.write("cut.demo", text.substr(0, text.size() / 2));
+    auto refused = Demo::read(cut);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("cut short"), std::string::npos) << refused.error();
+}
+
+// The bot's goal: every level won in order from a fresh profile. Enabled once it gets there.
+TEST(Campaign, DISABLED_TheBotWinsEveryLevelInOrderFromAFreshProfile) {
+    const PlayedCampaign played = playCampaign(optionsFor(1, kLevelCount, "default"));
+    for (const LevelResult& r : played.report.levels)
+        EXPECT_EQ(r.outcome, LevelOutcome::Won) << "level " << r.level;
+}
+
+}  // namespace
+}  // namespace sl::sim::test

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/strikeline-script/Session.hpp"
+#include "apps/strikeline-sim/Campaign.hpp"
+#include "apps/strikeline-sim/SimMain.hpp"
+#include "game/GameTypes.hpp"
+#include "runtime/scene/Content.hpp"
+
+namespace sl::sim::test {
+
+// The game's content, loaded once for every test of the executable.
+inline const Content& content() {
+    static const Content loaded = [] {
+        game::registerGameTypes();
+        auto c = loadContent(STRIKELINE_CONTENT_DIR);
+        if (!c) throw std::runtime_error(c.error());
+        return std::move(c).value();
+    }();
+    return loaded;
+}
+
+// A folder of its own for a test's files, removed with it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sl-sim-XXXXXX");
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return path(name);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+struct SimRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+// strikeline-sim with these arguments, over the project's content.
+inline SimRun runSim(std::vector<std::string> args) {
+    args.insert(args.begin(), {"strikeline-sim", "--content", STRIKELINE_CONTENT_DIR});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out;
+    std::ostringstream err;
+    SimRun run;
+    run.status = simMain(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// A campaign of `first`-`last` in a fresh session of `seed`.
+struct PlayedCampaign {
+    std::unique_ptr<script::Session> session;
+    CampaignReport report;
+};
+
+inline PlayedCampaign playCampaign(CampaignOptions options,
+                                   void (*prepare)(script::Session&) = nullptr) {
+    auto session = script::Session::open(content(), std::nullopt, nullptr, options.setup.seed);
+    if (!session) throw std::runtime_error(session.error());
+    if (prepare) prepare(*session.value());
+    Campaign campaign(*session.value(), options);
+    auto report = campaign.run();
+    if (!report) throw std::runtime_error(report.error());
+    return {std::move(session).value(), std::move(report).value()};
+}
+
+inline CampaignOptions optionsFor(int first, int last, std::string_view policy = "default") {
+    CampaignOptions o;
+    o.setup.firstLevel = first;
+    o.setup.lastLevel = last;
+    o.setup.policy = std::string(policy);
+    o.policy = *SimPolicy::named(policy);
+    o.skill = *game::bot::BotSkill::named("regular");
+    return o;
+}
+
+}  // namespace sl::sim::test
