@@ -87,16 +87,23 @@ void MergedReport::writeTable(std::ostream& out) const {
     out << fmt::format("{} runs, levels {}-{}, policy {}, skill {}, {} attempts, {} fps{}\n", runs,
                        setup.firstLevel, setup.lastLevel, setup.policy, setup.skill, setup.attempts,
                        setup.fps, setup.idle ? ", idle" : "");
-    out << fmt::format("{:>5} {:>8} {:>7} {:>8} {:>8} {:>22} {:>9} {:>24}\n", "level", "win rate",
-                       "won", "skipped", "played", "time (s) mean ± sd", "min-max",
-                       "coins mean ± sd (min-max)");
+    constexpr std::string_view kRow =
+        "{:>5} {:>8} {:>5} {:>7} {:>6} | {:>8} {:>7} {:>7} {:>7} | {:>7} {:>6} {:>6} {:>6}\n";
+    std::string head =
+        fmt::format(kRow, "", "", "", "", "", "time (s)", "", "", "", "coins", "", "", "");
+    head.erase(head.find_last_not_of(" \n") + 1);
+    out << head << '\n';
+    out << fmt::format(kRow, "level", "win rate", "won", "skipped", "played", "mean", "sd", "min",
+                       "max", "mean", "sd", "min", "max");
     for (const MergedLevel& l : levels) {
+        const double rate = 100.0 * static_cast<double>(l.won) / static_cast<double>(runs);
         out << fmt::format(
-            "{:>5} {:>7.0f}% {:>7} {:>8} {:>8} {:>14.1f} ± {:<5.1f} {:>4.0f}-{:<4.0f} {:>8.0f} ± "
-            "{:<5.0f} ({:.0f}-{:.0f})\n",
-            l.level, 100.0 * static_cast<double>(l.won) / static_cast<double>(runs), l.won,
-            l.skipped, l.played, l.seconds.mean, l.seconds.deviation, l.seconds.min, l.seconds.max,
-            l.coinsEarned.mean, l.coinsEarned.deviation, l.coinsEarned.min, l.coinsEarned.max);
+            kRow, l.level, fmt::format("{:.0f}%", rate), l.won, l.skipped, l.played,
+            fmt::format("{:.1f}", l.seconds.mean), fmt::format("{:.1f}", l.seconds.deviation),
+            fmt::format("{:.1f}", l.seconds.min), fmt::format("{:.1f}", l.seconds.max),
+            fmt::format("{:.0f}", l.coinsEarned.mean),
+            fmt::format("{:.0f}", l.coinsEarned.deviation),
+            fmt::format("{:.0f}", l.coinsEarned.min), fmt::format("{:.0f}", l.coinsEarned.max));
     }
     const std::vector<int> never = neverWon();
     if (never.empty()) {
