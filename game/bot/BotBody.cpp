@@ -259,6 +259,24 @@ int BotBody::otherLoadedGuns() const {
     return count;
 }
 
+int BotBody::bestLoadedGun() const {
+    const kit::WeaponHolder* holder = holder_.get();
+    if (!holder) return -1;
+    int best = -1;
+    float bestDamage = 0.0f;
+    for (const sl::Ref<kit::Weapon>& ref : holder->weapons) {
+        const kit::Weapon* w = ref.get();
+        if (!w || !w->owned || w->magazine + w->reserveAmmo <= 0) continue;
+        const float perSecond =
+            w->damage * static_cast<float>(std::max(w->pellets, 1)) * std::max(w->fireRate, 0.0f);
+        if (best < 0 || perSecond > bestDamage) {
+            best = w->weaponNumber;
+            bestDamage = perSecond;
+        }
+    }
+    return best;
+}
+
 bool BotBody::visible(const sl::GameObject& target, const glm::vec3& point) const {
     const kit::Player* player = player_.get();
     if (!player) return false;

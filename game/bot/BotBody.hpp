@@ -112,6 +112,9 @@ public:
     int healthPacks() const;
     // Owned guns other than the one in hand that still have rounds.
     int otherLoadedGuns() const;
+    // The weapon number of the owned gun with rounds that does the most damage a second (the
+    // shop lists what each gun does), or -1 when none has rounds.
+    int bestLoadedGun() const;
 
     // Enemies seen in this level, in the order they were first seen. Enemies seen falling stay,
     // marked down, until their bodies go.

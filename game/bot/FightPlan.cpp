@@ -109,7 +109,23 @@ void FightPlan::act(BotBody& body, const PlanStep& step) {
     }
     target_ = {};
     if (step.fight && keepAway(body)) return;
+    if (!threatened && step.useItems && fetchAmmunition(body, step)) return;
     roam(body, step);
+}
+
+bool FightPlan::fetchAmmunition(BotBody& body, const PlanStep& step) {
+    if (step.move != PlanStep::Move::Hunt && step.move != PlanStep::Move::Hold) return false;
+    if (body.magazine() + body.reserve() >= body.magazineSize() || !body.canWalk()) return false;
+    const glm::vec3 at = body.position();
+    const KnownPickup* nearest = nullptr;
+    for (const KnownPickup& pickup : body.pickups())
+        if (pickup.object && (!nearest || flat(pickup.position, at) < flat(nearest->position, at)))
+            nearest = &pickup;
+    if (!nearest) return false;
+    if (step.turnView) (void)body.lookAt(nearest->position + glm::vec3(0.0f, 1.6f, 0.0f), 2.0f);
+    // Walks onto it: the pick-up is taken when the player's body enters it.
+    (void)body.walkTo(nearest->position, 0.1f, true);
+    return true;
 }
 
 const KnownEnemy* FightPlan::chooseTarget(const BotBody& body) const {
@@ -168,8 +184,13 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
     const sl::GameObject* object = target.object.get();
     const kit::Weapon* gun = body.gun();
     const bool onTarget = object && gun && body.onCrosshair(*object, gun->range);
-    if (onTarget && body.magazine() > 0 && !body.reloading() && !body.throwing())
-        body.tap(kit::PlayerAction::Fire);
+    // An automatic fires while the trigger is held; any other gun once per press.
+    if (onTarget && body.magazine() > 0 && !body.reloading() && !body.throwing()) {
+        if (gun->automatic)
+            body.hold(kit::PlayerAction::Fire);
+        else
+            body.tap(kit::PlayerAction::Fire);
+    }
     // Aimed but something stands in the line (a friend, a post): step aside.
     if (onTarget || !aimed)
         blockedSince_ = -1.0;
@@ -328,6 +349,13 @@ void FightPlan::useItems(BotBody& body, bool threatened) {
     }
     const int rounds = body.magazine() + body.reserve();
     if (rounds == 0 && body.otherLoadedGuns() > 0 && body.canChangeGun()) {
+        body.tap(kit::PlayerAction::WeaponChange);
+        nextItem_ = now + kItemSeconds;
+        return;
+    }
+    // A better gun while nothing threatens (the weapon button steps to the next one owned).
+    const int best = body.bestLoadedGun();
+    if (!threatened && best >= 0 && best != gun->weaponNumber && body.canChangeGun()) {
         body.tap(kit::PlayerAction::WeaponChange);
         nextItem_ = now + kItemSeconds;
         return;

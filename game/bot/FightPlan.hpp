@@ -15,6 +15,7 @@ namespace game::bot {
 class BotBody;
 struct BotStats;
 struct KnownEnemy;
+struct KnownPickup;
 
 // The bot's fighting, and its moving when the level's plan leaves that to it: picks the
 // enemy to fight among those it has noticed (seen for the skill's reaction time), turns the
@@ -52,6 +53,7 @@ private:
     void roam(BotBody& body, const PlanStep& step);
     void scan(BotBody& body);
     void sidestep(BotBody& body);
+    bool fetchAmmunition(BotBody& body, const PlanStep& step);
     void useItems(BotBody& body, bool threatened);
     void countShots(const BotBody& body);
     bool due(double& next, double now, double interval);

@@ -55,7 +55,10 @@ WeaponHolder* Weapon::holder() const {
 }
 
 void Weapon::onFirstFrame() {
-    shared(runtime()).instance = this;
+    // The level's ammunition offer watches `instance`, and that offer is about bullets: the
+    // grenade holds exactly the stored grenades, so an ammunition grant could never fill it
+    // and the offer would stop the level again each frame.
+    if (!isGreande) shared(runtime()).instance = this;
 }
 
 void Weapon::onDisable() {

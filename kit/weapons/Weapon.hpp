@@ -11,7 +11,7 @@ class WeaponHolder;
 
 // Weapon's class-wide field, alive for the life of the runtime.
 struct WeaponShared {
-    sl::Ref<Weapon> instance;  // the weapon component that started most recently
+    sl::Ref<Weapon> instance;  // the gun (not the grenade) that started most recently
 };
 
 // One of the player's weapons: a gun that fires by ray cast from its holder's camera, or the
