@@ -12,6 +12,7 @@
 #include "runtime/physics/CharacterController.hpp"
 #include "runtime/physics/Collider.hpp"
 #include "runtime/physics/Rigidbody.hpp"
+#include "runtime/physics/ShapeRay.hpp"
 #include "runtime/platform/Log.hpp"
 
 namespace sl {
@@ -302,13 +303,26 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     };
     const RayQuery& query;
     btVector3 from;
+    btVector3 to;
     std::vector<Found>* all;  // every hit, one per object; nullptr: the nearest only
     std::optional<Found> nearest;
 
-    RayCollector(const RayQuery& q, const btVector3& f, std::vector<Found>* collectAll)
-        : query(q), from(f), all(collectAll) {}
+    RayCollector(const RayQuery& q, const btVector3& f, const btVector3& t,
+                 std::vector<Found>* collectAll)
+        : query(q), from(f), to(t), all(collectAll) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return rayMayHit(proxy, query); }
+    // Shapes with a closed-form ray are answered here and Bullet's own test is skipped; the
+    // others go on to it. Bullet asks through a const member of a callback that is ours.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!rayMayHit(proxy, query)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ShapeRay ray =
+            ShapeRay::cast(*object->getCollisionShape(), object->getWorldTransform(), from, to);
+        if (ray.outcome == ShapeRay::Outcome::kUnsupported) return true;
+        if (ray.outcome == ShapeRay::Outcome::kHit && ray.fraction < m_closestHitFraction)
+            const_cast<RayCollector*>(this)->record(object, ray.fraction, ray.normal);
+        return false;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const btCollisionObject* object = r.m_collisionObject;
         // A convex collider around the origin is not hit (its far side would read as a
@@ -318,12 +332,15 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         const btVector3 n = normalInWorld
                                 ? r.m_hitNormalLocal
                                 : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        const Found hit{object, r.m_hitFraction, n};
+        return record(object, r.m_hitFraction, n);
+    }
+    btScalar record(const btCollisionObject* object, btScalar fraction, const btVector3& n) {
+        const Found hit{object, fraction, n};
         m_collisionObject = object;
         if (!all) {
             nearest = hit;
-            m_closestHitFraction = r.m_hitFraction;
-            return r.m_hitFraction;
+            m_closestHitFraction = fraction;
+            return fraction;
         }
         for (Found& f : *all)
             if (f.object == object) {
@@ -401,7 +418,7 @@ void PhysicsWorld::overlapSphere(const OverlapQuery& query,
 std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
     const auto ends = rayEnds(query);
     if (!ends) return std::nullopt;
-    RayCollector collector(query, ends->first, nullptr);
+    RayCollector collector(query, ends->first, ends->second, nullptr);
     impl_->world.rayTest(ends->first, ends->second, collector);
     if (!collector.nearest) return std::nullopt;
     return toHit(*collector.nearest, ends->first, ends->second);
@@ -412,7 +429,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(const RayQuery& query) const {
     const auto ends = rayEnds(query);
     if (!ends) return hits;
     std::vector<RayCollector::Found> found;
-    RayCollector collector(query, ends->first, &found);
+    RayCollector collector(query, ends->first, ends->second, &found);
     impl_->world.rayTest(ends->first, ends->second, collector);
     for (const RayCollector::Found& f : found) hits.push_back(toHit(f, ends->first, ends->second));
     std::sort(hits.begin(), hits.end(),
