@@ -58,6 +58,7 @@ public:
 
     sl::Runtime& runtime() { return *runtime_; }
     sl::MemorySettingsStore& store() { return store_; }
+    game::ScriptedHost& host() { return host_; }
 
 private:
     QuietLog log_;
