@@ -142,9 +142,13 @@ TEST(Demo, TextRoundTripsEveryKindOfEvent) {
         if (k == K::Host) e.message = {"Bridge", "On Reward", "a: b\nc"};
         demo.events.push_back(e);
     }
+    demo.startStore = {{"levelUnlock", std::int32_t{-7}},
+                       {"volume", 0.1f},
+                       {"my key", std::string("two words\nand a line")}};
     auto back = sl::Demo::parse(demo.toText());
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(back.value().events, demo.events);
+    EXPECT_EQ(back.value().startStore, demo.startStore);
     EXPECT_EQ(back.value().seed, 7u);
     EXPECT_EQ(back.value().fps, 30);
     EXPECT_EQ(back.value().frames, 10u);

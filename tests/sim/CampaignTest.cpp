@@ -92,6 +92,8 @@ TEST(Campaign, TheBotsDemoReplaysToTheSameEndAndACutDemoIsRefused) {
     auto replayed = replaying.value()->replay(demo.value());
     EXPECT_TRUE(replayed.ok()) << replayed.error();
     EXPECT_EQ(replaying.value()->endDigest(), demo.value().endDigest);
+    // The level was won: its completion raised the unlock.
+    EXPECT_EQ(replaying.value()->store().getInt(game::keys::kLevelUnlock), 8);
 
     const std::string text = dir.read("level7.demo");
     const std::string cut = dir.write("cut.demo", text.substr(0, text.size() / 2));
