@@ -26,6 +26,15 @@ float flat(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 
+// Whether the view points within `radius` (world units, plus a degree) of `point`.
+bool pointsNear(const BotBody& body, const glm::vec3& point, float radius) {
+    const glm::vec3 to = point - body.eye();
+    const float distance = glm::length(to);
+    if (distance < 1e-3f) return true;
+    const float within = std::atan(radius / distance) + glm::radians(1.0f);
+    return glm::dot(to / distance, body.viewDirection()) >= std::cos(within);
+}
+
 // The pitch, degrees, at which a throw from `height` above the ground lands `distance` away
 // on flat ground; the flattest one that reaches.
 float throwPitch(float distance, float height) {
@@ -183,7 +192,9 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
     const bool aimed = step.turnView ? body.lookAt(aim, 0.5f) : true;
     const sl::GameObject* object = target.object.get();
     const kit::Weapon* gun = body.gun();
-    const bool onTarget = object && gun && body.onCrosshair(*object, gun->range);
+    // The crosshair ray is cast only when the view is near the target's head or body.
+    const bool near = pointsNear(body, target.head, 0.6f) || pointsNear(body, target.chest, 0.9f);
+    const bool onTarget = object && gun && near && body.onCrosshair(*object, gun->range);
     // An automatic fires while the trigger is held; any other gun once per press.
     if (onTarget && body.magazine() > 0 && !body.reloading() && !body.throwing()) {
         if (gun->automatic)

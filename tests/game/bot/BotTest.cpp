@@ -8,6 +8,7 @@
 #include "BotWorld.hpp"
 #include "game/bot/Bot.hpp"
 #include "game/bot/BotSkill.hpp"
+#include "kit/weapons/Weapon.hpp"
 
 namespace game::bot_test {
 namespace {
@@ -83,6 +84,57 @@ TEST(BotTest, TheSameSeedGivesTheSameEnd) {
     const std::string first = playOnce(7);
     EXPECT_EQ(playOnce(7), first);
     EXPECT_NE(playOnce(8), first);
+}
+
+// What the bot does with what it carries: grenades go at a group, a health pack goes in when
+// hurt, the better gun is taken up, and the video offers are answered as told.
+TEST(BotTest, TheBotUsesWhatItCarries) {
+    struct Case {
+        const char* name;
+        int level;
+        const char* key;  // stored before the level starts ("" none)
+        int value;
+        bool watchVideos;
+    };
+    const Case cases[] = {
+        {"grenades", 16, "grenade", 3, true},   {"health packs", 16, "GiveHealth", 2, true},
+        {"a bought M416", 16, "M146", 1, true}, {"videos watched", 25, "", 0, true},
+        {"videos refused", 25, "", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BotWorld world(c.level);
+        if (*c.key) world.store.setInt(c.key, c.value);
+        bot::BotOptions options = withSkill("expert");
+        options.watchVideos = c.watchVideos;
+        bot::Bot bot(*world.runtime, options);
+        const Outcome o = world.play(&bot, kLongestLevel);
+        const bot::BotStats& s = bot.stats();
+        const std::string_view name = c.name;
+        if (name == "grenades") {
+            EXPECT_GE(s.grenadesThrown, 1);
+        } else if (name == "health packs") {
+            EXPECT_GE(s.healthPacksUsed, 1);
+            EXPECT_EQ(world.store.getInt("GiveHealth"), 2 - s.healthPacksUsed);
+        } else if (name == "a bought M416") {
+            int m416Shots = -1;
+            for (const sl::Component* component : world.runtime->components())
+                if (const auto* w = dynamic_cast<const kit::Weapon*>(component);
+                    w && w->weaponNumber == 2)
+                    m416Shots = w->shotsFired();
+            EXPECT_GT(m416Shots, 0);
+            EXPECT_EQ(m416Shots, s.shotsFired);
+        } else if (name == "videos watched") {
+            EXPECT_EQ(o, Outcome::Won);
+            EXPECT_GE(s.offersTaken, 1);
+            EXPECT_EQ(s.offersDeclined, 0);
+        } else {
+            // Seventy-two pistol rounds do not last a zombie countdown of 240 s.
+            EXPECT_EQ(o, Outcome::Lost);
+            EXPECT_EQ(s.offersTaken, 0);
+            EXPECT_GE(s.offersDeclined, 1);
+        }
+    }
 }
 
 }  // namespace
