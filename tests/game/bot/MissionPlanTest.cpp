@@ -5,6 +5,7 @@
 #include "game/bot/Bot.hpp"
 #include "game/bot/BotSkill.hpp"
 #include "game/bot/TutorialPlan.hpp"
+#include "game/play/MissionAI.hpp"
 #include "kit/controls/PlayerActions.hpp"
 
 namespace game::bot_test {
@@ -44,6 +45,19 @@ TEST(MissionPlanTest, TheLookoutIsHeldWithoutWalking) {
     }
     EXPECT_EQ(world.outcome(), Outcome::Won);
     EXPECT_EQ(framesWalking, 0);
+}
+
+// With the clock nearly out there is no stopping for the objective's guards: the bot shoots on
+// the run and gets there.
+TEST(MissionPlanTest, ShortOfTimeTheBotRunsPastTheGuards) {
+    BotWorld world(4);
+    world.frame(nullptr);  // the level's first frame sets its clock
+    MissionAI* mission = world.runtime->findComponent<MissionAI>();
+    ASSERT_NE(mission, nullptr);
+    mission->timer = 14;
+    bot::Bot bot(*world.runtime, regular(7));
+    const Outcome o = world.play(&bot, 30.0);
+    EXPECT_EQ(o, Outcome::Won) << name(o);
 }
 
 TEST(MissionPlanTest, AnIdleBotRunsOutOfTimeOnTheCarLevel) {
