@@ -54,6 +54,7 @@ TEST(SimCommandLine, TheSameSeedGivesTheSameReportByteForByte) {
     // The table ends with the simulated speed, which the JSON leaves out.
     const SimRun shown = runSim({"--levels", "7"});
     EXPECT_NE(shown.out.find("simulated seconds per wall second"), std::string::npos);
+    EXPECT_EQ(shown.err, "") << "a progress bar only on a terminal";
     EXPECT_EQ(a.find("wall"), std::string::npos);
 }
 
