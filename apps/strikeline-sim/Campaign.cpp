@@ -67,12 +67,15 @@ void wrap(std::function<void()>& hook, int& count) {
 
 // A seed of its own for every attempt, from the campaign's seed (splitmix64's finaliser).
 std::uint64_t attemptSeed(std::uint64_t seed, int level, int attempt) {
-    std::uint64_t z =
-        seed + 0x9e3779b97f4a7c15ULL * static_cast<std::uint64_t>(level * 64 + attempt);
+    const std::uint64_t which =
+        (static_cast<std::uint64_t>(level) << 32) | static_cast<std::uint32_t>(attempt);
+    std::uint64_t z = seed + 0x9e3779b97f4a7c15ULL * (which + 1);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
+
+constexpr std::string_view kWeapons = "Canvas/ShopPanel/WeaponsTab";
 
 bool shownObject(const Ref<GameObject>& object) {
     const GameObject* o = object.get();
@@ -90,10 +93,6 @@ struct Campaign::Purchase {
     int price;
     std::string_view ownedKey;  // guns: the stored key that reads 1 when owned
 };
-
-namespace {
-constexpr std::string_view kWeapons = "Canvas/ShopPanel/WeaponsTab";
-}
 
 Campaign::Campaign(script::Session& session, CampaignOptions options)
     : session_(session), options_(std::move(options)), finger_(session.runtime()) {}
