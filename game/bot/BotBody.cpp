@@ -62,6 +62,12 @@ BotBody::BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed
     scratchPath_.reserve(32);
 }
 
+BotBody::~BotBody() {
+    sl::InputQueue& queue = runtime_.inputQueue();
+    for (const int code : held_) queue.releaseKey(code);
+    if (tapUpPending_) (void)queue.pointerUp(kTapPointer);
+}
+
 double BotBody::now() const {
     return runtime_.time().unscaledTime;
 }

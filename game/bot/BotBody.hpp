@@ -75,6 +75,11 @@ public:
     static constexpr int kTapPointer = 5;           // the finger tapping canvas controls
 
     BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed);
+    // Lets go of every key it holds and of a finger still down, so a bot that goes leaves no
+    // input behind. REQUIRES: the runtime outlives the body.
+    ~BotBody();
+    BotBody(const BotBody&) = delete;
+    BotBody& operator=(const BotBody&) = delete;
 
     // Starts the frame: finds the level's player (a new level or a restart forgets what was
     // seen) and looks round when due. False when no live player is there to play.

@@ -86,6 +86,22 @@ TEST(BotTest, TheSameSeedGivesTheSameEnd) {
     EXPECT_NE(playOnce(8), first);
 }
 
+// A bot that goes lets go of the keys it held: the next player starts with none down.
+TEST(BotTest, ABotThatGoesLeavesNoKeyHeld) {
+    BotWorld world(7);
+    const auto walking = [&] {
+        const sl::Input& input = world.runtime->input();
+        return input.keyHeld('w') || input.keyHeld('a') || input.keyHeld('s') || input.keyHeld('d');
+    };
+    {
+        bot::Bot bot(*world.runtime, withSkill("expert"));
+        for (int i = 0; i < 600 && !walking(); ++i) world.frame(&bot);
+        ASSERT_TRUE(walking());
+    }
+    world.frame(nullptr);
+    EXPECT_FALSE(walking());
+}
+
 // What the bot does with what it carries: grenades go at a group, a health pack goes in when
 // hurt, the better gun is taken up, and the video offers are answered as told.
 TEST(BotTest, TheBotUsesWhatItCarries) {
