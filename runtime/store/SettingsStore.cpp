@@ -18,16 +18,29 @@ bool sameValue(const std::string& a, std::string_view b) {
 
 }  // namespace
 
-std::uint32_t SettingsStore::slotFor(std::string_view key) {
-    const auto [it, added] =
-        index_.try_emplace(view(key), static_cast<std::uint32_t>(slots_.size()));
-    if (added) slots_.push_back(Slot{std::string(key), SettingValue(), false});
+SettingsStore::Entry& SettingsStore::entryFor(std::string_view key) {
+    const auto [it, added] = index_.try_emplace(view(key));
+    if (added) {
+        it->second.slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back(Slot{std::string(key), SettingValue(), false});
+    }
     return it->second;
+}
+
+void SettingsStore::mirror(Entry& entry) {
+    const Slot& s = slots_[entry.slot];
+    entry.kind = s.present ? static_cast<std::uint8_t>(s.value.index()) : kAbsent;
+    if (const auto* i = std::get_if<std::int32_t>(&s.value)) {
+        entry.bits = std::bit_cast<std::uint32_t>(*i);
+    } else if (const auto* f = std::get_if<float>(&s.value)) {
+        entry.bits = std::bit_cast<std::uint32_t>(*f);
+    }
 }
 
 template <class T, class V>
 void SettingsStore::put(std::string_view key, V value) {
-    const std::uint32_t index = slotFor(key);
+    Entry& entry = entryFor(key);
+    const std::uint32_t index = entry.slot;
     Slot& s = slots_[index];
     if (!s.present) {
         s.value.template emplace<T>(value);
@@ -39,6 +52,7 @@ void SettingsStore::put(std::string_view key, V value) {
     } else {
         s.value.template emplace<T>(value);
     }
+    mirror(entry);
     onChanged(index);
 }
 
@@ -56,23 +70,27 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
 
 void SettingsStore::deleteKey(std::string_view key) {
     const auto it = index_.find(view(key));
-    if (it == index_.end() || !slots_[it->second].present) return;
-    slots_[it->second].present = false;
+    if (it == index_.end() || !slots_[it->second.slot].present) return;
+    slots_[it->second.slot].present = false;
     --present_;
-    onChanged(it->second);
+    mirror(it->second);
+    onChanged(it->second.slot);
 }
 
 void SettingsStore::deleteAll() {
     onClearing();
     for (Slot& s : slots_) s.present = false;
+    for (auto& [key, entry] : index_) entry.kind = kAbsent;
     present_ = 0;
 }
 
 void SettingsStore::load(std::string_view key, SettingValue value) {
-    Slot& s = slots_[slotFor(key)];
+    Entry& entry = entryFor(key);
+    Slot& s = slots_[entry.slot];
     s.value = std::move(value);
     s.present = true;
     ++present_;
+    mirror(entry);
 }
 
 }  // namespace sl

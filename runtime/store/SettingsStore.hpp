@@ -3,6 +3,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/strings/string_view.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,20 +40,22 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     int getInt(std::string_view key, int defaultValue = 0) const {
-        const std::int32_t* value = find<std::int32_t>(key);
-        return value != nullptr ? *value : defaultValue;
+        const Entry* e = entryOf(key);
+        return e != nullptr && e->kind == kIntKind ? std::bit_cast<std::int32_t>(e->bits)
+                                                   : defaultValue;
     }
     float getFloat(std::string_view key, float defaultValue = 0.0f) const {
-        const float* value = find<float>(key);
-        return value != nullptr ? *value : defaultValue;
+        const Entry* e = entryOf(key);
+        return e != nullptr && e->kind == kFloatKind ? std::bit_cast<float>(e->bits) : defaultValue;
     }
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const {
-        const std::string* value = find<std::string>(key);
-        return value != nullptr ? *value : std::string(defaultValue);
+        const Entry* e = entryOf(key);
+        return e != nullptr && e->kind == kStringKind ? std::get<std::string>(slots_[e->slot].value)
+                                                      : std::string(defaultValue);
     }
     bool hasKey(std::string_view key) const {
-        const Slot* slot = slotOf(key);
-        return slot != nullptr && slot->present;
+        const Entry* e = entryOf(key);
+        return e != nullptr && e->kind != kAbsent;
     }
     // The number of keys stored.
     std::size_t size() const { return present_; }
@@ -101,21 +104,32 @@ protected:
     void load(std::string_view key, SettingValue value);
 
 private:
+    // The kinds as SettingValue's indices, and none.
+    static constexpr std::uint8_t kIntKind = 0;
+    static constexpr std::uint8_t kFloatKind = 1;
+    static constexpr std::uint8_t kStringKind = 2;
+    static constexpr std::uint8_t kAbsent = 3;
+
+    // A key's place in the index, with what a read of an int or a float needs, so such a read
+    // is one lookup, as in a bare hash map.
+    struct Entry {
+        std::uint32_t slot = 0;       // into slots_
+        std::uint32_t bits = 0;       // an int's or a float's bits while it holds one
+        std::uint8_t kind = kAbsent;  // the kind of the value held, if any
+    };
+
     static absl::string_view view(std::string_view key) { return {key.data(), key.size()}; }
-    const Slot* slotOf(std::string_view key) const {
+    const Entry* entryOf(std::string_view key) const {
         const auto it = index_.find(view(key));
-        return it == index_.end() ? nullptr : &slots_[it->second];
+        return it == index_.end() ? nullptr : &it->second;
     }
-    template <class T>
-    const T* find(std::string_view key) const {
-        const Slot* slot = slotOf(key);
-        return slot != nullptr && slot->present ? std::get_if<T>(&slot->value) : nullptr;
-    }
-    std::uint32_t slotFor(std::string_view key);
+    Entry& entryFor(std::string_view key);
+    // The entry's copy of its slot, after the slot changed.
+    void mirror(Entry& entry);
     template <class T, class V>
     void put(std::string_view key, V value);
 
-    absl::flat_hash_map<std::string, std::uint32_t> index_;  // key -> slot, never erased
+    absl::flat_hash_map<std::string, Entry> index_;  // key -> entry, never erased
     std::vector<Slot> slots_;
     std::size_t present_ = 0;  // slots holding a value
 };
