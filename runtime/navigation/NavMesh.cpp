@@ -182,6 +182,7 @@ std::optional<glm::vec3> NavMesh::nearestPoint(const glm::vec3& point, float rea
 
 bool NavMesh::findPath(const glm::vec3& from, const glm::vec3& to,
                        std::vector<glm::vec3>& corners) const {
+    ++pathQueries_;
     corners.clear();
     Query& q = *query_;
     const float extents[3] = {2.0f, 4.0f, 2.0f};

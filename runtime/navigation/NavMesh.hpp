@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
@@ -45,6 +46,8 @@ public:
     // The nearest point on the mesh within `reach` (horizontally; twice that vertically).
     std::optional<glm::vec3> nearestPoint(const glm::vec3& point, float reach = 2.0f) const;
     int polygonCount() const;
+    // Paths asked for since the mesh was built, for benchmarks and tools.
+    std::uint64_t pathQueries() const { return pathQueries_; }
 
 private:
     NavMesh();
@@ -52,6 +55,7 @@ private:
 
     dtNavMesh* mesh_ = nullptr;  // owned (Detour's allocator)
     std::unique_ptr<Query> query_;
+    mutable std::uint64_t pathQueries_ = 0;
 };
 
 }  // namespace sl

@@ -129,6 +129,7 @@ void CharacterController::onDisable() {
 
 unsigned CharacterController::move(const glm::vec3& motion) {
     if (!world_) return kCollidedNone;
+    ++world_->calls_.moves;
     if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z))
         return flags_ = kCollidedNone;
     btCollisionWorld& world = world_->bullet();

@@ -161,6 +161,7 @@ void PhysicsWorld::forget(const PhysicsLink& link) {
 // [Step]
 
 void PhysicsWorld::step(float dt) {
+    ++calls_.steps;
     syncIn();
     impl_->world.stepSimulation(dt, 0, dt);
     syncOut();
@@ -402,6 +403,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 void PhysicsWorld::overlapSphere(const OverlapQuery& query,
                                  std::vector<GameObject*>& objects) const {
+    ++calls_.overlaps;
     objects.clear();
     if (!(query.radius > 0.0f)) return;
     btSphereShape sphere(query.radius);
@@ -416,6 +418,7 @@ void PhysicsWorld::overlapSphere(const OverlapQuery& query,
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
+    ++calls_.rays;
     const auto ends = rayEnds(query);
     if (!ends) return std::nullopt;
     RayCollector collector(query, ends->first, ends->second, nullptr);
@@ -425,6 +428,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
 }
 
 std::vector<RayHit> PhysicsWorld::raycastAll(const RayQuery& query) const {
+    ++calls_.rays;
     std::vector<RayHit> hits;
     const auto ends = rayEnds(query);
     if (!ends) return hits;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
@@ -86,6 +87,15 @@ public:
     // One fixed step of `dt` seconds (what the runtime's physics step calls).
     void step(float dt);
 
+    // What the world has been asked since it was made, for benchmarks and tools.
+    struct Calls {
+        std::uint64_t rays = 0;      // raycast and raycastAll
+        std::uint64_t overlaps = 0;  // overlapSphere
+        std::uint64_t moves = 0;     // CharacterController::move
+        std::uint64_t steps = 0;     // fixed steps
+    };
+    const Calls& calls() const { return calls_; }
+
     Runtime& runtime() const { return runtime_; }
     std::size_t bodyCount() const { return bodies_.size(); }
     // The Bullet world, for tools and benchmarks; do not add or remove objects through it.
@@ -140,6 +150,7 @@ private:
 
     Runtime& runtime_;
     std::unique_ptr<Impl> impl_;
+    mutable Calls calls_;
     std::uint64_t nextOrder_ = 0;
     std::vector<Collider*> colliders_;  // static and trigger colliders in the world, in order
     int triggerCount_ = 0;              // of colliders_
