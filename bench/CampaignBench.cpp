@@ -1,0 +1,63 @@
+// The whole campaign as strikeline-sim plays it, on one core: all 25 levels from a fresh
+// profile, the bot playing, the host paying and the shop buying by the default policy. The
+// figure is simulated seconds per second of CPU time.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "apps/strikeline-script/Session.hpp"
+#include "apps/strikeline-sim/Campaign.hpp"
+#include "game/GameTypes.hpp"
+#include "game/bot/BotSkill.hpp"
+#include "runtime/scene/Content.hpp"
+
+namespace {
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_CampaignSimulation(benchmark::State& state) {
+    game::registerGameTypes();
+    auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
+    if (!content) {
+        state.SkipWithError(content.error().c_str());
+        return;
+    }
+    double simulated = 0.0;
+    double cpu = 0.0;
+    int won = 0;
+    std::uint64_t seed = 0;
+    for (auto _ : state) {
+        auto session = sl::script::Session::open(content.value(), std::nullopt, nullptr, ++seed);
+        if (!session) {
+            state.SkipWithError(session.error().c_str());
+            return;
+        }
+        sl::sim::CampaignOptions options;
+        options.setup.seed = seed;
+        options.skill = *game::bot::BotSkill::named(options.setup.skill);
+        sl::sim::Campaign campaign(*session.value(), options);
+        const double start = cpuSeconds();
+        auto report = campaign.run();
+        cpu += cpuSeconds() - start;
+        if (!report) {
+            state.SkipWithError(report.error().c_str());
+            return;
+        }
+        simulated += report.value().simulatedSeconds;
+        won += report.value().won();
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["simulated_s"] = simulated / runs;
+    state.counters["levels_won"] = won / runs;
+    state.counters["realtime_x"] = cpu > 0.0 ? simulated / cpu : 0.0;
+}
+BENCHMARK(BM_CampaignSimulation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
