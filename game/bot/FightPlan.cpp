@@ -16,6 +16,9 @@ namespace {
 constexpr std::string_view kUseHealth = "Canvas/GamePlay/UseHealth";
 constexpr float kScanRate = 90.0f;        // degrees per second while scanning
 constexpr float kAimErrorSeconds = 0.4f;  // a fresh aim error this often
+constexpr float kSettleSeconds = 0.8f;    // the aim error's settling time on one target
+constexpr float kSettledShare = 0.35f;    // of the skill's aim error, once settled
+constexpr float kHeadRadius = 0.5f;       // world units
 constexpr float kItemSeconds = 0.5f;      // between reload, gun and pack presses
 constexpr float kCalmSeconds = 1.0f;      // nothing noticed this long: time to reload
 constexpr float kLowHealthShare = 0.5f;   // a pack is used below this share of full health
@@ -60,6 +63,7 @@ void FightPlan::reset() {
     target_ = {};
     aimError_ = glm::vec2(0.0f);
     nextAimError_ = 0.0;
+    trackingSince_ = 0.0;
     lastThreat_ = -100.0;
     nextItem_ = 0.0;
     nextGrenade_ = 0.0;
@@ -171,24 +175,32 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
     if (target.object != target_) {
         target_ = target.object;
         nextAimError_ = 0.0;
+        trackingSince_ = now;
     }
-    if (due(nextAimError_, now, kAimErrorSeconds)) {
-        const float spread = body.skill().aimErrorDegrees;
-        aimError_ =
-            glm::vec2(body.random().range(-spread, spread), body.random().range(-spread, spread));
-    }
+    // The aim error settles as the bot keeps its eye on one target: the full spread at first,
+    // down to a third of it after a second or so.
+    const float settle = std::max(
+        kSettledShare, std::exp(-static_cast<float>(now - trackingSince_) / kSettleSeconds));
+    const float spread = body.skill().aimErrorDegrees * settle;
+    if (due(nextAimError_, now, kAimErrorSeconds))
+        aimError_ = glm::vec2(body.random().range(-1.0f, 1.0f), body.random().range(-1.0f, 1.0f));
     if (step.useItems && throwAtGroup(body)) return;
-    // The head, off by the aim error.
+    // The head when the aim is true enough to hit it, else the middle of head and body; off by
+    // the aim error.
     const glm::vec3 eye = body.eye();
-    const glm::vec3 to = target.head - eye;
+    const float headDistance = glm::length(target.head - eye);
+    const bool forHead = std::tan(glm::radians(spread)) * headDistance < kHeadRadius;
+    const glm::vec3 point = forHead ? target.head : (target.head + target.chest) * 0.5f;
+    const glm::vec3 to = point - eye;
     const float distance = glm::length(to);
     const glm::vec3 forward = distance > 1e-4f ? to / distance : glm::vec3(0, 0, 1);
     glm::vec3 right = glm::cross(forward, glm::vec3(0, 1, 0));
     right = glm::length(right) > 1e-4f ? glm::normalize(right) : glm::vec3(1, 0, 0);
     const glm::vec3 up = glm::cross(right, forward);
-    const glm::vec3 aim = target.head + (right * std::tan(glm::radians(aimError_.x)) +
-                                         up * std::tan(glm::radians(aimError_.y))) *
-                                            distance;
+    const glm::vec2 off = aimError_ * spread;
+    const glm::vec3 aim =
+        point +
+        (right * std::tan(glm::radians(off.x)) + up * std::tan(glm::radians(off.y))) * distance;
     const bool aimed = step.turnView ? body.lookAt(aim, 0.5f) : true;
     const sl::GameObject* object = target.object.get();
     const kit::Weapon* gun = body.gun();

@@ -60,8 +60,9 @@ private:
 
     BotStats& stats_;
     sl::Ref<sl::GameObject> target_;  // the enemy being fought
-    glm::vec2 aimError_{0.0f};        // degrees right and up of the aim point
+    glm::vec2 aimError_{0.0f};        // right and up of the aim point, in [-1, 1] of the spread
     double nextAimError_ = 0.0;
+    double trackingSince_ = 0.0;  // unscaled time the target became the one fought
     double lastThreat_ = -100.0;  // unscaled time an enemy was last noticed
     double nextItem_ = 0.0;       // reload, gun change and pack presses are paced
     double nextGrenade_ = 0.0;

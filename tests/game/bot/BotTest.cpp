@@ -8,6 +8,7 @@
 #include "BotWorld.hpp"
 #include "game/bot/Bot.hpp"
 #include "game/bot/BotSkill.hpp"
+#include "kit/player/Player.hpp"
 #include "kit/weapons/Weapon.hpp"
 
 namespace game::bot_test {
@@ -121,6 +122,9 @@ TEST(BotTest, TheBotUsesWhatItCarries) {
         SCOPED_TRACE(c.name);
         BotWorld world(c.level);
         if (*c.key) world.store.setInt(c.key, c.value);
+        // Hurt from the start, so that the pack is wanted whatever the fight brings.
+        if (std::string_view(c.name) == "health packs")
+            kit::Player::instance(*world.runtime)->hitPoints = 40.0f;
         bot::BotOptions options = withSkill("expert");
         options.watchVideos = c.watchVideos;
         bot::Bot bot(*world.runtime, options);
@@ -132,6 +136,7 @@ TEST(BotTest, TheBotUsesWhatItCarries) {
         } else if (name == "health packs") {
             EXPECT_GE(s.healthPacksUsed, 1);
             EXPECT_EQ(world.store.getInt("GiveHealth"), 2 - s.healthPacksUsed);
+            EXPECT_EQ(s.offersTaken, 0);
         } else if (name == "a bought M416") {
             int m416Shots = -1;
             for (const sl::Component* component : world.runtime->components())
