@@ -97,9 +97,13 @@ bool BotBody::beginFrame() {
     tapDown_ = false;
     findLevel();
     if (!player_) return false;
+    seeSelf();
     if (now() >= nextLook_) {
         nextLook_ = now() + kSightInterval;
         look();
+    }
+    if (now() >= nextPickupLook_) {
+        nextPickupLook_ = now() + kPickupInterval;
         seePickups();
     }
     readRadar();
@@ -164,6 +168,7 @@ void BotBody::forget() {
     corners_.clear();
     stuck_ = false;
     nextLook_ = 0.0;
+    nextPickupLook_ = 0.0;
     nextPath_ = 0.0;
     paths_.clear();
     // Keys held for the old level stay held in the input state: let them go.
@@ -174,25 +179,18 @@ void BotBody::forget() {
 // ---------------------------------------------------------------------------------------------
 // [Eyes]
 
-glm::vec3 BotBody::position() const {
+void BotBody::seeSelf() {
     const kit::Player* player = player_.get();
-    return player ? player->gameObject().transform().worldPosition() : glm::vec3(0.0f);
-}
-
-glm::vec3 BotBody::eye() const {
-    const kit::Player* player = player_.get();
-    if (!player) return glm::vec3(0.0f);
-    if (const sl::GameObject* camera = player->camera.get())
-        return camera->transform().worldPosition();
-    return position() + glm::vec3(0.0f, kHeadHeight, 0.0f);
-}
-
-glm::vec3 BotBody::viewDirection() const {
-    const kit::Player* player = player_.get();
-    if (!player) return glm::vec3(0.0f, 0.0f, 1.0f);
-    if (const sl::GameObject* camera = player->camera.get())
-        return glm::normalize(camera->transform().forward());
-    return glm::normalize(player->gameObject().transform().forward());
+    if (!player) return;
+    const sl::Transform& body = player->gameObject().transform();
+    position_ = body.worldPosition();
+    if (const sl::GameObject* camera = player->camera.get()) {
+        eye_ = camera->transform().worldPosition();
+        view_ = glm::normalize(camera->transform().forward());
+    } else {
+        eye_ = position_ + glm::vec3(0.0f, kHeadHeight, 0.0f);
+        view_ = glm::normalize(body.forward());
+    }
 }
 
 float BotBody::yaw() const {

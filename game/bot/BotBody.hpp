@@ -69,6 +69,7 @@ struct KnownPickup {
 class BotBody {
 public:
     static constexpr float kSightInterval = 0.1f;   // unscaled seconds between looks
+    static constexpr float kPickupInterval = 0.5f;  // between looks for pick-ups
     static constexpr float kRepathInterval = 0.5f;  // at most one path query per this
     static constexpr float kSightRange = 80.0f;     // world units
     static constexpr float kViewHalfAngle = 50.0f;  // degrees off the view still seen
@@ -99,11 +100,12 @@ public:
     // A new player appeared at the last beginFrame (a level started or restarted).
     bool restarted() const { return restarted_; }
 
-    glm::vec3 position() const;       // feet
-    glm::vec3 eye() const;            // the camera
-    glm::vec3 viewDirection() const;  // unit
-    float yaw() const;                // degrees, +Z 0, +X 90
-    float pitch() const;              // degrees, up positive
+    // Where it stands and looks, as the frame began (its input takes effect in the frame).
+    glm::vec3 position() const { return position_; }   // feet
+    glm::vec3 eye() const { return eye_; }             // the camera
+    glm::vec3 viewDirection() const { return view_; }  // unit
+    float yaw() const;                                 // degrees, +Z 0, +X 90
+    float pitch() const;                               // degrees, up positive
     float health() const;
     float fullHealth() const;  // the hit points the level started with
 
@@ -174,6 +176,7 @@ private:
     };
 
     void findLevel();
+    void seeSelf();
     void forget();
     void look();
     void readRadar();
@@ -192,8 +195,12 @@ private:
     sl::Ref<sl::NavMeshSurface> surface_;
     int level_ = 0;
     bool restarted_ = false;
+    glm::vec3 position_{0.0f};
+    glm::vec3 eye_{0.0f};
+    glm::vec3 view_{0.0f, 0.0f, 1.0f};
 
     double nextLook_ = 0.0;
+    double nextPickupLook_ = 0.0;
     std::vector<KnownEnemy> enemies_;
     std::vector<glm::vec3> radar_;
     std::vector<KnownPickup> pickups_;
