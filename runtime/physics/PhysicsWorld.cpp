@@ -502,8 +502,10 @@ void PhysicsWorld::placeAlone(Collider& c) {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object_->setCollisionFlags(flags);
-    // Triggers are tested every step, also against sleeping bodies.
-    if (c.isTrigger) c.object_->setActivationState(DISABLE_DEACTIVATION);
+    // Triggers are tested every step, also against sleeping bodies. Other static colliders
+    // sleep, as Bullet's static bodies do: the step then neither refreshes their bounds (syncIn
+    // does when they move) nor pairs them with sleeping bodies.
+    c.object_->setActivationState(c.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.pose_.valid = false;
     (void)c.pose_.refresh(o);
     placeShape(c);
