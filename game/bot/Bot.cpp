@@ -85,7 +85,7 @@ bool Bot::answer(sl::GameObject* panel, bool accept, bool isOffer) {
     const sl::GameObject* button = childNamed(*panel, !isOffer ? "Ok"
                                                       : accept ? "Accept"
                                                                : "Decline");
-    if (!button || !body_->pressControl(button->path())) return true;
+    if (!button || !body_->pressControl(*button)) return true;
     if (isOffer) {
         ++(accept ? stats_.offersTaken : stats_.offersDeclined);
         answering_ = accept ? panel : nullptr;

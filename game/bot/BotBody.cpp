@@ -570,12 +570,15 @@ void BotBody::tapKey(int code) {
 }
 
 bool BotBody::pressControl(std::string_view path) {
-    if (tapUpPending_ || tapDown_) return false;
     const sl::GameObject* object = objectAt(path);
-    if (!object || !object->activeInHierarchy()) return false;
+    return object && pressControl(*object);
+}
+
+bool BotBody::pressControl(const sl::GameObject& control) {
+    if (tapUpPending_ || tapDown_ || !control.activeInHierarchy()) return false;
     sl::layoutCanvases(runtime_, layout_);
     for (const sl::CanvasRect& rect : layout_) {
-        if (rect.object != object || !rect.shown) continue;
+        if (rect.object != &control || !rect.shown) continue;
         tapAt_ = rect.center();
         tapDown_ = true;
         return true;

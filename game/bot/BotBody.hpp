@@ -167,6 +167,7 @@ public:
     // A finger taps the canvas control at `path` at the centre of its rectangle: down in this
     // frame, up in the next. False when it is not shown or a tap is under way.
     bool pressControl(std::string_view path);
+    bool pressControl(const sl::GameObject& control);
     bool tapping() const { return tapUpPending_; }
 
 private:
