@@ -44,8 +44,10 @@ std::optional<int> parseLevel(std::string_view text) {
 
 [[nodiscard]] Result<std::string> readFile(const std::string& file) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
+    if (!std::filesystem::exists(file, ec))
         return Error{fmt::format("{}: no such report file", file)};
+    if (!std::filesystem::is_regular_file(file, ec))
+        return Error{fmt::format("{}: not a file", file)};
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
