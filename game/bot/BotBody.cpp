@@ -171,9 +171,11 @@ void BotBody::forget() {
     nextPickupLook_ = 0.0;
     nextPath_ = 0.0;
     paths_.clear();
-    // Keys held for the old level stay held in the input state: let them go.
+    // Keys and a finger held for the old level stay held in the input state: let them go.
     for (const int code : held_) runtime_.inputQueue().releaseKey(code);
     held_.clear();
+    if (tapUpPending_) (void)runtime_.inputQueue().pointerUp(kTapPointer);
+    tapUpPending_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -408,8 +410,12 @@ void BotBody::seePickups() {
 }
 
 sl::GameObject* BotBody::objectAt(std::string_view path) const {
-    for (const CachedPath& cached : paths_)
-        if (cached.path == path) return cached.object.get();
+    for (CachedPath& cached : paths_) {
+        if (cached.path != path) continue;
+        // One that was not there (or has gone) is looked for again.
+        if (!cached.object) cached.object = runtime_.objectAtPath(path);
+        return cached.object.get();
+    }
     sl::GameObject* object = runtime_.objectAtPath(path);
     paths_.push_back({std::string(path), object});
     return object;
