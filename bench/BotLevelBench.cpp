@@ -193,8 +193,8 @@ private:
 };
 
 // The level's frames with the bot playing beside the flat loop doing the frame's engine work;
-// each batch of the loop does the work the frame before it asked for. The busiest level, by
-// BM_BotLevelFrame, is 25.
+// each batch of the loop does the work the frame before it asked for. The busiest levels, by
+// BM_BotLevelFrame, are 3 (four soldiers in the open) and 25 (the zombie waves), about even.
 void BM_BotLevelVsFlatLoop(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     BotLevelWorld world(level);
@@ -224,7 +224,8 @@ void BM_BotLevelVsFlatLoop(benchmark::State& state) {
     state.counters["rays_per_frame"] = static_cast<double>(total.physics.rays) / frames;
     state.counters["moves_per_frame"] = static_cast<double>(total.physics.moves) / frames;
     state.counters["paths_per_frame"] = static_cast<double>(total.paths) / frames;
+    state.counters["steps_per_frame"] = static_cast<double>(total.physics.steps) / frames;
 }
-BENCHMARK(BM_BotLevelVsFlatLoop)->Arg(25);
+BENCHMARK(BM_BotLevelVsFlatLoop)->Arg(3)->Arg(25);
 
 }  // namespace
