@@ -102,8 +102,8 @@ TEST(Campaign, TheBotsDemoReplaysToTheSameEndAndACutDemoIsRefused) {
     EXPECT_NE(refused.error().find("cut short"), std::string::npos) << refused.error();
 }
 
-// The bot's goal: every level won in order from a fresh profile. Enabled once it gets there.
-TEST(Campaign, DISABLED_TheBotWinsEveryLevelInOrderFromAFreshProfile) {
+// The bot's goal: every level won in order from a fresh profile.
+TEST(Campaign, TheBotWinsEveryLevelInOrderFromAFreshProfile) {
     const PlayedCampaign played = playCampaign(optionsFor(1, kLevelCount, "default"));
     for (const LevelResult& r : played.report.levels)
         EXPECT_EQ(r.outcome, LevelOutcome::Won) << "level " << r.level;
