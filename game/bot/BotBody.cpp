@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 
 #include "kit/enemies/BodyPart.hpp"
 #include "kit/enemies/Enemy.hpp"
@@ -21,6 +22,7 @@
 #include "runtime/physics/PhysicsWorld.hpp"
 #include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
+#include "runtime/ui/HitTest.hpp"
 
 namespace game::bot {
 
@@ -575,21 +577,25 @@ void BotBody::tapKey(int code) {
     if (std::find(taps_.begin(), taps_.end(), code) == taps_.end()) taps_.push_back(code);
 }
 
-bool BotBody::pressControl(std::string_view path) {
+bool BotBody::pressControl(std::string_view path, TapAim aim) {
     const sl::GameObject* object = objectAt(path);
-    return object && pressControl(*object);
+    return object && pressControl(*object, aim);
 }
 
-bool BotBody::pressControl(const sl::GameObject& control) {
+bool BotBody::pressControl(const sl::GameObject& control, TapAim aim) {
     if (tapUpPending_ || tapDown_ || !control.activeInHierarchy()) return false;
     sl::layoutCanvases(runtime_, layout_);
-    for (const sl::CanvasRect& rect : layout_) {
-        if (rect.object != &control || !rect.shown) continue;
-        tapAt_ = rect.center();
-        tapDown_ = true;
-        return true;
+    std::optional<glm::vec2> point;
+    if (aim == TapAim::Centre) {
+        for (const sl::CanvasRect& rect : layout_)
+            if (rect.object == &control && rect.shown) point = rect.center();
+    } else {
+        point = sl::tapPoint(layout_, control);
     }
-    return false;
+    if (!point) return false;
+    tapAt_ = *point;
+    tapDown_ = true;
+    return true;
 }
 
 }  // namespace game::bot

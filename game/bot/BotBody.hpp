@@ -164,10 +164,15 @@ public:
     void tapKey(int code);
     void hold(kit::PlayerAction action) { holdKey(kit::actionKeys(action).key); }
     void tap(kit::PlayerAction action) { tapKey(kit::actionKeys(action).key); }
-    // A finger taps the canvas control at `path` at the centre of its rectangle: down in this
-    // frame, up in the next. False when it is not shown or a tap is under way.
-    bool pressControl(std::string_view path);
-    bool pressControl(const sl::GameObject& control);
+    // Where a tap lands on a control.
+    enum class TapAim {
+        Uncovered,  // its centre, or else a part of it that nothing covers (sl::tapPoint)
+        Centre,     // its centre, whatever lies over it: a picture with a tap area laid on it
+    };
+    // A finger taps the canvas control at `path`: down in this frame, up in the next. False
+    // when it is not shown, is covered whole, or a tap is under way.
+    bool pressControl(std::string_view path, TapAim aim = TapAim::Uncovered);
+    bool pressControl(const sl::GameObject& control, TapAim aim = TapAim::Uncovered);
     bool tapping() const { return tapUpPending_; }
 
 private:

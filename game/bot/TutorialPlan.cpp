@@ -127,7 +127,8 @@ PlanStep TutorialPlan::step(BotBody& body) {
         case Drill::Crate:
             return walkUpTo(body, Drill::Crate, crate_, kCrateStandOff);
         case Drill::Radar:
-            (void)body.pressControl(kRadar);
+            // The radar's tap area lies, unseen, over the minimap: tap the minimap itself.
+            (void)body.pressControl(kRadar, BotBody::TapAim::Centre);
             return hands;
     }
     return hands;

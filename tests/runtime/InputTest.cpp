@@ -177,6 +177,31 @@ TEST_F(InputTest, HitTestingFindsTheTopMostRaycastTarget) {
     EXPECT_EQ(hitTest(layout, {610, 10}), &glass);
 }
 
+// A finger taps where the target is seen: its centre, else a part nothing covers.
+TEST_F(InputTest, ATapLandsOnAPartOfTheTargetThatNothingCovers) {
+    start();
+    GameObject& back = canvas("Back");
+    GameObject& under = square("Under", back, {0, 0});
+    GameObject& over = square("Over", back, {50, 0});  // covers Under's centre and right half
+    GameObject& parent = square("Parent", back, {300, 0});
+    square("Child", parent, {350, 0});  // inside its parent: a tap there still reaches it
+    GameObject& buried = square("Buried", back, {600, 0});
+    GameObject& lid = square("Lid", back, {600, 0});
+    GameObject& hidden = square("Hidden", back, {900, 0});
+    hidden.setActive(false);
+
+    std::vector<CanvasRect> layout;
+    layoutCanvases(rt(), layout);
+    EXPECT_EQ(tapPoint(layout, under), glm::vec2(25, 50));
+    EXPECT_EQ(tapPoint(layout, over), glm::vec2(100, 50));
+    EXPECT_EQ(tapPoint(layout, parent), glm::vec2(350, 50));
+    const GameObject* cover = nullptr;
+    EXPECT_EQ(tapPoint(layout, buried, &cover), std::nullopt);
+    EXPECT_EQ(cover, &lid);
+    EXPECT_EQ(tapPoint(layout, hidden, &cover), std::nullopt);
+    EXPECT_EQ(cover, nullptr);
+}
+
 class PointerEventsTest : public InputTest {
 protected:
     void SetUp() override {
