@@ -14,17 +14,26 @@
 
 namespace bench {
 
+// The thread's CPU clock, in nanoseconds.
+inline std::int64_t threadCpuNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// What one reading of threadCpuNanos() costs, to take off each timed span.
+inline std::int64_t threadCpuReadingCost() {
+    constexpr int kReadings = 1000;
+    const std::int64_t start = threadCpuNanos();
+    for (int i = 0; i < kReadings; ++i) benchmark::DoNotOptimize(threadCpuNanos());
+    return (threadCpuNanos() - start) / (kReadings + 1);
+}
+
 class SideBySide {
 public:
     // `subject` and `baseline` name the two sides in the counters.
     SideBySide(std::string subject, std::string baseline)
-        : names_{std::move(subject), std::move(baseline)} {
-        // What a reading of the clock costs is taken off every batch.
-        constexpr int kReadings = 1000;
-        const std::int64_t start = now();
-        for (int i = 0; i < kReadings; ++i) benchmark::DoNotOptimize(now());
-        clockCost_ = (now() - start) / (kReadings + 1);
-    }
+        : names_{std::move(subject), std::move(baseline)}, clockCost_(threadCpuReadingCost()) {}
 
     // Runs one batch of each side, `subject()` and `baseline()`, in this iteration's order.
     template <class Subject, class Baseline>
@@ -51,17 +60,11 @@ public:
     }
 
 private:
-    static std::int64_t now() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-    }
-
     template <class Side>
     void time(int side, Side& work) {
-        const std::int64_t start = now();
+        const std::int64_t start = threadCpuNanos();
         work();
-        total_[side] += std::max<std::int64_t>(now() - start - clockCost_, 0);
+        total_[side] += std::max<std::int64_t>(threadCpuNanos() - start - clockCost_, 0);
     }
 
     std::string names_[2];

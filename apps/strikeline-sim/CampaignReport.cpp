@@ -144,17 +144,21 @@ int CampaignReport::won() const {
     }));
 }
 
-std::string CampaignReport::toJson() const {
-    Json j;
-    j["report"] = std::string(kReportKind);
-    j["version"] = kReportVersion;
-    j["seed"] = setup.seed;
+void writeSetup(Json& j, const CampaignSetup& setup) {
     j["levels"] = {setup.firstLevel, setup.lastLevel};
     j["policy"] = setup.policy;
     j["skill"] = setup.skill;
     j["attempts"] = setup.attempts;
     j["fps"] = setup.fps;
     j["idle"] = setup.idle;
+}
+
+std::string CampaignReport::toJson() const {
+    Json j;
+    j["report"] = std::string(kReportKind);
+    j["version"] = kReportVersion;
+    j["seed"] = setup.seed;
+    writeSetup(j, setup);
     j["simulatedSeconds"] = simulatedSeconds;
     Json results = Json::array();
     for (const LevelResult& r : levels) {

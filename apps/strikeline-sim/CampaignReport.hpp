@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ struct CampaignSetup {
 
     friend bool operator==(const CampaignSetup&, const CampaignSetup&) = default;
 };
+
+// Writes the setup but its seed into a report's JSON, in the order reports keep: "levels",
+// "policy", "skill", "attempts", "fps", "idle".
+void writeSetup(nlohmann::ordered_json& j, const CampaignSetup& setup);
 
 // A whole campaign: one entry per level of the range, in order.
 struct CampaignReport {

@@ -60,12 +60,7 @@ std::string MergedReport::toJson() const {
     j["report"] = "strikeline-sim merged report";
     j["runs"] = seeds.size();
     j["seeds"] = seeds;
-    j["levels"] = {setup.firstLevel, setup.lastLevel};
-    j["policy"] = setup.policy;
-    j["skill"] = setup.skill;
-    j["attempts"] = setup.attempts;
-    j["fps"] = setup.fps;
-    j["idle"] = setup.idle;
+    writeSetup(j, setup);
     Json rows = Json::array();
     for (const MergedLevel& l : levels) {
         rows.push_back(
