@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "runtime/core/Scene.hpp"
+#include "runtime/platform/Fnv1a.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
 
@@ -19,27 +20,6 @@ namespace sl {
 namespace {
 
 constexpr std::string_view kMagic = "strikeline-demo 1";
-
-// 64-bit FNV-1a: a digest for files and states, not a secret.
-struct Fnv {
-    std::uint64_t h = 1469598103934665603ULL;
-    void add(std::string_view bytes) {
-        for (unsigned char c : bytes) {
-            h ^= c;
-            h *= 1099511628211ULL;
-        }
-    }
-    void addSized(std::string_view bytes) {
-        add(std::to_string(bytes.size()));
-        add(":");
-        add(bytes);
-    }
-    std::string hex() const {
-        std::array<char, 17> buf{};
-        std::snprintf(buf.data(), buf.size(), "%016llx", static_cast<unsigned long long>(h));
-        return std::string(buf.data(), 16);
-    }
-};
 
 constexpr std::array<std::pair<DemoEvent::Kind, std::string_view>, 9> kKindNames{{
     {DemoEvent::Kind::Launch, "launch"},
@@ -157,7 +137,7 @@ std::string Demo::toText() const {
     out << "frames " << frames << '\n';
     out << "end " << endDigest << '\n';
     std::string body = out.str();
-    Fnv sum;
+    Fnv1a sum;
     sum.add(body);
     body += "checksum " + sum.hex() + '\n';
     return body;
@@ -170,7 +150,7 @@ Result<Demo> Demo::parse(std::string_view text) {
         return Error{"the demo is cut short: it has no checksum line"};
     std::string_view tail = text.substr(last + 9);
     if (!tail.empty() && tail.back() == '\n') tail.remove_suffix(1);
-    Fnv sum;
+    Fnv1a sum;
     sum.add(text.substr(0, last));
     if (tail != sum.hex()) return Error{"the demo is damaged: its checksum does not match"};
 
@@ -291,7 +271,7 @@ Result<std::string> contentVersionOf(const std::filesystem::path& contentDir) {
                           it->path());
     }
     if (ec) return Error{"cannot read the content folder " + contentDir.string()};
-    Fnv sum;
+    Fnv1a sum;
     for (const auto& [rel, path] : files) {
         std::ifstream in(path, std::ios::binary);
         if (!in) return Error{"cannot read the content file " + path.string()};
@@ -304,7 +284,7 @@ Result<std::string> contentVersionOf(const std::filesystem::path& contentDir) {
 }
 
 std::string endDigestOf(const SettingsStore& store, const Scene* scene, const CaptureLog& log) {
-    Fnv sum;
+    Fnv1a sum;
     std::map<std::string, std::string> keys;
     store.forEachKey([&](std::string_view key, const SettingValue& value) {
         // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "x" + std::string.

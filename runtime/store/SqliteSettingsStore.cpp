@@ -23,6 +23,7 @@
 #include <system_error>
 #include <utility>
 
+#include "runtime/platform/Fnv1a.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
 
 namespace sl {
@@ -269,26 +270,6 @@ private:
 };
 
 // ---- Checksums ----
-
-// FNV-1a: every step is a bijection of the state, so any one changed byte changes the sum.
-class Fnv1a {
-public:
-    void add(std::string_view bytes) {
-        for (const char c : bytes) {
-            hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-        }
-    }
-    void add(std::uint32_t word) {
-        const std::array<char, 4> bytes = {static_cast<char>(word), static_cast<char>(word >> 8),
-                                           static_cast<char>(word >> 16),
-                                           static_cast<char>(word >> 24)};
-        add(std::string_view(bytes.data(), bytes.size()));
-    }
-    std::int64_t value() const { return std::bit_cast<std::int64_t>(hash_); }
-
-private:
-    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
-};
 
 // ---- Opening and checking the file ----
 
@@ -830,7 +811,7 @@ std::int64_t SqliteSettingsStore::rowChecksum(std::string_view key, const Settin
     } else {
         sum.add(std::get<std::string>(value));
     }
-    return sum.value();
+    return std::bit_cast<std::int64_t>(sum.value());
 }
 
 SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log,
