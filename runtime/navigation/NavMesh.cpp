@@ -157,10 +157,27 @@ Result<std::unique_ptr<NavMesh>> NavMesh::build(std::span<const glm::vec3> verti
     if (!dtCreateNavMeshData(&params, &data, &dataSize))
         return failed("too many vertices for one navigation tile");
 
+    std::vector<unsigned char> bytes(data, data + dataSize);
+    dtFree(data);
+    return start(std::move(bytes));
+}
+
+Result<std::unique_ptr<NavMesh>> NavMesh::fromData(std::span<const unsigned char> data) {
+    return start(std::vector<unsigned char>(data.begin(), data.end()));
+}
+
+Result<std::unique_ptr<NavMesh>> NavMesh::start(std::vector<unsigned char> data) {
+    if (data.empty()) return failed("no mesh data");
+    // Detour patches the bytes it is given, so it gets a copy of its own and frees it.
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
+    if (!copy) return failed("out of memory for the mesh");
+    std::memcpy(copy, data.data(), data.size());
     std::unique_ptr<NavMesh> mesh(new NavMesh());
+    mesh->data_ = std::move(data);
     mesh->mesh_ = dtAllocNavMesh();
-    if (!mesh->mesh_ || dtStatusFailed(mesh->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        if (!mesh->mesh_) dtFree(data);
+    if (!mesh->mesh_ || dtStatusFailed(mesh->mesh_->init(copy, static_cast<int>(mesh->data_.size()),
+                                                         DT_TILE_FREE_DATA))) {
+        dtFree(copy);  // a refused tile is not Detour's to free
         return failed("Detour refused the mesh");
     }
     if (dtStatusFailed(mesh->query_->query->init(mesh->mesh_, kMaxNodes)))

@@ -33,6 +33,10 @@ public:
     [[nodiscard]] static Result<std::unique_ptr<NavMesh>> build(std::span<const glm::vec3> vertices,
                                                                 std::span<const int> triangles,
                                                                 const NavMeshSettings& settings);
+    // The mesh from the bytes data() gave for a mesh built before (NavMeshCache); an error
+    // when Detour refuses them.
+    [[nodiscard]] static Result<std::unique_ptr<NavMesh>> fromData(
+        std::span<const unsigned char> data);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
@@ -48,12 +52,17 @@ public:
     int polygonCount() const;
     // Paths asked for since the mesh was built, for benchmarks and tools.
     std::uint64_t pathQueries() const { return pathQueries_; }
+    // The mesh as Detour's bytes, as built: what fromData() takes back.
+    const std::vector<unsigned char>& data() const { return data_; }
 
 private:
     NavMesh();
     struct Query;
 
+    [[nodiscard]] static Result<std::unique_ptr<NavMesh>> start(std::vector<unsigned char> data);
+
     dtNavMesh* mesh_ = nullptr;  // owned (Detour's allocator)
+    std::vector<unsigned char> data_;  // the tile's bytes before Detour patched its own copy
     std::unique_ptr<Query> query_;
     mutable std::uint64_t pathQueries_ = 0;
 };
