@@ -45,9 +45,11 @@ fi
 
 mkdir -p "$out"
 rm -f "$out"/seed-*.json
-# Each run is its own process with its own temporary store; a failed run fails the whole.
+# Each run is its own process with its own temporary store; a failed run fails the whole. The
+# levels' navigation meshes are built by the first runs and read by the rest (--nav-cache).
 parallel --will-cite "${jobs[@]}" --halt now,fail=1 \
-    "$sim" --quiet --seed {} --json "$out/seed-{}.json" "$@" ::: $(seq "$seeds")
+    "$sim" --quiet --seed {} --json "$out/seed-{}.json" --nav-cache "$out/navmeshes" "$@" \
+    ::: $(seq "$seeds")
 reports=()
 for seed in $(seq "$seeds"); do reports+=("$out/seed-$seed.json"); done
 "$sim" merge --json "$out/merged.json" "${reports[@]}" | tee "$out/merged.txt"

@@ -16,6 +16,7 @@
 #include "apps/strikeline-sim/ReportMerge.hpp"
 #include "game/GameTypes.hpp"
 #include "runtime/demo/Demo.hpp"
+#include "runtime/navigation/NavMeshCache.hpp"
 #include "runtime/scene/Content.hpp"
 
 namespace sl::sim {
@@ -112,6 +113,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string jsonFile;
     std::string contentDir;
     std::string recordFile;
+    std::string navCache;
     bool quiet = false;
     std::string seed = "1";
     app.add_option("--seed", seed, "the seed of the whole run, 0 or more (default 1)");
@@ -128,6 +130,9 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--content", contentDir, "content folder (default: the project's content/)");
     app.add_flag("--quiet", quiet, "no table and no progress bar");
     app.add_option("--record", recordFile, "write the session as a demo (one level only)");
+    app.add_option("--nav-cache", navCache,
+                   "keep the levels' navigation meshes in this folder: built by the first run, "
+                   "read by the later ones (default: built in every run)");
     CLI::App* merge = app.add_subcommand("merge", "merge JSON reports of runs into one table");
     std::vector<std::string> mergeFiles;
     std::string mergeJson;
@@ -199,6 +204,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << session.error() << '\n';
         return kFailed;
     }
+
+    NavMeshCache::of(session.value()->runtime()).folder = navCache;
 
     ProgressBar bar(err, !quiet && isatty(STDERR_FILENO) == 1, setup.firstLevel, setup.lastLevel);
     const auto started = std::chrono::steady_clock::now();

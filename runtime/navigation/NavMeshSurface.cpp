@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "runtime/core/GameObject.hpp"
+#include "runtime/navigation/NavMeshCache.hpp"
 #include "runtime/physics/Collider.hpp"
 #include "runtime/physics/Rigidbody.hpp"
 #include "runtime/platform/Log.hpp"
@@ -85,7 +86,8 @@ bool NavMeshSurface::Rebuild() {
     settings.agentMaxSlope = agentMaxSlope;
     settings.cellSize = cellSize;
     settings.cellHeight = cellSize * 0.5f;
-    auto built = NavMesh::build(geometry.vertices, geometry.triangles, settings);
+    auto built =
+        NavMeshCache::of(runtime()).build(geometry.vertices, geometry.triangles, settings, log());
     if (!built) {
         mesh_.reset();
         log().write(

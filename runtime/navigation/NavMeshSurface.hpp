@@ -13,7 +13,8 @@ namespace sl {
 // shown), from the static colliders in its object's hierarchy (box and mesh colliders exactly,
 // spheres and capsules by their boxes; triggers and colliders on rigid bodies left out).
 // Enemies find the active surface with Runtime::findComponent<NavMeshSurface>() and ask it
-// for paths. A failed build leaves no mesh and writes a log line.
+// for paths. A failed build leaves no mesh and writes a log line. Meshes come through the
+// runtime's NavMeshCache: a level shown again takes the mesh it had.
 class NavMeshSurface : public Component {
 public:
     static constexpr std::string_view kTypeName = "NavMeshSurface";

@@ -44,13 +44,18 @@ TEST(SimCommandLine, TheSameSeedGivesTheSameReportByteForByte) {
     const std::vector<std::string> args = {"--levels", "6-8", "--seed", "42", "--quiet"};
     auto first = args;
     first.insert(first.end(), {"--json", dir.path("a.json")});
+    // The second run keeps the levels' navigation meshes, the third reads them back.
     auto second = args;
-    second.insert(second.end(), {"--json", dir.path("b.json")});
+    second.insert(second.end(), {"--json", dir.path("b.json"), "--nav-cache", dir.path("nav")});
+    auto third = args;
+    third.insert(third.end(), {"--json", dir.path("c.json"), "--nav-cache", dir.path("nav")});
     ASSERT_EQ(runSim(first).status, 0);
     ASSERT_EQ(runSim(second).status, 0);
+    ASSERT_EQ(runSim(third).status, 0);
     const std::string a = dir.read("a.json");
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, dir.read("b.json"));
+    EXPECT_EQ(a, dir.read("c.json"));
     // The table ends with the simulated speed, which the JSON leaves out.
     const SimRun shown = runSim({"--levels", "7"});
     EXPECT_NE(shown.out.find("simulated seconds per wall second"), std::string::npos);

@@ -1,8 +1,15 @@
 // Navigation meshes built from a level's colliders, and paths over them.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/navigation/NavMeshCache.hpp"
 #include "runtime/navigation/NavMeshSurface.hpp"
+#include "runtime/platform/Log.hpp"
 #include "tests/runtime/physics/PhysicsTestSupport.hpp"
 
 namespace sl::rt_test {
@@ -123,6 +130,68 @@ TEST_F(NavMeshTest, DegenerateGeometryIsAnErrorNeverACrash) {
         EXPECT_NE(built.error().find(c.error), std::string::npos)
             << c.name << ": " << built.error();
     }
+}
+
+// A kept mesh answers as the one built; a damaged file is built again and replaced; a folder
+// that can't be written costs a log line and nothing else.
+TEST(NavMeshCacheTest, MeshesAreKeptInMemoryAndAcrossRuns) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sl-navcache-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary folder";
+    const std::filesystem::path folder = pattern;
+    // A 20 x 20 floor with a wall across its middle, open at both ends.
+    const std::vector<glm::vec3> vertices{
+        {-10, 0, -10}, {10, 0, -10},  {10, 0, 10},    {-10, 0, 10},  {-6, 0, -0.2f}, {6, 0, -0.2f},
+        {6, 0, 0.2f},  {-6, 0, 0.2f}, {-6, 3, -0.2f}, {6, 3, -0.2f}, {6, 3, 0.2f},   {-6, 3, 0.2f}};
+    const std::vector<int> triangles{0, 2,  1, 0, 3,  2,  8, 10, 9, 8, 11, 10, 4, 9, 5, 4, 8,  9,
+                                     6, 11, 7, 6, 10, 11, 5, 10, 6, 5, 9,  10, 7, 8, 4, 7, 11, 8};
+    const NavMeshSettings settings;
+    CaptureLog log;
+    std::vector<glm::vec3> expected, corners;
+
+    NavMeshCache first;
+    first.folder = folder;
+    auto built = first.build(vertices, triangles, settings, log);
+    ASSERT_TRUE(built.ok()) << built.error();
+    ASSERT_TRUE(built.value()->findPath({0, 0, -5}, {0, 0, 5}, expected));
+    ASSERT_GE(expected.size(), 3u) << "round the wall";
+    auto again = first.build(vertices, triangles, settings, log);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(first.built(), 1);
+    EXPECT_EQ(first.fromMemory(), 1);
+
+    const std::filesystem::path file =
+        folder / fmt::format("{:016x}.navmesh", NavMeshCache::keyOf(vertices, triangles, settings));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    NavMeshCache later;  // a later run
+    later.folder = folder;
+    auto read = later.build(vertices, triangles, settings, log);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(later.fromFolder(), 1);
+    EXPECT_EQ(later.built(), 0);
+    ASSERT_TRUE(read.value()->findPath({0, 0, -5}, {0, 0, 5}, corners));
+    EXPECT_EQ(corners, expected);
+
+    {  // one byte of the mesh changed
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(-5, std::ios::end);
+        f.put('\x5a');
+    }
+    NavMeshCache damaged;
+    damaged.folder = folder;
+    ASSERT_TRUE(damaged.build(vertices, triangles, settings, log).ok());
+    EXPECT_EQ(damaged.built(), 1);
+    NavMeshCache mended;
+    mended.folder = folder;
+    ASSERT_TRUE(mended.build(vertices, triangles, settings, log).ok());
+    EXPECT_EQ(mended.fromFolder(), 1) << "the damaged file was replaced";
+    EXPECT_TRUE(log.lines().empty());
+
+    NavMeshCache blocked;
+    blocked.folder = file / "not-a-folder";
+    ASSERT_TRUE(blocked.build(vertices, triangles, settings, log).ok());
+    EXPECT_EQ(blocked.built(), 1);
+    EXPECT_TRUE(log.contains("NavMeshCache: could not keep a mesh in " + blocked.folder.string()));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
