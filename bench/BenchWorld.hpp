@@ -1,5 +1,5 @@
-// What the benchmarks share: a log that drops every line, and a runtime over the real content
-// with in-memory services, started on one of its scenes.
+// What the benchmarks share: a log that drops every line, in-memory services, a bare runtime
+// over them, and a runtime over the real content started on one of its scenes.
 #pragma once
 
 #include <cstdio>
@@ -27,6 +27,28 @@ public:
     void write(std::string_view) override {}
 };
 
+// The services of a benchmark's runtime: all in memory, the log dropping every line.
+struct QuietServices {
+    QuietLog log;
+    sl::MemorySettingsStore store;
+    sl::Random random;
+    sl::ManualWallClock clock;
+    sl::RecordingDevice device{log};
+    game::ScriptedHost host;
+
+    sl::Services services() { return sl::Services{log, store, random, clock, device, host}; }
+};
+
+// A runtime with no scenes, for benchmarks that build their own objects.
+class BareRuntime {
+public:
+    sl::Runtime& runtime() { return runtime_; }
+
+private:
+    QuietServices services_;
+    sl::Runtime runtime_{services_.services(), sl::SceneCatalogue{}};
+};
+
 // The content folder's scenes, templates and settings in one runtime. Set stored keys through
 // store() before start(). A benchmark that cannot load its scene aborts: its figures would
 // measure nothing.
@@ -39,9 +61,8 @@ public:
             std::fprintf(stderr, "content: %s\n", content.error().c_str());
             std::abort();
         }
-        runtime_ = std::make_unique<sl::Runtime>(
-            sl::Services{log_, store_, random_, clock_, device_, host_},
-            std::move(content.value().catalogue));
+        runtime_ = std::make_unique<sl::Runtime>(services_.services(),
+                                                 std::move(content.value().catalogue));
         runtime_->setTemplates(std::move(content.value().templates));
         runtime_->setContentSettings(std::move(content.value().settings));
     }
@@ -57,16 +78,11 @@ public:
     }
 
     sl::Runtime& runtime() { return *runtime_; }
-    sl::MemorySettingsStore& store() { return store_; }
-    game::ScriptedHost& host() { return host_; }
+    sl::MemorySettingsStore& store() { return services_.store; }
+    game::ScriptedHost& host() { return services_.host; }
 
 private:
-    QuietLog log_;
-    sl::MemorySettingsStore store_;
-    sl::Random random_;
-    sl::ManualWallClock clock_;
-    sl::RecordingDevice device_{log_};
-    game::ScriptedHost host_;
+    QuietServices services_;
     std::unique_ptr<sl::Runtime> runtime_;
 };
 

@@ -30,8 +30,6 @@ constexpr float kStep = sl::Runtime::kFixedStep;
 // and coming to rest, so both sides see the same mix of work.
 constexpr int kStepsPerRun = 100;
 
-using bench::QuietLog;
-
 // Body i of a pile: a box or a sphere in a loose grid of columns above the floor.
 struct Placement {
     btVector3 position;
@@ -71,14 +69,8 @@ public:
     btDiscreteDynamicsWorld& bt() { return sl::PhysicsWorld::of(runtime_).bullet(); }
 
 private:
-    QuietLog log_;
-    sl::MemorySettingsStore store_;
-    sl::Random random_;
-    sl::ManualWallClock clock_;
-    sl::RecordingDevice device_{log_};
-    sl::SilentHost host_;
-    sl::Runtime runtime_{sl::Services{log_, store_, random_, clock_, device_, host_},
-                         sl::SceneCatalogue{}};
+    bench::BareRuntime bare_;
+    sl::Runtime& runtime_ = bare_.runtime();
 };
 
 // A 100 x 100 yard with a grid of 20 x 20 pillars, a walker in it, and a navigation surface.
@@ -113,14 +105,8 @@ private:
         o.addComponent<sl::BoxCollider>()->size = size;
     }
 
-    QuietLog log_;
-    sl::MemorySettingsStore store_;
-    sl::Random random_;
-    sl::ManualWallClock clock_;
-    sl::RecordingDevice device_{log_};
-    sl::SilentHost host_;
-    sl::Runtime runtime_{sl::Services{log_, store_, random_, clock_, device_, host_},
-                         sl::SceneCatalogue{}};
+    bench::BareRuntime bare_;
+    sl::Runtime& runtime_ = bare_.runtime();
     sl::GameObject* level_ = nullptr;
     sl::NavMeshSurface* surface_ = nullptr;
     sl::CharacterController* controller_ = nullptr;

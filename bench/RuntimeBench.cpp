@@ -20,8 +20,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-using bench::QuietLog;
-
 // Its per-frame step does nothing: what is measured is the frame's walk over components.
 class BenchIdle : public sl::Component {
 public:
@@ -70,14 +68,8 @@ public:
     sl::Runtime& runtime() { return runtime_; }
 
 private:
-    QuietLog log_;
-    sl::MemorySettingsStore store_;
-    sl::Random random_;
-    sl::ManualWallClock clock_;
-    sl::RecordingDevice device_{log_};
-    sl::SilentHost host_;
-    sl::Runtime runtime_{sl::Services{log_, store_, random_, clock_, device_, host_},
-                         sl::SceneCatalogue{}};
+    bench::BareRuntime bare_;
+    sl::Runtime& runtime_ = bare_.runtime();
 };
 
 // Items: components stepped.

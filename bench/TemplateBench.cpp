@@ -22,8 +22,6 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kCopies = 64;  // per timed batch
 
-using bench::QuietLog;
-
 // An empty scene with the content's templates; the main menu's level button is the template.
 class TemplateWorld {
 public:
@@ -36,8 +34,7 @@ public:
         }
         sl::SceneCatalogue scenes;
         scenes.add("Empty", [](sl::Runtime&, sl::Scene&) {});
-        runtime_ = std::make_unique<sl::Runtime>(
-            sl::Services{log_, store_, random_, clock_, device_, host_}, std::move(scenes));
+        runtime_ = std::make_unique<sl::Runtime>(services_.services(), std::move(scenes));
         runtime_->setTemplates(std::move(content.value().templates));
         runtime_->launch();
         runtime_->frame(kDt);
@@ -54,12 +51,7 @@ public:
     }
 
 private:
-    QuietLog log_;
-    sl::MemorySettingsStore store_;
-    sl::Random random_{0};
-    sl::ManualWallClock clock_;
-    sl::RecordingDevice device_{log_};
-    sl::SilentHost host_;
+    bench::QuietServices services_;
     std::unique_ptr<sl::Runtime> runtime_;
 };
 

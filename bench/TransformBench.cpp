@@ -17,8 +17,6 @@
 
 namespace {
 
-using bench::QuietLog;
-
 // A runtime over quiet services holding one chain of `depth` objects, each moved, turned and
 // scaled a little against its parent.
 class Chain {
@@ -39,14 +37,8 @@ public:
     const std::vector<sl::GameObject*>& objects() const { return objects_; }
 
 private:
-    QuietLog log_;
-    sl::MemorySettingsStore store_;
-    sl::Random random_;
-    sl::ManualWallClock clock_;
-    sl::RecordingDevice device_{log_};
-    sl::SilentHost host_;
-    sl::Runtime runtime_{sl::Services{log_, store_, random_, clock_, device_, host_},
-                         sl::SceneCatalogue{}};
+    bench::BareRuntime bare_;
+    sl::Runtime& runtime_ = bare_.runtime();
     std::vector<sl::GameObject*> objects_;
 };
 
