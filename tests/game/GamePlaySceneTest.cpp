@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "ScreenWorld.hpp"
-#include "game/GameTypes.hpp"
-#include "game/flow/SceneNames.hpp"
 #include "game/play/GameManager.hpp"
 #include "kit/weapons/Weapon.hpp"
 #include "runtime/scene/Content.hpp"
@@ -51,16 +49,11 @@ struct PlayWorld {
     std::unique_ptr<sl::Runtime> runtime;
 
     PlayWorld() {
-        registerGameTypes();
-        auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
-        EXPECT_TRUE(content.ok()) << content.error();
-        const sl::SceneCatalogue& all = content.value().catalogue;
-        scenes.add("GamePlay", all.at(all.indexOf("GamePlay"))->build);
-        scenes.add(std::string(scenes::kMainMenu), [](sl::Runtime&, sl::Scene&) {});
-        scenes.add(std::string(scenes::kLoadingScene), [](sl::Runtime&, sl::Scene&) {});
+        const sl::Content content = shippedContent();
+        scenes = gamePlayScenes(content);
         runtime = std::make_unique<sl::Runtime>(
             sl::Services{log, store, random, clock, device, host}, scenes);
-        runtime->setTemplates(content.value().templates);
+        runtime->setTemplates(content.templates);
         host.look = [this](const std::string& command) {
             const auto shown = [this](std::string_view path) {
                 const sl::GameObject* o = runtime->objectAtPath(path);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ScreenWorld.hpp"
-#include "game/GameTypes.hpp"
 #include "game/play/MissionAI.hpp"
 #include "game/play/Tutorial.hpp"
 #include "game/play/ZombiesManager.hpp"
@@ -33,14 +32,11 @@ struct LevelWorld {
     std::unique_ptr<sl::Runtime> runtime;
 
     LevelWorld() {
-        registerGameTypes();
-        auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
-        EXPECT_TRUE(content.ok()) << content.error();
-        const sl::SceneCatalogue& all = content.value().catalogue;
-        scenes.add("GamePlay", all.at(all.indexOf("GamePlay"))->build);
+        const sl::Content content = shippedContent();
+        scenes = gamePlayScenes(content);
         runtime = std::make_unique<sl::Runtime>(
             sl::Services{log, store, random, clock, device, host}, scenes);
-        runtime->setTemplates(content.value().templates);
+        runtime->setTemplates(content.templates);
         runtime->launch();
         runtime->frame(ScreenWorld::kFrame);
     }

@@ -1,23 +1,48 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "game/GameTypes.hpp"
+#include "game/flow/SceneNames.hpp"
 #include "game/host_bridge/ScriptedHost.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/platform/WallClock.hpp"
+#include "runtime/scene/Content.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
 
 namespace game::screen_test {
 
 // 2026-01-01 00:00:00 in ticks.
 inline constexpr sl::Ticks kNewYear2026 = 639028224000000000ULL;
+
+// The shipped content, every game type registered; a content that does not load fails the
+// test and gives an empty one.
+inline sl::Content shippedContent() {
+    registerGameTypes();
+    auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
+    EXPECT_TRUE(content.ok()) << content.error();
+    return content.ok() ? std::move(content).value() : sl::Content{};
+}
+
+// The content's "GamePlay" scene, with empty main-menu and loading scenes for it to leave for.
+inline sl::SceneCatalogue gamePlayScenes(const sl::Content& content) {
+    sl::SceneCatalogue scenes;
+    const auto* gamePlay = content.catalogue.at(content.catalogue.indexOf("GamePlay"));
+    EXPECT_NE(gamePlay, nullptr) << "the content has no \"GamePlay\"";
+    if (gamePlay) scenes.add("GamePlay", gamePlay->build);
+    scenes.add(std::string(scenes::kMainMenu), [](sl::Runtime&, sl::Scene&) {});
+    scenes.add(std::string(scenes::kLoadingScene), [](sl::Runtime&, sl::Scene&) {});
+    return scenes;
+}
 
 inline constexpr std::string_view kPrivacyUrl = "https://strikeline.example/privacy";
 

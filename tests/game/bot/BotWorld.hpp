@@ -8,9 +8,7 @@
 #include <string>
 
 #include "../ScreenWorld.hpp"
-#include "game/GameTypes.hpp"
 #include "game/bot/Bot.hpp"
-#include "game/flow/SceneNames.hpp"
 #include "game/play/GameManager.hpp"
 #include "runtime/scene/Content.hpp"
 
@@ -39,17 +37,12 @@ struct BotWorld {
     // The content's "GamePlay" scene on level `level`, from a fresh store; `seed` seeds the
     // runtime's random draws (enemies' aim, the guns' spread).
     explicit BotWorld(int level, std::uint64_t seed = 1) : random(seed) {
-        registerGameTypes();
-        auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
-        EXPECT_TRUE(content.ok()) << content.error();
-        const sl::SceneCatalogue& all = content.value().catalogue;
-        scenes.add("GamePlay", all.at(all.indexOf("GamePlay"))->build);
-        scenes.add(std::string(scenes::kMainMenu), [](sl::Runtime&, sl::Scene&) {});
-        scenes.add(std::string(scenes::kLoadingScene), [](sl::Runtime&, sl::Scene&) {});
+        const sl::Content content = screen_test::shippedContent();
+        scenes = screen_test::gamePlayScenes(content);
         runtime = std::make_unique<sl::Runtime>(
             sl::Services{log, store, random, clock, device, host}, scenes);
-        runtime->setTemplates(content.value().templates);
-        runtime->setContentSettings(content.value().settings);
+        runtime->setTemplates(content.templates);
+        runtime->setContentSettings(content.settings);
         store.setInt("level", level);
         runtime->launch();
         runtime->frame(kFrame);
