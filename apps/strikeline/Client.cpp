@@ -88,6 +88,30 @@ int screenshotStatus(const ClientOptions& options, const ClientView& view) {
     return 1;
 }
 
+// What shows a game in the window: the store's key bindings, sound unless muted, the view.
+struct WindowView {
+    WindowView(Window& window, Log& log, SettingsStore& store, bool mute, DesktopHost* host)
+        : bindings(store) {
+        if (!mute) audio.emplace(log);
+        view.emplace(window, log, bindings, host, audio ? &*audio : nullptr);
+    }
+
+    // Each frame the runtime draws is shown while the window stays open; its events are taken
+    // but not given to the game. Once it is closed, frames run on undrawn.
+    void showWhileOpen(Runtime& runtime) {
+        runtime.setDrawHook([this, &runtime] {
+            if (!open) return;
+            open = view->pumpEvents(runtime, false);
+            if (open) view->draw(runtime, kFixedStep);
+        });
+    }
+
+    KeyBindings bindings;
+    std::optional<AudioPlayer> audio;
+    std::optional<ClientView> view;  // made once the sound is
+    bool open = true;
+};
+
 int runGame(const ClientOptions& options, const Content& content, Window& window, Log& log) {
     auto store = SqliteSettingsStore::openOrMemory(
         options.store ? *options.store : SqliteSettingsStore::defaultPath(), log);
@@ -106,10 +130,8 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
     runtime.setContentSettings(content.settings);
     runtime.setTemplates(content.templates);
     device.watch(runtime);
-    KeyBindings bindings(*store.value());
-    std::optional<AudioPlayer> audio;
-    if (!options.mute) audio.emplace(log);
-    ClientView view(window, log, bindings, &host, audio ? &*audio : nullptr);
+    WindowView shown(window, log, *store.value(), options.mute, &host);
+    ClientView& view = *shown.view;
 
     const bool fixedSteps = options.frames > 0;
     float dt = kFixedStep;
@@ -146,22 +168,14 @@ int runScriptInWindow(const ClientOptions& options, const std::vector<script::Co
         return static_cast<int>(script::Outcome::Error);
     }
     Runtime& runtime = session.value()->runtime();
-    KeyBindings bindings(session.value()->store());
-    std::optional<AudioPlayer> audio;
-    if (!options.mute) audio.emplace(log);
-    ClientView view(window, log, bindings, nullptr, audio ? &*audio : nullptr);
-    bool open = true;
-    // The script runs the frames; each one is shown as it is drawn. Once the window is closed
-    // the script runs on without drawing.
-    runtime.setDrawHook([&] {
-        if (!open) return;
-        open = view.pumpEvents(runtime, false);
-        if (open) view.draw(runtime, kFixedStep);
-    });
+    WindowView shown(window, log, session.value()->store(), options.mute, nullptr);
+    ClientView& view = *shown.view;
+    // The script runs the frames; each one is shown as it is drawn.
+    shown.showWhileOpen(runtime);
     script::Executor executor(*session.value(), options.script->string(), 60, std::cout, std::cerr);
     const script::Outcome outcome = executor.run(commands);
     runtime.setDrawHook({});
-    if (options.screenshot && open) {
+    if (options.screenshot && shown.open) {
         view.requestScreenshot(*options.screenshot);
         view.draw(runtime, 0.0f);
     }
@@ -180,10 +194,8 @@ int recordInWindow(const ClientOptions& options, const Content& content,
     }
     script::Session& s = *session.value();
     Runtime& runtime = s.runtime();
-    KeyBindings bindings(s.store());
-    std::optional<AudioPlayer> audio;
-    if (!options.mute) audio.emplace(log);
-    ClientView view(window, log, bindings, nullptr, audio ? &*audio : nullptr);
+    WindowView shown(window, log, s.store(), options.mute, nullptr);
+    ClientView& view = *shown.view;
     runtime.setDrawHook([&] { view.draw(runtime, kFixedStep); });
     s.startRecording();
     runtime.launch();
@@ -214,16 +226,8 @@ int playDemoInWindow(const ClientOptions& options, const Content& content, const
         return 2;
     }
     Runtime& runtime = session.value()->runtime();
-    KeyBindings bindings(session.value()->store());
-    std::optional<AudioPlayer> audio;
-    if (!options.mute) audio.emplace(log);
-    ClientView view(window, log, bindings, nullptr, audio ? &*audio : nullptr);
-    bool open = true;
-    runtime.setDrawHook([&] {
-        if (!open) return;
-        open = view.pumpEvents(runtime, false);
-        if (open) view.draw(runtime, kFixedStep);
-    });
+    WindowView shown(window, log, session.value()->store(), options.mute, nullptr);
+    shown.showWhileOpen(runtime);
     auto replayed = session.value()->replay(demo);
     runtime.setDrawHook({});
     if (!replayed.ok()) {
