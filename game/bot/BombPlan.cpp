@@ -64,7 +64,6 @@ PlanStep BombPlan::step(BotBody& body) {
             s.move = PlanStep::Move::Hold;
             break;
     }
-    if (s.move == PlanStep::Move::GoTo && body.stuck()) body.tap(kit::PlayerAction::Jump);
     return s;
 }
 

@@ -45,7 +45,6 @@ PlanStep ReachPlan::step(BotBody& body) {
     s.within = kArrived;
     s.run = true;
     s.fight = false;
-    if (body.stuck()) body.tap(kit::PlayerAction::Jump);
     if (!nearestThreat(body, kThreatRange)) return s;
     s.fight = true;
     const glm::vec3 me = body.position();

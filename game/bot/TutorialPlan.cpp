@@ -87,7 +87,6 @@ PlanStep TutorialPlan::walkUpTo(BotBody& body, Drill drill, Landmark& landmark, 
     s.within = kArrived;
     s.fight = false;
     s.useItems = false;
-    if (body.stuck()) body.tap(kit::PlayerAction::Jump);
     return s;
 }
 
