@@ -41,10 +41,7 @@ PlanStep BombPlan::step(BotBody& body) {
     PlanStep s;
     switch (phase_) {
         case Phase::Plant:
-            s.move = PlanStep::Move::GoTo;
-            s.goal = site_.position();
-            s.within = kArrived;
-            s.run = true;
+            s = PlanStep::goTo(site_.position(), kArrived, true);
             s.fight = threatened;
             break;
         case Phase::Run:
@@ -54,10 +51,7 @@ PlanStep BombPlan::step(BotBody& body) {
                 s.move = PlanStep::Move::Hold;
                 break;
             }
-            s.move = PlanStep::Move::GoTo;
-            s.goal = runTo_;
-            s.within = kArrived;
-            s.run = true;
+            s = PlanStep::goTo(runTo_, kArrived, true);
             s.fight = threatened;
             break;
         case Phase::Hold:

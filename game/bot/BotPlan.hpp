@@ -23,6 +23,17 @@ struct PlanStep {
     bool fight = true;     // aim at and shoot the enemies noticed (and back off from zombies)
     bool turnView = true;  // the fight may turn the view; false: the plan turns it itself
     bool useItems = true;  // reload, change guns, throw grenades, use health packs
+
+    // A walk to `goal`, close enough within `within`, with the fight off.
+    static PlanStep goTo(const glm::vec3& goal, float within, bool run) {
+        PlanStep s;
+        s.move = Move::GoTo;
+        s.goal = goal;
+        s.within = within;
+        s.run = run;
+        s.fight = false;
+        return s;
+    }
 };
 
 // What a level asks of the bot beyond fighting what it sees: the tutorial's drills, a place to

@@ -39,12 +39,7 @@ PlanStep ReachPlan::step(BotBody& body) {
         aimed_ = true;
         to_ = goal_.approach(body, standOff_);
     }
-    PlanStep s;
-    s.move = PlanStep::Move::GoTo;
-    s.goal = to_;
-    s.within = kArrived;
-    s.run = true;
-    s.fight = false;
+    PlanStep s = PlanStep::goTo(to_, kArrived, true);
     if (!nearestThreat(body, kThreatRange)) return s;
     s.fight = true;
     const glm::vec3 me = body.position();

@@ -81,11 +81,7 @@ PlanStep TutorialPlan::walkUpTo(BotBody& body, Drill drill, Landmark& landmark, 
         goalFor_ = drill;
         goal_ = landmark.approach(body, standOff);
     }
-    PlanStep s;
-    s.move = PlanStep::Move::GoTo;
-    s.goal = goal_;
-    s.within = kArrived;
-    s.fight = false;
+    PlanStep s = PlanStep::goTo(goal_, kArrived, false);
     s.useItems = false;
     return s;
 }
