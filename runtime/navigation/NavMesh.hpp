@@ -33,8 +33,10 @@ public:
     [[nodiscard]] static Result<std::unique_ptr<NavMesh>> build(std::span<const glm::vec3> vertices,
                                                                 std::span<const int> triangles,
                                                                 const NavMeshSettings& settings);
-    // The mesh from the bytes data() gave for a mesh built before (NavMeshCache); an error
-    // when Detour refuses them.
+    // The mesh from the bytes data() gave for a mesh built before (NavMeshCache). The bytes
+    // are outside input: unless they are a tile build() could have made (every count held
+    // against their size, every index against its array) they never reach Detour, and the
+    // error says what is wrong; also an error when Detour refuses them.
     [[nodiscard]] static Result<std::unique_ptr<NavMesh>> fromData(
         std::span<const unsigned char> data);
     ~NavMesh();
@@ -61,7 +63,7 @@ private:
 
     [[nodiscard]] static Result<std::unique_ptr<NavMesh>> start(std::vector<unsigned char> data);
 
-    dtNavMesh* mesh_ = nullptr;  // owned (Detour's allocator)
+    dtNavMesh* mesh_ = nullptr;        // owned (Detour's allocator)
     std::vector<unsigned char> data_;  // the tile's bytes before Detour patched its own copy
     std::unique_ptr<Query> query_;
     mutable std::uint64_t pathQueries_ = 0;

@@ -184,7 +184,9 @@ TEST(NavMeshCacheTest, MeshesAreKeptInMemoryAndAcrossRuns) {
     mended.folder = folder;
     ASSERT_TRUE(mended.build(vertices, triangles, settings, log).ok());
     EXPECT_EQ(mended.fromFolder(), 1) << "the damaged file was replaced";
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("NavMeshCache: " + file.string() +
+                             " is not used (damaged); the mesh is built again"));
 
     NavMeshCache blocked;
     blocked.folder = file / "not-a-folder";
