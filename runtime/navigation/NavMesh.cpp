@@ -18,6 +18,15 @@ constexpr int kMaxNodes = 4096;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 512;
 constexpr int kVertsPerPoly = 6;
+constexpr long kMaxGridCells = 4096L * 4096L;
+// Recast keeps heights in cells in 13 bits; every count of cells stays below that.
+constexpr double kMaxCells = 8191.0;
+
+// A size in cells, already rounded, as Recast takes it; none when it is not a small count.
+std::optional<int> cellsOf(double cells) {
+    if (!(cells >= 0.0 && cells <= kMaxCells)) return std::nullopt;
+    return static_cast<int>(cells);
+}
 
 // Frees a Recast object when it goes.
 template <class T, void (*Free)(T*)>
@@ -31,6 +40,14 @@ struct Owned {
     T* operator->() const { return p; }
     explicit operator bool() const { return p != nullptr; }
 };
+
+// A value outside [low, high] (or at `low` when it must lie above it), by name; NaN is outside.
+std::string outside(std::string_view name, float value, float low, float high, bool aboveLow,
+                    std::string_view unit) {
+    if ((aboveLow ? value > low : value >= low) && value <= high) return {};
+    return fmt::format("{} is {}: it must lie in {}{}, {}] {}", name, value, aboveLow ? "(" : "[",
+                       low, high, unit);
+}
 
 Error failed(std::string_view what) {
     return Error{fmt::format("the navigation mesh could not be built: {}", what)};
@@ -150,6 +167,18 @@ std::string tileProblem(std::span<const unsigned char> data) {
 
 }  // namespace
 
+std::string NavMeshSettings::problem() const {
+    for (const std::string& p :
+         {outside("agentRadius", agentRadius, 0.0f, 10.0f, false, "m"),
+          outside("agentHeight", agentHeight, 0.0f, 20.0f, true, "m"),
+          outside("agentMaxClimb", agentMaxClimb, 0.0f, 10.0f, false, "m"),
+          outside("agentMaxSlope", agentMaxSlope, 0.0f, 90.0f, false, "degrees"),
+          outside("cellSize", cellSize, 0.01f, 10.0f, false, "m"),
+          outside("cellHeight", cellHeight, 0.005f, 10.0f, false, "m")})
+        if (!p.empty()) return p;
+    return {};
+}
+
 struct NavMesh::Query {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtQueryFilter filter;
@@ -176,9 +205,7 @@ Result<std::unique_ptr<NavMesh>> NavMesh::build(std::span<const glm::vec3> verti
     for (const glm::vec3& v : vertices)
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
             return failed("a vertex is not finite");
-    if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) ||
-        s.agentRadius < 0.0f || s.agentMaxClimb < 0.0f)
-        return failed("cell sizes and the agent's height must be above 0");
+    if (const std::string problem = s.problem(); !problem.empty()) return failed(problem);
 
     const float* verts = &vertices[0].x;
     const int nverts = static_cast<int>(vertices.size());
@@ -188,10 +215,16 @@ Result<std::unique_ptr<NavMesh>> NavMesh::build(std::span<const glm::vec3> verti
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = std::clamp(s.agentMaxSlope, 0.0f, 89.9f);
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    const auto height = cellsOf(std::ceil(s.agentHeight / cfg.ch));
+    const auto climb = cellsOf(std::floor(s.agentMaxClimb / cfg.ch));
+    const auto radius = cellsOf(std::ceil(s.agentRadius / cfg.cs));
+    const auto edge = cellsOf(12.0f / cfg.cs);
+    if (!height || !climb || !radius || !edge)
+        return failed("the agent is too large for the cells");
+    cfg.walkableHeight = *height;
+    cfg.walkableClimb = *climb;
+    cfg.walkableRadius = *radius;
+    cfg.maxEdgeLen = *edge;
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
@@ -199,10 +232,13 @@ Result<std::unique_ptr<NavMesh>> NavMesh::build(std::span<const glm::vec3> verti
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch * 1.0f;
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
+    // The grid's size in cells, in double before Recast converts it to int itself.
+    const double columns = (double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5;
+    const double rows = (double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5;
+    if (columns * rows > double(kMaxGridCells))
+        return failed("the geometry is too large for the cell size");
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) return failed("the geometry has no horizontal extent");
-    if (static_cast<long>(cfg.width) * cfg.height > 4096L * 4096L)
-        return failed("the geometry is too large for the cell size");
 
     rcContext ctx(false);
     Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
