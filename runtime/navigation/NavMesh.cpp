@@ -235,10 +235,12 @@ Result<std::unique_ptr<NavMesh>> NavMesh::build(std::span<const glm::vec3> verti
     // The grid's size in cells, in double before Recast converts it to int itself.
     const double columns = (double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5;
     const double rows = (double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5;
-    if (columns * rows > double(kMaxGridCells))
+    if (!(columns < double(kMaxGridCells) && rows < double(kMaxGridCells)))
         return failed("the geometry is too large for the cell size");
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) return failed("the geometry has no horizontal extent");
+    if (static_cast<long>(cfg.width) * cfg.height > kMaxGridCells)
+        return failed("the geometry is too large for the cell size");
 
     rcContext ctx(false);
     Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
