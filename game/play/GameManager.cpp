@@ -16,7 +16,7 @@
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace game {
 
@@ -161,10 +161,7 @@ void GameManager::grenades() {
     if (settings.getInt(keys::kGrenade) <= 0) settings.setInt(keys::kGrenade, 0);
     const int owned = settings.getInt(keys::kGrenade);
     if (kit::Weapon* grenade = weaponOf(Grenade)) grenade->reserveAmmo = owned;
-    if (sl::Text* text = TotalGrenadeLeft.get(); text && owned != shownGrenades_) {
-        text->text = fmt::format("{}", owned);
-        shownGrenades_ = owned;
-    }
+    if (sl::Text* text = TotalGrenadeLeft.get()) sl::showReadout(*text, "{}", owned);
 }
 
 int GameManager::levelCount() const {

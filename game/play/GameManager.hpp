@@ -110,8 +110,6 @@ private:
 
     sl::Routine waitlevelComplete();
     sl::Routine waitGameOver();
-
-    int shownGrenades_ = -1;  // what TotalGrenadeLeft shows; -1 before the first write
 };
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "kit/player/Player.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -15,7 +14,7 @@
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/Image.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace kit {
 
@@ -70,14 +69,8 @@ void Player::onDisable() {
 }
 
 void Player::rulesBeforeFrame() {
-    if (sl::Text* text = TotalHealthLefts.get()) {
-        // Written only when it differs: the text keeps its storage from frame to frame.
-        char digits[16];
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, store().getInt("GiveHealth")).ptr;
-        const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
-        if (text->text != shown) text->text.assign(shown);
-    }
+    if (sl::Text* text = TotalHealthLefts.get())
+        sl::showReadout(*text, "{}", store().getInt("GiveHealth"));
     if (hitPoints < 1.0f) {
         if (const auto& gameOver = kitHooks(runtime()).gameOver) gameOver();
         dead_ = true;
