@@ -75,10 +75,16 @@ void Player::rulesBeforeFrame() {
         if (const auto& gameOver = kitHooks(runtime()).gameOver) gameOver();
         dead_ = true;
     }
-    if (hitPoints <= kLowHealth && !isResumeToPl) {
+    if (hitPoints <= kLowHealth && !isResumeToPl && !beyondHelp()) {
         sl::setActive(HealthRewardPanel, true);
         runtime().setTimeScale(0.0f);
     }
+}
+
+bool Player::beyondHelp() const {
+    if (dead_ || hitPoints < 1.0f) return true;
+    const auto& lost = kitHooks(runtime()).levelLost;
+    return lost && lost();
 }
 
 void Player::dyingFrame() {
@@ -166,7 +172,7 @@ void Player::ApplyDamage(float amount) {
 }
 
 void Player::GiveHealth() {
-    if (hitPoints >= TemporaryHealth) return;
+    if (hitPoints >= TemporaryHealth || beyondHelp()) return;
     const int packs = store().getInt("GiveHealth");
     if (packs < 1) return;
     hitPoints = TemporaryHealth;
@@ -187,12 +193,15 @@ void Player::GiveHealthCallBack() {
 }
 
 void Player::IncreaseHealth() {
+    // A video paid after the player died or the level was lost grants nothing.
+    if (beyondHelp()) return;
     runtime().setTimeScale(1.0f);
     hitPoints = TemporaryHealth;
     sl::setActive(HealthRewardPanel, false);
 }
 
 void Player::ResumeToPlay() {
+    if (beyondHelp()) return;
     runtime().setTimeScale(1.0f);
     isResumeToPl = true;
     sl::setActive(HealthRewardPanel, false);
