@@ -9,6 +9,7 @@
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/weapons/WeaponHolder.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/core/SaturatingAdd.hpp"
 #include "runtime/models/Camera.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
 #include "runtime/physics/Rigidbody.hpp"
@@ -54,6 +55,14 @@ WeaponHolder* Weapon::holder() const {
     return nullptr;
 }
 
+int Weapon::rounds() const {
+    return sl::saturatingAdd(magazine, reserveAmmo);
+}
+
+void Weapon::addReserve(int amount) {
+    reserveAmmo = sl::saturatingAdd(reserveAmmo, amount);
+}
+
 void Weapon::onFirstFrame() {
     // The level's ammunition offer watches `instance`, and that offer is about bullets: the
     // grenade holds exactly the stored grenades, so an ammunition grant could never fill it
@@ -79,7 +88,7 @@ void Weapon::onFrame() {
 void Weapon::bulletsRule() {
     sl::SettingsStore& s = store();
     if (s.getInt("GiveBullets1") != 0) {
-        s.setInt("GiveBullets", s.getInt("GiveBullets") + reserveAmmo);
+        s.setInt("GiveBullets", sl::saturatingAdd(s.getInt("GiveBullets"), reserveAmmo));
         s.setInt("GiveBullets1", 0);
         s.setInt("NewBullets", 1);
     } else if (!isGreande && s.getInt("NewBullets") == 1) {

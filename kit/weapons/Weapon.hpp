@@ -63,6 +63,11 @@ public:
     void Reload();
     bool reloading() const { return reloadEnd_ >= 0.0; }
     int shotsFired() const { return shotsFired_; }
+    // The magazine and the reserve together (the reserve may be a stored count at the limit:
+    // the sum saturates).
+    int rounds() const;
+    // Adds to the reserve, saturating at the 32-bit limit.
+    void addReserve(int amount);
 
     static void describe(sl::TypeTable<Weapon>& t);
 
