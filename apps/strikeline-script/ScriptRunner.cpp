@@ -1125,6 +1125,10 @@ Outcome replayDemoFile(const std::filesystem::path& file, const Content& content
             << '\n';
         return Outcome::Error;
     }
+    if (Status fits = Session::checkDemo(demo.value()); !fits) {
+        err << file.string() << ": " << fits.error() << '\n';
+        return Outcome::Error;
+    }
     StderrLog echo;
     auto session = Session::open(content, std::nullopt, options.quiet ? nullptr : &echo);
     if (!session) {

@@ -41,6 +41,10 @@ public:
     void startRecording();
     // The recorded session as a demo of `contentVersion`, or why it cannot be one.
     [[nodiscard]] Result<Demo> recordedDemo(const std::string& contentVersion, int fps) const;
+    // Whether `demo` can be replayed: every starting key it sets that the game keeps holds the
+    // kind the game keeps it as. replay() checks it too; a front end checks it first, to refuse
+    // the demo before anything runs.
+    [[nodiscard]] static Status checkDemo(const Demo& demo);
     // Replays `demo` to its last frame in this fresh session, from its starting keys and seed:
     // the host's own answers are dropped, the recorded ones come in at their frames. Fails when
     // the end differs.
