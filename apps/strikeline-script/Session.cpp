@@ -8,7 +8,6 @@
 #include <variant>
 
 #include "game/profile/Keys.hpp"
-#include "runtime/store/SqliteSettingsStore.hpp"
 
 namespace sl::script {
 
@@ -79,6 +78,13 @@ Result<Demo> Session::recordedDemo(const std::string& contentVersion, int fps) c
 
 std::string Session::endDigest() const {
     return endDigestOf(*store_, runtime_->activeScene(), log_);
+}
+
+Status Session::saveStore() {
+    store_->flush();
+    if (!store_->hasPendingChanges()) return {};
+    return Error{"the session's last changes could not be saved to " + store_->file().string() +
+                 " (" + store_->lastCommitError() + ")"};
 }
 
 namespace {

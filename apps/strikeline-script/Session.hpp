@@ -18,6 +18,7 @@
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/scene/Content.hpp"
 #include "runtime/store/SettingsStore.hpp"
+#include "runtime/store/SqliteSettingsStore.hpp"
 
 namespace sl::script {
 
@@ -51,6 +52,9 @@ public:
     [[nodiscard]] Result<bool> replay(const Demo& demo);
     // The digest of where the session is now: stored keys, scene and log.
     [[nodiscard]] std::string endDigest() const;
+    // Makes the session's changes durable; fails, with the store's reason, when its last
+    // changes cannot be saved (closing the session would lose them).
+    [[nodiscard]] Status saveStore();
 
     Runtime& runtime() { return *runtime_; }
     CaptureLog& log() { return log_; }
@@ -70,7 +74,7 @@ private:
         : log_(echo), random_(seed), seed_(seed), device_(log_) {}
 
     CaptureLog log_;
-    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<SqliteSettingsStore> store_;
     Random random_;
     std::uint64_t seed_;
     ManualWallClock clock_{kSessionStartTicks};
