@@ -67,7 +67,7 @@ BotBody::BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed
 BotBody::~BotBody() {
     sl::InputQueue& queue = runtime_.inputQueue();
     for (const int code : held_) queue.releaseKey(code);
-    if (tapUpPending_) (void)queue.pointerUp(kTapPointer);
+    if (tapUpPending_) (void)queue.pointerCancel(kTapPointer);
 }
 
 double BotBody::now() const {
@@ -173,10 +173,11 @@ void BotBody::forget() {
     nextPickupLook_ = 0.0;
     nextPath_ = 0.0;
     paths_.clear();
-    // Keys and a finger held for the old level stay held in the input state: let them go.
+    // Keys and a finger held for the old level stay held in the input state: let them go. The
+    // finger's tap was meant for the old level: it is cancelled, not completed.
     for (const int code : held_) runtime_.inputQueue().releaseKey(code);
     held_.clear();
-    if (tapUpPending_) (void)runtime_.inputQueue().pointerUp(kTapPointer);
+    if (tapUpPending_) (void)runtime_.inputQueue().pointerCancel(kTapPointer);
     tapUpPending_ = false;
 }
 
@@ -237,6 +238,11 @@ int BotBody::reserve() const {
     return g ? g->reserveAmmo : 0;
 }
 
+int BotBody::rounds() const {
+    const kit::Weapon* g = gun();
+    return g ? g->rounds() : 0;
+}
+
 bool BotBody::reloading() const {
     const kit::Weapon* g = gun();
     return g && g->reloading();
@@ -262,7 +268,7 @@ int BotBody::otherLoadedGuns() const {
     int count = 0;
     for (const sl::Ref<kit::Weapon>& ref : holder->weapons) {
         const kit::Weapon* w = ref.get();
-        if (w && w != inHand && w->owned && w->magazine + w->reserveAmmo > 0) ++count;
+        if (w && w != inHand && w->owned && w->rounds() > 0) ++count;
     }
     return count;
 }
@@ -274,7 +280,7 @@ int BotBody::bestLoadedGun() const {
     float bestDamage = 0.0f;
     for (const sl::Ref<kit::Weapon>& ref : holder->weapons) {
         const kit::Weapon* w = ref.get();
-        if (!w || !w->owned || w->magazine + w->reserveAmmo <= 0) continue;
+        if (!w || !w->owned || w->rounds() <= 0) continue;
         const float perSecond =
             w->damage * static_cast<float>(std::max(w->pellets, 1)) * std::max(w->fireRate, 0.0f);
         if (best < 0 || perSecond > bestDamage) {

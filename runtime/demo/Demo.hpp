@@ -37,6 +37,7 @@ struct DemoEvent {
         PointerDown,
         PointerMove,
         PointerUp,
+        PointerCancel,
         Look,
         Host,
         Idle  // nothing came in: marks a quiet stretch (see kDemoQuietFrames)
