@@ -187,7 +187,7 @@ TEST(Demo, TextRoundTripsEveryKindOfEvent) {
     demo.contentVersion = "abc";
     demo.seed = 7;
     demo.fps = 30;
-    demo.frames = 10;
+    demo.frames = 20;
     demo.endDigest = "ffff";
     using K = sl::DemoEvent::Kind;
     for (K k : {K::Launch, K::KeyPress, K::KeyRelease, K::KeyTap, K::PointerDown, K::PointerMove,
@@ -209,7 +209,7 @@ TEST(Demo, TextRoundTripsEveryKindOfEvent) {
     EXPECT_EQ(back.value().startStore, demo.startStore);
     EXPECT_EQ(back.value().seed, 7u);
     EXPECT_EQ(back.value().fps, 30);
-    EXPECT_EQ(back.value().frames, 10u);
+    EXPECT_EQ(back.value().frames, 20u);
     EXPECT_EQ(back.value().endDigest, "ffff");
 
     // A session too long for a demo is not written as one that cannot be read back.
