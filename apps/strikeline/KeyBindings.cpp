@@ -1,16 +1,24 @@
 #include "apps/strikeline/KeyBindings.hpp"
 
+#include <SDL_keycode.h>
+#include <SDL_mouse.h>
+
 #include "apps/strikeline/WindowKeys.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "runtime/store/SettingsStore.hpp"
 
 namespace sl::client {
 
-const std::array<KeyAction, 13> kKeyActions = {{
+using kit::PlayerAction;
+using Client = ClientAction;
+
+const std::array<KeyAction, 23> kKeyActions = {{
     {"forward", "Move forward", kit::kMoveForwardKey},
     {"back", "Move back", kit::kMoveBackKey},
     {"left", "Move left", kit::kMoveLeftKey},
     {"right", "Move right", kit::kMoveRightKey},
+    {"fire", "Fire", kit::actionKeys(PlayerAction::Fire).key},
+    {"zoom", "Aim / zoom (guns that have it)", kit::actionKeys(PlayerAction::Zoom).key},
     {"jump", "Jump", kit::actionKeys(kit::PlayerAction::Jump).key},
     {"run", "Run", kit::actionKeys(kit::PlayerAction::Run).key},
     {"crouch", "Crouch", kit::actionKeys(kit::PlayerAction::Crouch).key},
@@ -20,6 +28,14 @@ const std::array<KeyAction, 13> kKeyActions = {{
     {"previousWeapon", "Previous weapon", kit::actionKeys(kit::PlayerAction::WeaponChange).altKey},
     {"pickUpWeapon", "Pick up weapon", kit::actionKeys(kit::PlayerAction::WeaponPickUp).key},
     {"dropWeapon", "Drop weapon", kit::actionKeys(kit::PlayerAction::WeaponDrop).key},
+    {"healthPack", "Use a health pack", 0, Client::HealthPack, SDLK_h},
+    {"briefing", "Mission briefing", 0, Client::Briefing, SDLK_b},
+    {"skipLevel", "Skip the level", 0, Client::SkipLevel, SDLK_n},
+    {"pause", "Pause / back", 0, Client::Pause, SDLK_ESCAPE},
+    {"settings", "Settings", 0, Client::Settings, SDLK_o},
+    {"controls", "This page", 0, Client::Controls, SDLK_F1},
+    {"fullscreen", "Full screen (also Alt+Enter)", 0, Client::Fullscreen, SDLK_F11},
+    {"screenshot", "Screenshot", 0, Client::Screenshot, SDLK_F12},
 }};
 
 KeyBindings::KeyBindings(SettingsStore& store) : store_(store) {
@@ -28,7 +44,8 @@ KeyBindings::KeyBindings(SettingsStore& store) : store_(store) {
 }
 
 int KeyBindings::defaultKey(std::size_t action) {
-    return windowKeyFor(kKeyActions[action].gameCode);
+    const KeyAction& a = kKeyActions[action];
+    return a.client == ClientAction::None ? windowKeyFor(a.gameCode) : a.defaultBinding;
 }
 
 std::string KeyBindings::storeKey(const KeyAction& action) {
@@ -61,6 +78,18 @@ int KeyBindings::gameCodeFor(int sdlKey) const {
     for (const KeyAction& a : kKeyActions)
         if (a.gameCode == own) return 0;  // that action lives on another key now
     return own;
+}
+
+ClientAction KeyBindings::clientActionFor(int binding) const {
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] == binding) return kKeyActions[i].client;
+    return ClientAction::None;
+}
+
+int KeyBindings::keyOf(ClientAction action) const {
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (kKeyActions[i].client == action) return keys_[i];
+    return 0;
 }
 
 void KeyBindings::store(std::size_t action) {

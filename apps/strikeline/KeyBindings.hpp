@@ -11,42 +11,62 @@ class SettingsStore;
 
 namespace sl::client {
 
-// A keyboard action of play: the game key code the kit reads for it (kit/controls/
-// PlayerActions.hpp), sent by the key of the same code until the player rebinds it.
-struct KeyAction {
-    std::string_view id;     // names the stored key: "client.key." + id
-    std::string_view label;  // shown on the key-binding page
-    int gameCode;            // runtime/input/KeyCodes.hpp
+// What the window does itself for a key, beside the game's own actions.
+enum class ClientAction {
+    None,        // a game action: its key code goes to the game
+    Pause,       // the level's pause button; on a dialog, its way back (resume, close)
+    Controls,    // the controls page
+    Fullscreen,  // window <-> full screen (Alt+Enter too)
+    Screenshot,  // a picture of the window in the pictures folder
+    HealthPack,  // the level's canvas buttons, pressed for the player while the pointer is
+    Briefing,    // captured (ClientShortcuts.hpp)
+    SkipLevel,
+    Settings,
 };
 
-// Every keyboard action of the kit that can be rebound, in the order the page lists them (the
-// mouse-button actions, fire and zoom, stay on the mouse).
-extern const std::array<KeyAction, 13> kKeyActions;
-inline constexpr std::size_t kPreviousWeaponAction = 10;  // its place in kKeyActions
-inline constexpr std::size_t kNextWeaponAction = 9;
+// An action of play: the game key code the kit reads for it (kit/controls/PlayerActions.hpp),
+// sent by the key or mouse button of the same code until the player rebinds it; or an action
+// of the client on a key of its own.
+struct KeyAction {
+    std::string_view id;     // names the stored key: "client.key." + id
+    std::string_view label;  // shown on the controls page
+    int gameCode;            // runtime/input/KeyCodes.hpp; 0 for an action of the client
+    ClientAction client = ClientAction::None;
+    int defaultBinding = 0;  // for an action of the client (WindowKeys.hpp)
+};
 
-// The player's keyboard bindings. They live in the settings store under the client's own keys
-// ("client.key.<id>", the SDL key code), outside the game's catalogue; an absent key means the
-// default. Reads come from memory, loaded at construction.
+// Every action that can be rebound, in the order the controls page lists them.
+extern const std::array<KeyAction, 23> kKeyActions;
+inline constexpr std::size_t kNextWeaponAction = 11;  // its place in kKeyActions
+inline constexpr std::size_t kPreviousWeaponAction = 12;
+
+// The player's bindings: keys and mouse buttons (WindowKeys.hpp). They live in the settings
+// store under the client's own keys ("client.key.<id>", the binding), outside the game's
+// catalogue; an absent key means the default. Reads come from memory, loaded at construction.
 //
-// A bound key sends its action's game key code (the code of the action's default key); a key
-// bound to nothing sends its own code, unless that code belongs to an action now bound
-// elsewhere (so W stops moving forward once forward is on the up arrow).
+// A bound key sends its action's game key code (the code of the action's default key), or
+// nothing for an action of the client; a key bound to nothing sends its own code, unless that
+// code belongs to an action now bound elsewhere (so W stops moving forward once forward is on
+// the up arrow).
 class KeyBindings {
 public:
     // REQUIRES: `store` outlives the bindings.
     explicit KeyBindings(SettingsStore& store);
 
     int key(std::size_t action) const { return keys_[action]; }
-    // The SDL key an action has until it is rebound.
+    // The binding an action has until it is rebound.
     static int defaultKey(std::size_t action);
     // Binds `key` to `action`; an action that held `key` takes the action's old key instead.
     // Both are stored.
     void bind(std::size_t action, int key);
     // Back to the default of every action; the stored keys are removed.
     void resetToDefaults();
-    // The game key code `sdlKey` sends, 0 for none.
-    int gameCodeFor(int sdlKey) const;
+    // The game key code a binding sends, 0 for none.
+    int gameCodeFor(int binding) const;
+    // The client's action on a binding, None for none.
+    ClientAction clientActionFor(int binding) const;
+    // The binding of a client action.
+    int keyOf(ClientAction action) const;
 
     static std::string storeKey(const KeyAction& action);
 

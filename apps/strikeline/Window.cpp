@@ -34,8 +34,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
         return Error{"no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
     if (!driverChosen)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, hasEnv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
-    const Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (settings.audio ? SDL_INIT_AUDIO : 0);
-    if (SDL_Init(systems) != 0) {
+    // Sound starts apart (AudioPlayer's owner), where its library's chatter is kept quiet.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
         return Error{"no display could be opened (" + reason + ")"};
@@ -85,6 +85,11 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
+}
+
+void Window::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 glm::ivec2 Window::size() const {

@@ -14,7 +14,6 @@ struct WindowSettings {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
-    bool audio = true;  // also start SDL's audio
 };
 
 // The game's window: SDL with an OpenGL 3.3 core context and Dear ImGui on top (its SDL and
@@ -32,6 +31,8 @@ public:
     // The drawable size in pixels; mouse events come in the same pixels.
     glm::ivec2 size() const;
     void present() { SDL_GL_SwapWindow(window_); }
+    // Between a window and the whole screen.
+    void toggleFullscreen();
 
 private:
     Window() = default;

@@ -222,8 +222,8 @@ void MainMenuUI::onFirstFrame() {
     Preferences& profile = Preferences::Instance(rt);
     profile.setRateUs(wallet::saturatingAdd(profile.RateUs(), 1));
     const int rateUs = profile.RateUs();
-    log().write(fmt::format("{}", rateUs));
-    if ((rateUs & 7) == 0) log().write("in rateus");
+    log().info(fmt::format("{}", rateUs));
+    if ((rateUs & 7) == 0) log().info("in rateus");
 }
 
 void MainMenuUI::onFrame() {
@@ -346,7 +346,7 @@ void MainMenuUI::ExitNo() {
 }
 
 void MainMenuUI::ExitYes() {
-    log().write("Exit");
+    log().info("Exit");
     runtime().device().quit();
 }
 

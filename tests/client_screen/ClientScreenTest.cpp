@@ -26,7 +26,36 @@ namespace fs = std::filesystem;
 struct Outcome {
     int status = -1;  // the exit status, or -1 when it did not exit by itself
     std::string err;  // what it wrote to stderr
+    std::string log;  // the game's log file
 };
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The environment of a run: the caller's, with the state and pictures folders in `dir`.
+std::vector<std::string> environmentFor(const fs::path& dir, bool withDisplay) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!withDisplay &&
+            (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
+            continue;
+        if (entry.starts_with("XDG_STATE_HOME=") || entry.starts_with("XDG_PICTURES_DIR="))
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("XDG_STATE_HOME=" + (dir / "state").string());
+    env.push_back("XDG_PICTURES_DIR=" + (dir / "pictures").string());
+    return env;
+}
+
+fs::path logFileIn(const fs::path& dir) {
+    return dir / "state" / "strikeline" / "strikeline.log";
+}
 
 // Runs the client with `args`, stdout and stderr to files, killed after `seconds`.
 Outcome runClient(const std::vector<std::string>& args, const fs::path& dir, int seconds = 120,
@@ -36,14 +65,7 @@ Outcome runClient(const std::vector<std::string>& args, const fs::path& dir, int
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (!withDisplay &&
-            (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
-            continue;
-        env.push_back(entry);
-    }
+    std::vector<std::string> env = environmentFor(dir, withDisplay);
     std::vector<char*> cenv;
     for (std::string& e : env) cenv.push_back(e.data());
     cenv.push_back(nullptr);
@@ -72,10 +94,8 @@ Outcome runClient(const std::vector<std::string>& args, const fs::path& dir, int
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
+    run.err = readFile(errFile);
+    run.log = readFile(logFileIn(dir));
     return run;
 }
 
@@ -203,12 +223,12 @@ TEST_F(ClientScreen, TheRewardedVideoCountsDownOverTheWholeWindowAndPaysAtTheEnd
         EXPECT_GT(p.share(0, 0, 1280, 20, kVideoBackground, 8), 0.95);
         EXPECT_GT(p.share(0, 640, 1280, 720, kVideoBackground, 8), 0.8);
         EXPECT_GT(p.count(540, 200, 740, 420, kGold, 40), 2000) << "the big 5";
-        EXPECT_EQ(run.err.find("----视频奖励回调"), std::string::npos) << "not paid before the end";
+        EXPECT_EQ(run.log.find("----视频奖励回调"), std::string::npos) << "not paid before the end";
     }
     run = play({"--click", "100,300@150"}, 150 + 5 * 60 + 20);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("----视频奖励回调RandomRewardCallBack----"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.log.find("----视频奖励回调RandomRewardCallBack----"), std::string::npos)
+        << run.log;
 }
 
 TEST_F(ClientScreen, WithFailingVideosNoCountdownShows) {
@@ -217,7 +237,7 @@ TEST_F(ClientScreen, WithFailingVideosNoCountdownShows) {
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
     EXPECT_LT(p.share(0, 0, 1280, 80, kVideoBackground, 8), 0.5);
-    EXPECT_NE(run.err.find("Host: no rewarded video available"), std::string::npos);
+    EXPECT_NE(run.log.find("Host: no rewarded video available"), std::string::npos) << run.log;
 }
 
 TEST_F(ClientScreen, TheDailyChestShowsItsChineseTexts) {
@@ -313,8 +333,8 @@ TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // The page's title bar, in the interface's active title colour.
-    EXPECT_GT(p.count(430, 133, 830, 150, {41, 74, 122}, 12), 4000);
+    // The controls page's title bar, in the interface's active title colour.
+    EXPECT_GT(p.count(300, 138, 1060, 155, {41, 74, 122}, 12), 8000);
 }
 
 TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
