@@ -77,6 +77,7 @@ Screen ClientView::screenFor(const Runtime& runtime) const {
 }
 
 bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
+    window_.refreshSize();
     screen_ = screenFor(runtime);
     runtime.input().setScreenSize(screen_.size);
     // Canvas positions of this screen (a resize reaches the layout in the next frame).
@@ -312,10 +313,13 @@ void ClientView::draw(const Runtime& runtime, float realSeconds) {
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The interface lays out on the drawable the window really has (see Window::size).
+    const glm::ivec2 size = window_.size();
+    ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+    ImGui::GetIO().DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     ImGui::NewFrame();
     ImGui::PushFont(fonts_.uiFont());
 
-    const glm::ivec2 size = window_.size();
     glViewport(0, 0, size.x, size.y);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,5 +1,7 @@
 #include "apps/strikeline/Window.hpp"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -73,6 +75,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
         !ImGui_ImplOpenGL3_Init("#version 330 core"))
         return Error{"cannot start the interface layer on this OpenGL"};
     w->imgui_ = true;
+    if (settings.fullscreen) w->claimScreen();
+    w->refreshSize();
     return w;
 }
 
@@ -90,12 +94,53 @@ Window::~Window() {
 void Window::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) claimScreen();
 }
 
-glm::ivec2 Window::size() const {
+namespace {
+
+// The X display and window behind an SDL window; null display elsewhere (Wayland).
+struct XWindow {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+XWindow xWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+}  // namespace
+
+void Window::claimScreen() {
+    const XWindow x = xWindowOf(window_);
+    if (!x.display) return;
+    XWindowAttributes a{};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (!XGetWindowAttributes(x.display, x.window, &a) || (a.width == w && a.height == h)) return;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return;
+    XMoveResizeWindow(x.display, x.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                      static_cast<unsigned>(bounds.h));
+    XRaiseWindow(x.display, x.window);
+    XSync(x.display, False);
+}
+
+void Window::refreshSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    return {w, h};
+    // X's own answer counts: SDL's can be the size it asked for rather than the one it got.
+    if (const XWindow x = xWindowOf(window_); x.display) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(x.display, x.window, &a)) {
+            w = a.width;
+            h = a.height;
+        }
+    }
+    size_ = {w, h};
 }
 
 }  // namespace sl::client

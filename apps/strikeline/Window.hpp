@@ -28,18 +28,26 @@ public:
     Window& operator=(const Window&) = delete;
 
     SDL_Window* handle() const { return window_; }
-    // The drawable size in pixels; mouse events come in the same pixels.
-    glm::ivec2 size() const;
+    // The drawable size in pixels, as the window system really gave it when last refreshed;
+    // mouse events come in the same pixels.
+    glm::ivec2 size() const { return size_; }
+    // Asks the window system for the size (once a frame: it is a round trip).
+    void refreshSize();
     void present() { SDL_GL_SwapWindow(window_); }
     // Between a window and the whole screen.
     void toggleFullscreen();
 
 private:
     Window() = default;
+    // On X without a window manager nobody grants a request for the whole screen: SDL then
+    // reports the screen's size while the window keeps its own. The window takes the screen
+    // itself.
+    void claimScreen();
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool imgui_ = false;
+    glm::ivec2 size_{0};
 };
 
 }  // namespace sl::client

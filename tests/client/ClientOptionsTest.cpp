@@ -50,6 +50,21 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.clicks[0].frame, 5);
 }
 
+TEST(ClientOptions, ReadsThePlayersAndTestersOptions) {
+    const ParsedCommandLine p =
+        parse({"--verbose", "--debug-keys", "--level", "25", "--input", "touch", "--layout-report",
+               "r.json", "--width", "2340", "--height", "1080"});
+    ASSERT_TRUE(p.options);
+    const ClientOptions& o = *p.options;
+    EXPECT_TRUE(o.verbose && o.debugKeys);
+    EXPECT_EQ(o.level, 25);
+    EXPECT_EQ(o.input, InputMode::Touch);
+    EXPECT_EQ(*o.layoutReport, "r.json");
+    const ParsedCommandLine plain = parse({});
+    EXPECT_FALSE(plain.options->verbose || plain.options->debugKeys);
+    EXPECT_FALSE(plain.options->level || plain.options->input || plain.options->layoutReport);
+}
+
 TEST(ClientOptions, HelpAndVersionStopWithSuccess) {
     for (const char* flag : {"--help", "--version"}) {
         const ParsedCommandLine p = parse({flag});
@@ -74,6 +89,13 @@ TEST(ClientOptions, RefusesCommandLinesThatCannotWork) {
         {"--record", "a.demo", "--store", "s.db"},  // a demo starts from a fresh store
         {"--headless", "--play-demo", "b.demo"},
         {"--no-such-option"},
+        {"--level", "0"},
+        {"--level", "26"},
+        {"--level", "3", "--script", "a.play"},  // a script starts its own way
+        {"--level", "3", "--record", "a.demo"},
+        {"--input", "mouse"},
+        {"--layout-report", "r.json", "--headless"},
+        {"--layout-report", "r.json", "--script", "a.play"},
     };
     for (const auto& c : cases) {
         const ParsedCommandLine p = parse(c);

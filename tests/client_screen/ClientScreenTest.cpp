@@ -99,6 +99,108 @@ Outcome runClient(const std::vector<std::string>& args, const fs::path& dir, int
     return run;
 }
 
+// A run of the client in real time, driven from outside by real X input (xdotool), until
+// stop() ends it the way a window manager's close does (SIGTERM).
+class LiveClient {
+public:
+    LiveClient(const std::vector<std::string>& args, const fs::path& dir) : dir_(dir) {
+        std::vector<std::string> argv = {STRIKELINE_CLIENT};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        std::vector<std::string> env = environmentFor(dir, true);
+        std::vector<char*> cenv;
+        for (std::string& e : env) cenv.push_back(e.data());
+        cenv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string errFile = (dir / "stderr.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~LiveClient() { (void)stop(); }
+    LiveClient(const LiveClient&) = delete;
+    LiveClient& operator=(const LiveClient&) = delete;
+
+    bool started() const { return pid_ != 0; }
+    std::string log() const { return readFile(logFileIn(dir_)); }
+    // Waits until the log holds `line` for the `n`th time (a line of its own).
+    bool waitForLine(const std::string& line, int n = 1, int seconds = 60) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (countLines(line) >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    int countLines(const std::string& line) const {
+        std::istringstream in(log());
+        int n = 0;
+        for (std::string l; std::getline(in, l);) n += l == line;
+        return n;
+    }
+    // F12, and the picture's file once the log names it.
+    fs::path screenshot() {
+        const int before = screenshots();
+        xdo({"key", "F12"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (screenshots() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::istringstream in(log());
+        fs::path last;
+        for (std::string l; std::getline(in, l);)
+            if (l.starts_with("Screenshot: ")) last = l.substr(12);
+        return last;
+    }
+    // Runs xdotool with `args` and waits for it.
+    static bool xdo(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int error = posix_spawnp(&pid, "xdotool", &quiet, nullptr, cargv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (error != 0) return false;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        // Events take a moment to reach the game's next frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    int stop() {
+        if (pid_ == 0) return -1;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    int screenshots() const {
+        std::istringstream in(log());
+        int n = 0;
+        for (std::string l; std::getline(in, l);) n += l.starts_with("Screenshot: ");
+        return n;
+    }
+
+    fs::path dir_;
+    pid_t pid_ = 0;
+};
+
+bool haveXdotool() {
+    return LiveClient::xdo({"version"});
+}
+
 struct Rgb {
     int r, g, b;
 };
@@ -158,6 +260,7 @@ protected:
         char pattern[] = "/tmp/strikeline-screen-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
+        fs::create_directories(dir / "pictures");  // where F12 writes
     }
     void TearDown() override {
         std::error_code ec;
@@ -211,6 +314,19 @@ TEST_F(ClientScreen, AClickAtTheDrawnShopButtonOpensTheShopInAnyWindowSize) {
     // Its "Buy - 1000" button: green (0.16, 0.6, 0.3) with a white label.
     EXPECT_GT(p.count(470, 510, 660, 555, {41, 153, 77}, 30), 3000);
     EXPECT_GT(p.count(500, 520, 630, 545, kWhite, 60), 100);
+}
+
+TEST_F(ClientScreen, FullScreenIsLaidOutOnTheWholeScreenItGot) {
+    // Asked for 800 x 600 on the 1280 x 720 screen, with no window manager to grant the
+    // whole screen: the game takes it all the same and lays out for it, uncropped.
+    const Outcome run = play({"--width", "800", "--height", "600", "--fullscreen"}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.width(), 1280);
+    ASSERT_EQ(p.height(), 720);
+    EXPECT_GT(p.share(34, 632, 60, 688, kButtonBlue), 0.9) << "the shop button, bottom left";
+    EXPECT_GT(p.count(500, 60, 780, 120, kGold, 40), 400) << "the gold title, top centre";
 }
 
 TEST_F(ClientScreen, TheRewardedVideoCountsDownOverTheWholeWindowAndPaysAtTheEnd) {
@@ -373,6 +489,80 @@ TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
     const Rgb knob{225, 228, 222};
     EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the knob";
     EXPECT_GT(p.count(440, 105, 840, 135, kWhite, 30), 300) << "the mission title";
+}
+
+TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNothing) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                     (dir / "settings.db").string(), "--level", "1"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    // The pointer over the window gives it the keyboard (no window manager here).
+    ASSERT_TRUE(LiveClient::xdo({"mousemove", "640", "360"}));
+    ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    ASSERT_TRUE(game.waitForLine("Pointer: free")) << game.log();
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        // The pause panel's title "Paused" at (640, 510) of the canvas, white.
+        EXPECT_GT(p.count(560, 185, 720, 235, kWhite, 40), 300) << "the pause panel";
+    }
+    ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    ASSERT_TRUE(game.waitForLine("Pointer: captured", 2)) << "Esc again resumes\n" << game.log();
+
+    // Fire held down in the fight; the pause comes; the button goes up over Resume (640, 410
+    // of the canvas): that is no click, the panel stays.
+    ASSERT_TRUE(LiveClient::xdo({"mousedown", "1"}));
+    ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    ASSERT_TRUE(game.waitForLine("Pointer: free", 2)) << game.log();
+    ASSERT_TRUE(LiveClient::xdo({"mousemove", "640", "310"}));
+    ASSERT_TRUE(LiveClient::xdo({"mouseup", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(game.countLines("Pointer: captured"), 2) << "still paused\n" << game.log();
+    // A click begun on the panel resumes.
+    ASSERT_TRUE(LiveClient::xdo({"click", "1"}));
+    EXPECT_TRUE(game.waitForLine("Pointer: captured", 3)) << game.log();
+    EXPECT_EQ(game.stop(), 0);
+}
+
+TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    // The stick's knob at rest (190, 190 of the canvas) and the Fire button (1160, 200).
+    const Rgb knob{225, 228, 222};
+    const Rgb control{101, 104, 111};
+    const std::vector<std::string> level1 = {"--mute",
+                                             "--content",
+                                             STRIKELINE_CONTENT_DIR,
+                                             "--store",
+                                             (dir / "settings.db").string(),
+                                             "--level",
+                                             "1",
+                                             "--input",
+                                             "touch"};
+    {
+        std::vector<std::string> args = level1;
+        args.insert(args.end(), {"--frames", "60", "--screenshot", shot().string()});
+        const Outcome run = runClient(args, dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Picture p(shot());
+        ASSERT_TRUE(p.ok());
+        EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the stick, by touch";
+    }
+    LiveClient game(level1, dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("level 1")) << game.log();
+    EXPECT_EQ(game.countLines("Input: desktop"), 0);
+    ASSERT_TRUE(LiveClient::xdo({"mousemove", "600", "700"}));
+    ASSERT_TRUE(LiveClient::xdo({"mousemove", "640", "710"}));
+    ASSERT_TRUE(game.waitForLine("Input: desktop")) << game.log();
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_LT(p.count(165, 505, 215, 555, knob, 30), 100) << "no stick with the mouse";
+        EXPECT_LT(p.count(1120, 480, 1200, 560, control, 16), 500) << "no Fire button";
+    }
+    EXPECT_EQ(game.stop(), 0);
 }
 
 TEST(ClientWithoutDisplay, SaysSoInOneLineAndFails) {
