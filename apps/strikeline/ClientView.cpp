@@ -29,15 +29,24 @@ namespace {
 // Where the client offers its controls page on a game's panel while it shows: the panel's
 // scene and name, the offer's centre and size in canvas pixels (in a free spot of the panel).
 struct ControlsOffer {
+    const char* id;  // the interface's name for it
     std::string_view scene;
     std::string_view panel;
     glm::vec2 at;
     glm::vec2 size;
 };
 constexpr ControlsOffer kControlsOffers[] = {
-    {game::scenes::kMainMenu, "settingPanel", {640.0f, 270.0f}, {300.0f, 44.0f}},
-    {game::scenes::kGamePlay, "settingPanel", {395.0f, 310.0f}, {190.0f, 60.0f}},
-    {game::scenes::kGamePlay, "pnPause", {640.0f, 172.0f}, {260.0f, 40.0f}},
+    {"##controlsOnMenuSettings",
+     game::scenes::kMainMenu,
+     "settingPanel",
+     {640.0f, 270.0f},
+     {300.0f, 44.0f}},
+    {"##controlsOnSettings",
+     game::scenes::kGamePlay,
+     "settingPanel",
+     {395.0f, 310.0f},
+     {190.0f, 60.0f}},
+    {"##controlsOnPause", game::scenes::kGamePlay, "pnPause", {640.0f, 172.0f}, {260.0f, 40.0f}},
 };
 
 constexpr ImU32 kGold = IM_COL32(242, 191, 51, 255);
@@ -395,8 +404,7 @@ void ClientView::drawControlsOffers(const Runtime& runtime) {
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.18f, 0.42f, 0.78f, 1.0f));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.26f, 0.52f, 0.9f, 1.0f));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.13f, 0.3f, 0.56f, 1.0f));
-        const std::string id = "##controlsOffer" + std::string(offer.panel);
-        ImGui::Begin(id.c_str(), nullptr,
+        ImGui::Begin(offer.id, nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
         ImGui::SetWindowFontScale(std::max(0.6f, v.scale) * 1.2f);

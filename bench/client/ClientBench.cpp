@@ -33,7 +33,9 @@ void framesOf(benchmark::State& state, const char* scene) {
     Runtime& runtime = session.value()->runtime();
     CaptureLog log;
     client::KeyBindings bindings(session.value()->store());
-    client::ClientView view(*window.value(), log, bindings, nullptr, nullptr);
+    // Touch mode: the rig is drawn, as on a phone (the heavier picture).
+    client::ClientView view(*window.value(), log, bindings, nullptr, nullptr,
+                            client::ViewSettings{client::InputMode::Touch, false});
     runtime.launch();
     runtime.loadScene(scene);
     while (runtime.activeScene() == nullptr || runtime.activeScene()->name() != scene) {
