@@ -95,7 +95,7 @@ int screenshotStatus(const ClientOptions& options, const ClientView& view) {
 struct WindowView {
     WindowView(Window& window, ClientLog& log, SettingsStore& store, const ClientOptions& options,
                DesktopHost* host)
-        : bindings(store) {
+        : bindings(store, log) {
         if (!options.mute) {
             // The sound library's own complaints (no sound card, say) go to the log file.
             const StderrDiverted quiet(log.fileDescriptor());

@@ -32,7 +32,7 @@ void framesOf(benchmark::State& state, const char* scene) {
     if (!session) return state.SkipWithError(session.error().c_str());
     Runtime& runtime = session.value()->runtime();
     CaptureLog log;
-    client::KeyBindings bindings(session.value()->store());
+    client::KeyBindings bindings(session.value()->store(), log);
     // Touch mode: the rig is drawn, as on a phone (the heavier picture).
     client::ClientView view(*window.value(), log, bindings, nullptr, nullptr,
                             client::ViewSettings{client::InputMode::Touch, false});

@@ -3,20 +3,19 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 
 #include "game/flow/SceneNames.hpp"
 #include "game/host_bridge/AdMander.hpp"
-#include "game/menus/Wallet.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/Preferences.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/core/SaturatingAdd.hpp"
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace game {
 
@@ -33,16 +32,9 @@ void hide(const sl::Ref<sl::GameObject>& object) {
     sl::setActive(object, false);
 }
 
-// The counters are rewritten every frame: formatting into a stack buffer and assigning only a
-// changed text keeps the step free of allocations.
+// The counters are refreshed every frame; a readout writes only a changed text.
 void showNumber(const sl::Ref<sl::Text>& target, int value) {
-    sl::Text* text = target.get();
-    if (!text) return;
-    std::array<char, 16> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    (void)ec;  // 16 characters always hold a 32-bit int
-    const std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    if (text->text != digits) text->text.assign(digits);
+    if (sl::Text* text = target.get()) sl::showReadout(*text, "{}", value);
 }
 
 struct WeaponMarker {
@@ -220,7 +212,7 @@ void MainMenuUI::onFirstFrame() {
     rt.setTimeScale(1.0f);
 
     Preferences& profile = Preferences::Instance(rt);
-    profile.setRateUs(wallet::saturatingAdd(profile.RateUs(), 1));
+    profile.setRateUs(sl::saturatingAdd(profile.RateUs(), 1));
     const int rateUs = profile.RateUs();
     log().info(fmt::format("{}", rateUs));
     if ((rateUs & 7) == 0) log().info("in rateus");
@@ -420,14 +412,14 @@ void MainMenuUI::ForwareCharacterCheck(int value) {
     int& position = shared(runtime()).numbers1;
     // A step bound on a button may be any int: the sum saturates, so a wild binding moves the
     // carousel to an end instead of overflowing.
-    position = wallet::saturatingAdd(position, value);
+    position = sl::saturatingAdd(position, value);
     if (position >= kCarouselLast) position = kCarouselLast;
     showCarouselPosition();
 }
 
 void MainMenuUI::BackwardCharacterCheck(int value) {
     int& position = shared(runtime()).numbers1;
-    position = wallet::saturatingAdd(position, -static_cast<std::int64_t>(value));
+    position = sl::saturatingAdd(position, -static_cast<std::int64_t>(value));
     if (position <= kCarouselFirst) position = kCarouselFirst;
     showCarouselPosition();
 }

@@ -4,13 +4,13 @@
 
 #include <cstddef>
 
-#include "game/menus/Wallet.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/SingleInstance.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/core/SaturatingAdd.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/store/SettingsStore.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace game {
 
@@ -58,11 +58,7 @@ void ScoreScript::onFrame() {
 }
 
 void ScoreScript::show(int balance) {
-    sl::Text* text = textScore.get();
-    if (!text || (written_ && balance == shown_)) return;
-    text->text = fmt::format("{}", balance);
-    shown_ = balance;
-    written_ = true;
+    if (sl::Text* text = textScore.get()) sl::showReadout(*text, "{}", balance);
 }
 
 void ScoreScript::NewRandomObject() {
@@ -77,7 +73,7 @@ void ScoreScript::NewRandomObject() {
 
 void ScoreScript::Coinsadd() {
     const int reward = runtime().random().range(kRewardMin, kRewardEnd);
-    score = wallet::saturatingAdd(store().getInt(keys::kScore), reward);
+    score = sl::saturatingAdd(store().getInt(keys::kScore), reward);
     show(score);
     store().setInt(keys::kScore, score);
 }

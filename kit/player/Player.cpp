@@ -1,6 +1,5 @@
 #include "kit/player/Player.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -10,12 +9,13 @@
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/controls/TouchJoystick.hpp"
 #include "kit/controls/TouchLookArea.hpp"
+#include "runtime/core/FieldRange.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/physics/CharacterController.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/Image.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace kit {
 
@@ -70,22 +70,22 @@ void Player::onDisable() {
 }
 
 void Player::rulesBeforeFrame() {
-    if (sl::Text* text = TotalHealthLefts.get()) {
-        // Written only when it differs: the text keeps its storage from frame to frame.
-        char digits[16];
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, store().getInt("GiveHealth")).ptr;
-        const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
-        if (text->text != shown) text->text.assign(shown);
-    }
+    if (sl::Text* text = TotalHealthLefts.get())
+        sl::showReadout(*text, "{}", store().getInt("GiveHealth"));
     if (hitPoints < 1.0f) {
         if (const auto& gameOver = kitHooks(runtime()).gameOver) gameOver();
         dead_ = true;
     }
-    if (hitPoints <= kLowHealth && !isResumeToPl) {
+    if (hitPoints <= kLowHealth && !isResumeToPl && !beyondHelp()) {
         sl::setActive(HealthRewardPanel, true);
         runtime().setTimeScale(0.0f);
     }
+}
+
+bool Player::beyondHelp() const {
+    if (dead_ || hitPoints < 1.0f) return true;
+    const auto& lost = kitHooks(runtime()).levelLost;
+    return lost && lost();
 }
 
 void Player::dyingFrame() {
@@ -173,7 +173,7 @@ void Player::ApplyDamage(float amount) {
 }
 
 void Player::GiveHealth() {
-    if (hitPoints >= TemporaryHealth) return;
+    if (hitPoints >= TemporaryHealth || beyondHelp()) return;
     const int packs = store().getInt("GiveHealth");
     if (packs < 1) return;
     hitPoints = TemporaryHealth;
@@ -194,12 +194,15 @@ void Player::GiveHealthCallBack() {
 }
 
 void Player::IncreaseHealth() {
+    // A video paid after the player died or the level was lost grants nothing.
+    if (beyondHelp()) return;
     runtime().setTimeScale(1.0f);
     hitPoints = TemporaryHealth;
     sl::setActive(HealthRewardPanel, false);
 }
 
 void Player::ResumeToPlay() {
+    if (beyondHelp()) return;
     runtime().setTimeScale(1.0f);
     isResumeToPl = true;
     sl::setActive(HealthRewardPanel, false);
@@ -215,6 +218,33 @@ void Player::updateSlowMotion() {
     if (slowMotionEnd_ < 0.0 || runtime().time().unscaledTime < slowMotionEnd_) return;
     slowMotionEnd_ = -1.0;
     if (runtime().timeScale() == slowMotionScale) runtime().setTimeScale(1.0f);
+}
+
+namespace {
+
+// What a designer may give each number: the shipped player has 100 hit points and walks 4
+// units a second.
+constexpr sl::FieldRange<Player> kPlayerRanges[] = {
+    {"hitPoints", &Player::hitPoints, sl::Bounds::positive(1000000)},
+    {"walkSpeed", &Player::walkSpeed, sl::Bounds::positive(100)},
+    {"runSpeed", &Player::runSpeed, sl::Bounds::positive(100)},
+    {"crouchSpeed", &Player::crouchSpeed, sl::Bounds::positive(100)},
+    {"crouchHeight", &Player::crouchHeight, sl::Bounds::positive(100)},
+    {"jumpSpeed", &Player::jumpSpeed, sl::Bounds::between(0, 1000)},
+    {"gravity", &Player::gravity, sl::Bounds::positive(1000)},
+    {"lookSensitivity", &Player::lookSensitivity, sl::Bounds::positive(100)},
+    {"touchLookSensitivity", &Player::touchLookSensitivity, sl::Bounds::positive(100)},
+    {"pitchLimit", &Player::pitchLimit, sl::Bounds::positive(90)},
+    {"fadeSeconds", &Player::fadeSeconds, sl::Bounds::between(0, 60)},
+    {"slowMotionScale", &Player::slowMotionScale, sl::Bounds::positive(1)},
+    {"slowMotionSeconds", &Player::slowMotionSeconds, sl::Bounds::between(0, 60)},
+    {"TemporaryHealth", &Player::TemporaryHealth, sl::Bounds::between(0, 1000000)},
+};
+
+}  // namespace
+
+std::string Player::validate() const {
+    return sl::outOfRange(*this, kPlayerRanges);
 }
 
 void Player::describe(sl::TypeTable<Player>& t) {
@@ -248,6 +278,7 @@ void Player::describe(sl::TypeTable<Player>& t) {
                   {"ResumeToPlay", &Player::ResumeToPlay},
                   {"StartSlowMotion", &Player::StartSlowMotion}});
     t.classField("instance", &PlayerShared::instance);
+    t.validate([](const Player& p) { return p.validate(); });
 }
 
 }  // namespace kit
