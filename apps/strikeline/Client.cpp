@@ -266,6 +266,13 @@ int playDemoInWindow(const ClientOptions& options, const Content& content, const
     return 0;
 }
 
+// Names the program's log on the terminal, unless all of it goes there anyway.
+void announce(const ClientLog& log, const ClientOptions& options) {
+    if (log.fileOpen() && !options.verbose)
+        std::cerr << "strikeline: the game's log is " << log.file().string()
+                  << " (--verbose shows it here)\n";
+}
+
 }  // namespace
 
 int runClient(const ClientOptions& options) {
@@ -280,6 +287,7 @@ int runClient(const ClientOptions& options) {
     if (options.layoutReport) return writeLayoutReport(options, content.value());
     if (options.headless) {
         ClientLog log(ClientLog::defaultPath(), options.verbose);
+        announce(log, options);
         return runHeadless(options, content.value(), log);
     }
 
@@ -335,9 +343,7 @@ int runClient(const ClientOptions& options) {
         return 3;
     }
     ClientLog log(ClientLog::defaultPath(), options.verbose);
-    if (log.fileOpen() && !options.verbose)
-        std::cerr << "strikeline: the game's log is " << log.file().string()
-                  << " (--verbose shows it here)\n";
+    announce(log, options);
     try {
         if (options.record)
             return recordInWindow(options, content.value(), contentVersion, *window.value(), log);

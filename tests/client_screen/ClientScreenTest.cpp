@@ -493,8 +493,10 @@ TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
 
 TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNothing) {
     if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
-    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
-                     (dir / "settings.db").string(), "--level", "1"},
+    // With sound: on a machine without a sound card its library's complaints stay off the
+    // terminal, as does the game's own trace.
+    LiveClient game({"--content", STRIKELINE_CONTENT_DIR, "--store", (dir / "settings.db").string(),
+                     "--level", "1"},
                     dir);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
@@ -524,6 +526,10 @@ TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNoth
     ASSERT_TRUE(LiveClient::xdo({"click", "1"}));
     EXPECT_TRUE(game.waitForLine("Pointer: captured", 3)) << game.log();
     EXPECT_EQ(game.stop(), 0);
+    EXPECT_NE(game.log().find("\nDistance: "), std::string::npos);
+    const std::string terminal = readFile(dir / "stderr.txt");
+    for (const char* quiet : {"Distance:", "ALSA", "Pointer:", "------点击按钮"})
+        EXPECT_EQ(terminal.find(quiet), std::string::npos) << quiet << " in\n" << terminal;
 }
 
 TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
