@@ -524,7 +524,14 @@ TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNoth
     EXPECT_EQ(game.countLines("Pointer: captured"), 2) << "still paused\n" << game.log();
     // A click begun on the panel resumes.
     ASSERT_TRUE(LiveClient::xdo({"click", "1"}));
-    EXPECT_TRUE(game.waitForLine("Pointer: captured", 3)) << game.log();
+    ASSERT_TRUE(game.waitForLine("Pointer: captured", 3)) << game.log();
+
+    // B opens the briefing, which does not pause the fight: its panel is a dialog all the same
+    // and frees the pointer; Esc closes it and the game captures the pointer again.
+    ASSERT_TRUE(LiveClient::xdo({"key", "b"}));
+    EXPECT_TRUE(game.waitForLine("Pointer: free", 3)) << game.log();
+    ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    EXPECT_TRUE(game.waitForLine("Pointer: captured", 4)) << game.log();
     EXPECT_EQ(game.stop(), 0);
     EXPECT_NE(game.log().find("\nDistance: "), std::string::npos);
     const std::string terminal = readFile(dir / "stderr.txt");
