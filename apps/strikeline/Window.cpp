@@ -75,6 +75,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
         !ImGui_ImplOpenGL3_Init("#version 330 core"))
         return Error{"cannot start the interface layer on this OpenGL"};
     w->imgui_ = true;
+    w->windowed_ = {settings.width, settings.height};
     if (settings.fullscreen) w->claimScreen();
     w->refreshSize();
     return w;
@@ -93,8 +94,10 @@ Window::~Window() {
 
 void Window::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!full) claimScreen();
+    if (full) SDL_SetWindowSize(window_, windowed_.x, windowed_.y);
+    claimScreen();
 }
 
 namespace {
@@ -116,15 +119,20 @@ XWindow xWindowOf(SDL_Window* window) {
 
 void Window::claimScreen() {
     const XWindow x = xWindowOf(window_);
-    if (!x.display) return;
-    XWindowAttributes a{};
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (!XGetWindowAttributes(x.display, x.window, &a) || (a.width == w && a.height == h)) return;
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return;
-    XMoveResizeWindow(x.display, x.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
-                      static_cast<unsigned>(bounds.h));
+    if (!x.display || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0)
+        return;
+    // The whole screen, or back to the window's own size in its middle.
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    const SDL_Rect want =
+        full ? bounds
+             : SDL_Rect{bounds.x + (bounds.w - windowed_.x) / 2,
+                        bounds.y + (bounds.h - windowed_.y) / 2, windowed_.x, windowed_.y};
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x.display, x.window, &a) || (a.width == want.w && a.height == want.h))
+        return;
+    XMoveResizeWindow(x.display, x.window, want.x, want.y, static_cast<unsigned>(want.w),
+                      static_cast<unsigned>(want.h));
     XRaiseWindow(x.display, x.window);
     XSync(x.display, False);
 }

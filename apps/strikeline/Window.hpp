@@ -39,15 +39,16 @@ public:
 
 private:
     Window() = default;
-    // On X without a window manager nobody grants a request for the whole screen: SDL then
-    // reports the screen's size while the window keeps its own. The window takes the screen
-    // itself.
+    // On X without a window manager nobody grants a request for the whole screen (or for the
+    // window's size back): SDL then reports the size it asked for while the window keeps the
+    // old one. The window takes that size itself.
     void claimScreen();
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool imgui_ = false;
     glm::ivec2 size_{0};
+    glm::ivec2 windowed_{0};  // the size to go back to from the whole screen
 };
 
 }  // namespace sl::client

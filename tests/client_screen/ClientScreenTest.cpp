@@ -578,6 +578,34 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
     EXPECT_EQ(game.stop(), 0);
 }
 
+TEST_F(ClientScreen, F11AndAltEnterSwitchBetweenTheWindowAndTheWholeScreen) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                     (dir / "settings.db").string(), "--width", "800", "--height", "600"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    // The 800 x 600 window sits in the middle of the 1280 x 720 screen.
+    ASSERT_TRUE(game.waitForLine("----切换平台至：desktop----")) << game.log();
+    ASSERT_TRUE(LiveClient::xdo({"mousemove", "640", "360"}));
+    ASSERT_TRUE(LiveClient::xdo({"key", "F11"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_EQ(p.width(), 1280);
+        EXPECT_EQ(p.height(), 720);
+    }
+    ASSERT_TRUE(LiveClient::xdo({"key", "alt+Return"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_EQ(p.width(), 800);
+        EXPECT_EQ(p.height(), 600);
+    }
+    EXPECT_EQ(game.stop(), 0);
+}
+
 TEST(ClientWithoutDisplay, SaysSoInOneLineAndFails) {
     char pattern[] = "/tmp/strikeline-nodisplay-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
