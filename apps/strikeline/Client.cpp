@@ -54,7 +54,24 @@ private:
     std::string busySceneName_;
 };
 
-void pushClick(SDL_Window* window, const ScriptedClick& click) {
+// Touch coordinates run from 0 to 1 across the window.
+void pushTap(glm::ivec2 window, const ScriptedClick& tap) {
+    const int w = window.x, h = window.y;
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = static_cast<float>(tap.x) / static_cast<float>(std::max(1, w));
+        e.tfinger.y = static_cast<float>(tap.y) / static_cast<float>(std::max(1, h));
+        e.tfinger.pressure = 1.0f;
+        SDL_PushEvent(&e);
+    }
+}
+
+void pushClick(Window& shown, const ScriptedClick& click) {
+    if (click.touch) return pushTap(shown.size(), click);
+    SDL_Window* window = shown.handle();
     // The system pointer goes there too, for the client's own pages that read it directly.
     SDL_WarpMouseInWindow(window, click.x, click.y);
     const Uint32 id = SDL_GetWindowID(window);
@@ -170,7 +187,7 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
     auto last = std::chrono::steady_clock::now();
     for (int frame = 1;; ++frame) {
         for (const ScriptedClick& click : options.clicks)
-            if (click.frame == frame) pushClick(window.handle(), click);
+            if (click.frame == frame) pushClick(window, click);
         if (!view.pumpEvents(runtime, true)) break;
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();

@@ -91,6 +91,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                    "ends, passed or not) and exit");
     app.add_option("--frames", o.frames, "stop after this many frames, each 1/60 s of game time")
         ->check(CLI::Range(1, 10'000'000));
+    std::vector<std::string> taps;
+    app.add_option("--tap", taps,
+                   "tap a finger at window pixel X,Y (origin top left) before frame N: X,Y@N; "
+                   "may repeat");
     app.add_option("--click", clicks,
                    "click the mouse at window pixel X,Y (origin top left) before frame N: "
                    "X,Y@N; may repeat");
@@ -120,14 +124,17 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         std::cout << "strikeline " << kVersion << '\n';
         return {std::nullopt, 0};
     }
-    for (const std::string& text : clicks) {
-        const std::optional<ScriptedClick> click = parseClick(text);
-        if (!click) {
-            std::cerr << "--click: \"" << text << "\" is not X,Y@FRAME (FRAME from 1)\n";
-            return {std::nullopt, 2};
+    for (const bool touch : {false, true})
+        for (const std::string& text : touch ? taps : clicks) {
+            std::optional<ScriptedClick> click = parseClick(text);
+            if (!click) {
+                std::cerr << (touch ? "--tap" : "--click") << ": \"" << text
+                          << "\" is not X,Y@FRAME (FRAME from 1)\n";
+                return {std::nullopt, 2};
+            }
+            click->touch = touch;
+            o.clicks.push_back(*click);
         }
-        o.clicks.push_back(*click);
-    }
     if (!screenshot.empty()) {
         if (o.frames == 0 && script.empty()) {
             std::cerr << "--screenshot needs --frames N or --script FILE to say when\n";

@@ -14,7 +14,8 @@ namespace sl::client {
 struct ScriptedClick {
     int x = 0;
     int y = 0;
-    int frame = 0;  // 1 = before the first frame
+    int frame = 0;       // 1 = before the first frame
+    bool touch = false;  // a finger's tap (--tap) rather than the mouse's click
 };
 
 // Everything the command line of `strikeline` chooses.

@@ -60,6 +60,11 @@ TEST(ClientOptions, ReadsThePlayersAndTestersOptions) {
     EXPECT_EQ(o.level, 25);
     EXPECT_EQ(o.input, InputMode::Touch);
     EXPECT_EQ(*o.layoutReport, "r.json");
+    const ParsedCommandLine taps = parse({"--tap", "3,4@2", "--click", "5,6@7"});
+    ASSERT_TRUE(taps.options);
+    ASSERT_EQ(taps.options->clicks.size(), 2u);
+    EXPECT_FALSE(taps.options->clicks[0].touch) << "the mouse's click";
+    EXPECT_TRUE(taps.options->clicks[1].touch && taps.options->clicks[1].x == 3);
     const ParsedCommandLine plain = parse({});
     EXPECT_FALSE(plain.options->verbose || plain.options->debugKeys);
     EXPECT_FALSE(plain.options->level || plain.options->input || plain.options->layoutReport);
@@ -94,6 +99,8 @@ TEST(ClientOptions, RefusesCommandLinesThatCannotWork) {
         {"--level", "3", "--script", "a.play"},  // a script starts its own way
         {"--level", "3", "--record", "a.demo"},
         {"--input", "mouse"},
+        {"--tap", "5,5"},
+        {"--script", "a.play", "--tap", "1,1@1"},
         {"--layout-report", "r.json", "--headless"},
         {"--layout-report", "r.json", "--script", "a.play"},
     };

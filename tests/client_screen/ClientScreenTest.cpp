@@ -562,6 +562,19 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
         ASSERT_TRUE(p.ok());
         EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the stick, by touch";
     }
+    {
+        // From mouse and keyboard a finger's tap brings the rig back.
+        std::vector<std::string> args = level1;
+        args.back() = "desktop";
+        args.insert(args.end(),
+                    {"--tap", "640,600@20", "--frames", "60", "--screenshot", shot().string()});
+        const Outcome run = runClient(args, dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.log.find("Input: touch"), std::string::npos) << run.log;
+        const Picture p(shot());
+        ASSERT_TRUE(p.ok());
+        EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the stick, after the tap";
+    }
     LiveClient game(level1, dir);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("level 1")) << game.log();
