@@ -501,8 +501,11 @@ TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNoth
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
     // The pointer over the window gives it the keyboard (no window manager here).
-    ASSERT_TRUE(LiveClient::xdo({"mousemove", "640", "360"}));
-    ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    // Until the window has the keyboard a key may go nowhere: the first Esc is tried again.
+    for (int i = 0; i < 5 && !game.waitForLine("Pointer: free", 1, i == 0 ? 0 : 10); ++i) {
+        ASSERT_TRUE(LiveClient::xdo({"mousemove", std::to_string(630 + i), "360"}));
+        ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    }
     ASSERT_TRUE(game.waitForLine("Pointer: free")) << game.log();
     {
         const Picture p(game.screenshot());
@@ -579,8 +582,10 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("level 1")) << game.log();
     EXPECT_EQ(game.countLines("Input: desktop"), 0);
-    ASSERT_TRUE(LiveClient::xdo({"mousemove", "600", "700"}));
-    ASSERT_TRUE(LiveClient::xdo({"mousemove", "640", "710"}));
+    // The mouse moves about until the game has seen it (a loaded machine may be slow to map
+    // the window under it).
+    for (int i = 0; i < 40 && game.countLines("Input: desktop") == 0; ++i)
+        ASSERT_TRUE(LiveClient::xdo({"mousemove", std::to_string(600 + 10 * (i % 2)), "700"}));
     ASSERT_TRUE(game.waitForLine("Input: desktop")) << game.log();
     {
         const Picture p(game.screenshot());
