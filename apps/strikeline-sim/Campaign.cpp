@@ -276,10 +276,17 @@ Status Campaign::waitForLevelScene() {
 Status Campaign::leaveCompletedLevel() {
     game::GameManager* gm = controller();
     const bool next = gm && shownObject(gm->nextButton);
-    if (Status s =
-            tap(next ? "Canvas/pnLevelComplete/nextButton" : "Canvas/pnLevelComplete/MainMenu");
-        !s)
-        return s;
+    const std::string_view button =
+        next ? "Canvas/pnLevelComplete/nextButton" : "Canvas/pnLevelComplete/MainMenu";
+    if (Status s = tap(button); !s) {
+        // An offer that came up as the level ended lies over the completion panel: a player
+        // closes it first.
+        const bool offer = finger_.shown("Canvas/BulletsZeroPanel/Decline") ||
+                           finger_.shown("Canvas/HealthRewardPanel/Decline");
+        if (!offer) return s;
+        if (Status d = declineOffers(); !d) return d;
+        if (Status again = tap(button); !again) return again;
+    }
     Runtime& rt = session_.runtime();
     if (!waitFor([&] { return rt.activeScene() && rt.activeScene()->name() == kMainMenu; },
                  kSceneWaitSeconds))

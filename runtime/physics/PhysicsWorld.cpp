@@ -33,8 +33,12 @@ void PoseCache::take(const GameObject& object) {
 }
 
 bool WorldPoseCache::refresh(const GameObject& object) {
-    const glm::vec3 p = object.transform().worldPosition();
-    const glm::quat q = object.transform().worldRotation();
+    const Transform& t = object.transform();
+    if (valid && t.changeStamp() <= seen) return false;
+    // Changes from here on carry a later stamp than the one kept.
+    seen = object.runtime().transformClock().close();
+    const glm::vec3 p = t.worldPosition();
+    const glm::quat q = t.worldRotation();
     if (valid && p == position && q == rotation) return false;
     position = p;
     rotation = q;
@@ -163,9 +167,14 @@ void PhysicsWorld::forget(const PhysicsLink& link) {
 void PhysicsWorld::step(float dt) {
     ++calls_.steps;
     syncIn();
-    impl_->world.stepSimulation(dt, 0, dt);
-    syncOut();
-    collectContacts();
+    if (bodies_.empty()) {
+        // Nothing to simulate: the only contacts that matter are of controllers in triggers.
+        touchTriggersDirectly();
+    } else {
+        impl_->world.stepSimulation(dt, 0, dt);
+        syncOut();
+        collectContacts();
+    }
     deliverTriggerEvents();
 }
 
@@ -173,6 +182,7 @@ void PhysicsWorld::syncIn() {
     for (Collider* c : colliders_) {
         if (!c->pose_.refresh(c->gameObject())) continue;
         placeShape(*c);
+        markMoving(*c);
         impl_->world.updateSingleAabb(c->object_.get());
     }
     for (Rigidbody* b : bodies_) {
@@ -190,6 +200,14 @@ void PhysicsWorld::syncIn() {
             btTransform(btQuaternion::getIdentity(), toBt(c->pose_.position + c->center)));
         impl_->world.updateSingleAabb(c->object_.get());
     }
+}
+
+void PhysicsWorld::markMoving(Collider& c) {
+    if (c.moving_) return;
+    c.moving_ = true;
+    btCollisionObject& object = *c.object_;
+    object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    object.forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void PhysicsWorld::syncOut() {
@@ -221,6 +239,50 @@ void PhysicsWorld::collectContacts() {
     }
     std::sort(next_.begin(), next_.end());
     next_.erase(std::unique(next_.begin(), next_.end()), next_.end());
+}
+
+namespace {
+
+bool boundsMeet(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    return TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax);
+}
+
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0.0f) touching = true;
+        return 0.0f;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::touchTriggersDirectly() {
+    next_.clear();
+    if (triggerCount_ == 0 || controllers_.empty()) return;
+    for (Collider* t : colliders_) {
+        if (t->link_.kind != PhysicsLink::Kind::Trigger) continue;
+        btCollisionObject& trigger = *t->object_;
+        const btBroadphaseProxy* tp = trigger.getBroadphaseHandle();
+        for (CharacterController* c : controllers_) {
+            btCollisionObject& walker = *c->object_;
+            const btBroadphaseProxy* cp = walker.getBroadphaseHandle();
+            if (!layersMeet(tp, cp) || !boundsMeet(tp, cp)) continue;
+            const UprightCapsule capsule{walker.getWorldTransform().getOrigin(),
+                                         c->shape_->getRadius(), c->shape_->getHalfHeight()};
+            const CapsuleOverlap overlap = CapsuleOverlap::test(
+                *trigger.getCollisionShape(), trigger.getWorldTransform(), capsule);
+            bool touching = overlap.outcome == CapsuleOverlap::Outcome::kOverlap;
+            if (overlap.outcome == CapsuleOverlap::Outcome::kUnsupported) {
+                TouchCallback cb;
+                impl_->world.contactPairTest(&trigger, &walker, cb);
+                touching = cb.touching;
+            }
+            if (touching) next_.push_back({t->link_.order, c->link_.order, &t->link_, &c->link_});
+        }
+    }
+    std::sort(next_.begin(), next_.end());
 }
 
 void PhysicsWorld::deliverTriggerEvents() {
@@ -417,12 +479,51 @@ void PhysicsWorld::overlapSphere(const OverlapQuery& query,
     for (const PhysicsLink* link : collector.found) objects.push_back(link->object);
 }
 
+namespace {
+
+// Up to this many objects, a ray tests their bounds in a row rather than walking Bullet's
+// trees: a few dozen boxes in an array cost less than the walk.
+constexpr int kFlatWalkLimit = 128;
+
+// Every object whose bounds the segment crosses goes to the callback, as Bullet's rayTest.
+void walkRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& callback) {
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    if (objects.size() > kFlatWalkLimit) {
+        world.rayTest(from, to, callback);
+        return;
+    }
+    const btVector3 d = to - from;
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = d[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / d[i];
+        signs[i] = inverse[i] < 0.0f;
+    }
+    const btTransform fromPose(btQuaternion::getIdentity(), from);
+    const btTransform toPose(btQuaternion::getIdentity(), to);
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* object = objects[i];
+        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy) continue;
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar enter = 0.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, callback.m_closestHitFraction))
+            continue;
+        if (!callback.needsCollision(proxy)) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
+    }
+}
+
+}  // namespace
+
 std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
     ++calls_.rays;
     const auto ends = rayEnds(query);
     if (!ends) return std::nullopt;
     RayCollector collector(query, ends->first, ends->second, nullptr);
-    impl_->world.rayTest(ends->first, ends->second, collector);
+    walkRay(impl_->world, ends->first, ends->second, collector);
     if (!collector.nearest) return std::nullopt;
     return toHit(*collector.nearest, ends->first, ends->second);
 }
@@ -434,7 +535,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(const RayQuery& query) const {
     if (!ends) return hits;
     std::vector<RayCollector::Found> found;
     RayCollector collector(query, ends->first, ends->second, &found);
-    impl_->world.rayTest(ends->first, ends->second, collector);
+    walkRay(impl_->world, ends->first, ends->second, collector);
     for (const RayCollector::Found& f : found) hits.push_back(toHit(f, ends->first, ends->second));
     std::sort(hits.begin(), hits.end(),
               [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
@@ -507,6 +608,7 @@ void PhysicsWorld::placeAlone(Collider& c) {
     // does when they move) nor pairs them with sleeping bodies.
     c.object_->setActivationState(c.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.pose_.valid = false;
+    c.moving_ = false;
     (void)c.pose_.refresh(o);
     placeShape(c);
     addObject(*c.object_, c.link_, c.layer, c.collisionMask);

@@ -143,8 +143,13 @@ private:
     void addObject(btCollisionObject& object, const PhysicsLink& link, int layer, int mask);
     void removeObject(btCollisionObject& object);
     void syncIn();
+    // A static collider or trigger that moved: kinematic from then on (see Collider).
+    void markMoving(Collider& collider);
     void syncOut();
     void collectContacts();
+    // Without bodies no step is simulated: controllers are tested against triggers here.
+    void touchTriggersDirectly();
+
     void deliverTriggerEvents();
     void forget(const PhysicsLink& link);
 
