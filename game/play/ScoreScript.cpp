@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-#include "game/menus/Wallet.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/SingleInstance.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/core/SaturatingAdd.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/Text.hpp"
@@ -77,7 +77,7 @@ void ScoreScript::NewRandomObject() {
 
 void ScoreScript::Coinsadd() {
     const int reward = runtime().random().range(kRewardMin, kRewardEnd);
-    score = wallet::saturatingAdd(store().getInt(keys::kScore), reward);
+    score = sl::saturatingAdd(store().getInt(keys::kScore), reward);
     show(score);
     store().setInt(keys::kScore, score);
 }
