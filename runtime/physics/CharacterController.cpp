@@ -279,7 +279,7 @@ unsigned CharacterController::move(const glm::vec3& motion) {
         const btVector3 hi = at + btVector3(across, tall + std::max(motion.y, 0.0f), across);
         candidates_.clear();
         Gather g(self, group, collisionMask, candidates_);
-        world.getBroadphase()->aabbTest(lo, hi, g);
+        world_->gather(lo, hi, g);
     };
     const btVector3 start = pos;
     gather(start);

@@ -84,6 +84,14 @@ struct PairFilter : btOverlapFilterCallback {
 
 }  // namespace
 
+namespace {
+
+// Up to this many objects, queries test their bounds in a row rather than walking Bullet's
+// trees: a few dozen boxes in an array cost less than the walk.
+constexpr std::size_t kFlatWalkLimit = 128;
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -91,6 +99,15 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    // Every object's bounds in a row, as its broadphase proxy has them (slot: user index).
+    struct Bounds {
+        btVector3 lo;
+        btVector3 hi;
+        btCollisionObject* object;
+    };
+    std::vector<Bounds> bounds;
+    // Objects whose bounds moved while Bullet's trees waited (flag: user index 2).
+    std::vector<btCollisionObject*> treeBehind;
 
     Impl() {
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
@@ -144,13 +161,75 @@ void PhysicsWorld::addObject(btCollisionObject& object, const PhysicsLink& link,
         impl_->world.addRigidBody(body, group, mask);
     else
         impl_->world.addCollisionObject(&object, group, mask);
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    object.setUserIndex(static_cast<int>(impl_->bounds.size()));
+    object.setUserIndex2(0);
+    impl_->bounds.push_back({proxy->m_aabbMin, proxy->m_aabbMax, &object});
 }
 
 void PhysicsWorld::removeObject(btCollisionObject& object) {
+    auto& bounds = impl_->bounds;
+    const auto slot = static_cast<std::size_t>(object.getUserIndex());
+    if (slot < bounds.size() && bounds[slot].object == &object) {
+        bounds[slot] = bounds.back();
+        bounds[slot].object->setUserIndex(static_cast<int>(slot));
+        bounds.pop_back();
+    }
+    if (object.getUserIndex2() != 0) std::erase(impl_->treeBehind, &object);
+    object.setUserIndex(-1);
+    object.setUserIndex2(0);
     if (auto* body = btRigidBody::upcast(&object))
         impl_->world.removeRigidBody(body);
     else
         impl_->world.removeCollisionObject(&object);
+}
+
+bool PhysicsWorld::treesWait() const {
+    return bodies_.empty() && impl_->bounds.size() <= kFlatWalkLimit;
+}
+
+void PhysicsWorld::pushBounds(btCollisionObject& object) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    if (treesWait()) {
+        // What updateSingleAabb gives a collider or controller, without the trees.
+        btVector3 lo;
+        btVector3 hi;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        proxy->m_aabbMin = lo - threshold;
+        proxy->m_aabbMax = hi + threshold;
+        if (object.getUserIndex2() == 0) {
+            object.setUserIndex2(1);
+            impl_->treeBehind.push_back(&object);
+        }
+    } else {
+        impl_->world.updateSingleAabb(&object);
+    }
+    auto& entry = impl_->bounds[static_cast<std::size_t>(object.getUserIndex())];
+    entry.lo = proxy->m_aabbMin;
+    entry.hi = proxy->m_aabbMax;
+}
+
+void PhysicsWorld::catchUpTrees() const {
+    for (btCollisionObject* object : impl_->treeBehind) {
+        object->setUserIndex2(0);
+        impl_->world.updateSingleAabb(object);
+    }
+    impl_->treeBehind.clear();
+}
+
+void PhysicsWorld::gather(const btVector3& lo, const btVector3& hi,
+                          btBroadphaseAabbCallback& callback) {
+    if (impl_->bounds.size() > kFlatWalkLimit) {
+        catchUpTrees();
+        impl_->broadphase.aabbTest(lo, hi, callback);
+        return;
+    }
+    for (const Impl::Bounds& b : impl_->bounds)
+        if (TestAabbAgainstAabb2(lo, hi, b.lo, b.hi))
+            callback.process(b.object->getBroadphaseHandle());
 }
 
 void PhysicsWorld::forget(const PhysicsLink& link) {
@@ -171,6 +250,7 @@ void PhysicsWorld::step(float dt) {
         // Nothing to simulate: the only contacts that matter are of controllers in triggers.
         touchTriggersDirectly();
     } else {
+        catchUpTrees();
         impl_->world.stepSimulation(dt, 0, dt);
         syncOut();
         collectContacts();
@@ -183,7 +263,7 @@ void PhysicsWorld::syncIn() {
         if (!c->pose_.refresh(c->gameObject())) continue;
         placeShape(*c);
         markMoving(*c);
-        impl_->world.updateSingleAabb(c->object_.get());
+        pushBounds(*c->object_);
     }
     for (Rigidbody* b : bodies_) {
         const GameObject& o = b->gameObject();
@@ -192,13 +272,13 @@ void PhysicsWorld::syncIn() {
         b->body_->setWorldTransform(worldPose(o));
         b->body_->setInterpolationWorldTransform(b->body_->getWorldTransform());
         b->body_->activate(true);
-        impl_->world.updateSingleAabb(b->body_.get());
+        pushBounds(*b->body_);
     }
     for (CharacterController* c : controllers_) {
         if (!c->pose_.refresh(c->gameObject())) continue;
         c->object_->setWorldTransform(
             btTransform(btQuaternion::getIdentity(), toBt(c->pose_.position + c->center)));
-        impl_->world.updateSingleAabb(c->object_.get());
+        pushBounds(*c->object_);
     }
 }
 
@@ -212,6 +292,10 @@ void PhysicsWorld::markMoving(Collider& c) {
 
 void PhysicsWorld::syncOut() {
     for (Rigidbody* b : bodies_) {
+        const btBroadphaseProxy* proxy = b->body_->getBroadphaseHandle();
+        auto& entry = impl_->bounds[static_cast<std::size_t>(b->body_->getUserIndex())];
+        entry.lo = proxy->m_aabbMin;
+        entry.hi = proxy->m_aabbMax;
         if (b->isKinematic || !b->body_->isActive()) continue;
         GameObject& o = b->gameObject();
         setWorldPose(o, b->body_->getWorldTransform());
@@ -473,24 +557,18 @@ void PhysicsWorld::overlapSphere(const OverlapQuery& query,
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(query.centre)));
     OverlapCollector collector(query, &probe);
+    catchUpTrees();
     impl_->world.contactTest(&probe, collector);
     std::sort(collector.found.begin(), collector.found.end(),
               [](const PhysicsLink* x, const PhysicsLink* y) { return x->order < y->order; });
     for (const PhysicsLink* link : collector.found) objects.push_back(link->object);
 }
 
-namespace {
-
-// Up to this many objects, a ray tests their bounds in a row rather than walking Bullet's
-// trees: a few dozen boxes in an array cost less than the walk.
-constexpr int kFlatWalkLimit = 128;
-
-// Every object whose bounds the segment crosses goes to the callback, as Bullet's rayTest.
-void walkRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-             btCollisionWorld::RayResultCallback& callback) {
-    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
-    if (objects.size() > kFlatWalkLimit) {
-        world.rayTest(from, to, callback);
+template <class Callback>
+void PhysicsWorld::walkRay(const btVector3& from, const btVector3& to, Callback& callback) const {
+    if (impl_->bounds.size() > kFlatWalkLimit) {
+        catchUpTrees();
+        impl_->world.rayTest(from, to, callback);
         return;
     }
     const btVector3 d = to - from;
@@ -502,28 +580,23 @@ void walkRay(const btCollisionWorld& world, const btVector3& from, const btVecto
     }
     const btTransform fromPose(btQuaternion::getIdentity(), from);
     const btTransform toPose(btQuaternion::getIdentity(), to);
-    for (int i = 0; i < objects.size(); ++i) {
-        btCollisionObject* object = objects[i];
-        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (!proxy) continue;
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+    for (const Impl::Bounds& b : impl_->bounds) {
+        const btVector3 bounds[2] = {b.lo, b.hi};
         btScalar enter = 0.0f;
         if (!btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, callback.m_closestHitFraction))
             continue;
-        if (!callback.needsCollision(proxy)) continue;
-        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                        object->getWorldTransform(), callback);
+        if (!callback.needsCollision(b.object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, b.object, b.object->getCollisionShape(),
+                                        b.object->getWorldTransform(), callback);
     }
 }
-
-}  // namespace
 
 std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
     ++calls_.rays;
     const auto ends = rayEnds(query);
     if (!ends) return std::nullopt;
     RayCollector collector(query, ends->first, ends->second, nullptr);
-    walkRay(impl_->world, ends->first, ends->second, collector);
+    walkRay(ends->first, ends->second, collector);
     if (!collector.nearest) return std::nullopt;
     return toHit(*collector.nearest, ends->first, ends->second);
 }
@@ -535,7 +608,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(const RayQuery& query) const {
     if (!ends) return hits;
     std::vector<RayCollector::Found> found;
     RayCollector collector(query, ends->first, ends->second, &found);
-    walkRay(impl_->world, ends->first, ends->second, collector);
+    walkRay(ends->first, ends->second, collector);
     for (const RayCollector::Found& f : found) hits.push_back(toHit(f, ends->first, ends->second));
     std::sort(hits.begin(), hits.end(),
               [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
@@ -766,7 +839,7 @@ void PhysicsWorld::moved(CharacterController& c) {
     (void)c.pose_.refresh(c.gameObject());
     c.object_->setWorldTransform(
         btTransform(btQuaternion::getIdentity(), toBt(c.pose_.position + c.center)));
-    impl_->world.updateSingleAabb(c.object_.get());
+    pushBounds(*c.object_);
 }
 
 // ---------------------------------------------------------------------------------------------
