@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "runtime/store/MemorySettingsStore.hpp"
 #include "runtime/store/SqliteSettingsStore.hpp"
 
 namespace sl::script {
@@ -14,21 +15,14 @@ Result<std::unique_ptr<Session>> Session::open(
     const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo,
     std::uint64_t seed) {
     std::unique_ptr<Session> s(new Session(echo, seed));
-    std::filesystem::path file;
     if (storeFile) {
-        file = *storeFile;
+        auto store = SqliteSettingsStore::open(*storeFile, s->log_);
+        if (!store.ok()) return Error{store.error()};
+        s->store_ = std::move(store).value();
     } else {
-        std::error_code ec;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(ec) / "strikeline-script-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            return Error{"cannot create a temporary directory for the settings store"};
-        s->tempDir_ = pattern;
-        file = s->tempDir_ / "settings.db";
+        // Thrown away with the session: nothing to make durable, so nothing is written.
+        s->store_ = std::make_unique<MemorySettingsStore>();
     }
-    auto store = SqliteSettingsStore::open(file, s->log_);
-    if (!store.ok()) return Error{store.error()};
-    s->store_ = std::move(store).value();
 
     s->host_.privacyUrl =
         content.settings.count("privacyUrl") ? content.settings.at("privacyUrl") : std::string();
@@ -44,10 +38,6 @@ Session::~Session() {
     if (runtime_) runtime_->setDemoRecorder(nullptr);
     runtime_.reset();
     store_.reset();
-    if (!tempDir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(tempDir_, ec);
-    }
 }
 
 void Session::startRecording() {

@@ -28,9 +28,9 @@ inline constexpr Ticks kSessionStartTicks = 639'028'224'000'000'000ULL;
 // scripted clock, host and device, a seeded random generator and its own settings store.
 class Session {
 public:
-    // `storeFile`: the store to use and keep; without it, a fresh store in a temporary file
-    // that the session removes. `echo`: where log lines are also written (may be null).
-    // `seed`: the random generator's seed.
+    // `storeFile`: the store to use and keep; without it, a fresh store in memory, which the
+    // session forgets (the simulator's profiles: no commits, no syncs). `echo`: where log lines are
+    // also written (may be null). `seed`: the random generator's seed.
     [[nodiscard]] static Result<std::unique_ptr<Session>> open(
         const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo,
         std::uint64_t seed = 0);
@@ -75,8 +75,7 @@ private:
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<DemoRecorder> recorder_;
     std::vector<std::pair<std::string, SettingValue>> recordedStart_;  // the keys at the start
-    std::filesystem::path tempDir_;  // removed with the session; empty when a file was given
-    Ticks tickRemainder_ = 0;        // x fps: the part of a tick not yet added to the clock
+    Ticks tickRemainder_ = 0;  // x fps: the part of a tick not yet added to the clock
 };
 
 }  // namespace sl::script
