@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "runtime/navigation/NavMeshCache.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
 #include "runtime/store/SqliteSettingsStore.hpp"
 
@@ -31,6 +32,8 @@ Result<std::unique_ptr<Session>> Session::open(
         content.catalogue);
     s->runtime_->setContentSettings(content.settings);
     s->runtime_->setTemplates(content.templates);
+    // The meshes the build baked; a level changed since is built once and kept beside them.
+    NavMeshCache::of(*s->runtime_).folder = NavMeshCache::bakedFolder();
     return s;
 }
 
