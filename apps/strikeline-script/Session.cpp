@@ -21,6 +21,7 @@ Result<std::unique_ptr<Session>> Session::open(
     if (storeFile) {
         auto store = SqliteSettingsStore::open(*storeFile, s->log_);
         if (!store.ok()) return Error{store.error()};
+        s->durable_ = store.value().get();
         s->store_ = std::move(store).value();
     } else {
         // Thrown away with the session: nothing to make durable, so nothing is written.
@@ -75,10 +76,11 @@ std::string Session::endDigest() const {
 }
 
 Status Session::saveStore() {
-    store_->flush();
-    if (!store_->hasPendingChanges()) return {};
-    return Error{"the session's last changes could not be saved to " + store_->file().string() +
-                 " (" + store_->lastCommitError() + ")"};
+    if (!durable_) return {};  // a store in memory has nothing to save
+    durable_->flush();
+    if (!durable_->hasPendingChanges()) return {};
+    return Error{"the session's last changes could not be saved to " + durable_->file().string() +
+                 " (" + durable_->lastCommitError() + ")"};
 }
 
 namespace {

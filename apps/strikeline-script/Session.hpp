@@ -53,7 +53,8 @@ public:
     // The digest of where the session is now: stored keys, scene and log.
     [[nodiscard]] std::string endDigest() const;
     // Makes the session's changes durable; fails, with the store's reason, when its last
-    // changes cannot be saved (closing the session would lose them).
+    // changes cannot be saved (closing the session would lose them). A store in memory has
+    // nothing to save.
     [[nodiscard]] Status saveStore();
 
     Runtime& runtime() { return *runtime_; }
@@ -74,7 +75,8 @@ private:
         : log_(echo), random_(seed), seed_(seed), device_(log_) {}
 
     CaptureLog log_;
-    std::unique_ptr<SqliteSettingsStore> store_;
+    std::unique_ptr<SettingsStore> store_;
+    SqliteSettingsStore* durable_ = nullptr;  // store_ when it is a file's
     Random random_;
     std::uint64_t seed_;
     ManualWallClock clock_{kSessionStartTicks};
