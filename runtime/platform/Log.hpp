@@ -10,16 +10,21 @@
 namespace sl {
 
 // The platform log. The game writes its debug lines here exactly as its rules word them.
+//
+// A line is a warning (something is wrong or missing: write) or a trace of play (the game's
+// own debug lines, notes of what happened: info). A log that does not tell them apart keeps
+// both as lines; the window client sends only warnings to the terminal.
 class Log {
 public:
     virtual ~Log() = default;
     virtual void write(std::string_view line) = 0;
+    virtual void info(std::string_view line) { write(line); }
     // Whether anything reads the lines written; false lets a frequent line go unformatted.
     virtual bool wanted() const { return true; }
-    // Formats and writes a line, only when it is wanted.
+    // Formats and writes a trace of play (info), only when it is wanted.
     template <class... Args>
-    void print(fmt::format_string<Args...> format, Args&&... args) {
-        if (wanted()) write(fmt::format(format, std::forward<Args>(args)...));
+    void trace(fmt::format_string<Args...> format, Args&&... args) {
+        if (wanted()) info(fmt::format(format, std::forward<Args>(args)...));
     }
 };
 
@@ -34,6 +39,7 @@ class CaptureLog : public Log {
 public:
     explicit CaptureLog(Log* echo = nullptr) : echo_(echo) {}
     void write(std::string_view line) override;
+    void info(std::string_view line) override;
     bool wanted() const override { return kept_ || echo_ != nullptr; }
     // Whether lines are kept (they are by default); a run that reads none of them (a
     // simulated campaign) keeps none, and then only the echo sees them.
