@@ -31,8 +31,7 @@ if [ "${1:-}" = --task ]; then
     shift 3
     seed=${SLURM_ARRAY_TASK_ID:?not an array task}
     status=0
-    "$sim" --quiet --seed "$seed" --json "$out/seed-$seed.json" --nav-cache "$out/navmeshes" \
-        "$@" || status=$?
+    "$sim" --quiet --seed "$seed" --json "$out/seed-$seed.json" "$@" || status=$?
     # Written last: a task that was killed (time limit, node lost, cancelled) leaves no status,
     # and the merge counts it as failed.
     echo "$status" >"$out/logs/seed-$seed.status"
