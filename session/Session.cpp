@@ -1,4 +1,4 @@
-#include "apps/strikeline-script/Session.hpp"
+#include "session/Session.hpp"
 
 #include <unistd.h>
 
@@ -7,8 +7,9 @@
 #include <system_error>
 
 #include "runtime/store/SqliteSettingsStore.hpp"
+#include "session/Boot.hpp"
 
-namespace sl::script {
+namespace sl::session {
 
 Result<std::unique_ptr<Session>> Session::open(
     const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo,
@@ -30,13 +31,9 @@ Result<std::unique_ptr<Session>> Session::open(
     if (!store.ok()) return Error{store.error()};
     s->store_ = std::move(store).value();
 
-    s->host_.privacyUrl =
-        content.settings.count("privacyUrl") ? content.settings.at("privacyUrl") : std::string();
-    s->runtime_ = std::make_unique<Runtime>(
-        Services{s->log_, *s->store_, s->random_, s->clock_, s->device_, s->host_},
-        content.catalogue);
-    s->runtime_->setContentSettings(content.settings);
-    s->runtime_->setTemplates(content.templates);
+    s->host_.privacyUrl = contentSetting(content, "privacyUrl");
+    s->runtime_ = bootGame(
+        Services{s->log_, *s->store_, s->random_, s->clock_, s->device_, s->host_}, content);
     return s;
 }
 
@@ -143,4 +140,4 @@ void Session::frame(int fps) {
     runtime_->frame(1.0f / static_cast<float>(fps));
 }
 
-}  // namespace sl::script
+}  // namespace sl::session

@@ -19,13 +19,15 @@
 #include "runtime/scene/Content.hpp"
 #include "runtime/store/SettingsStore.hpp"
 
-namespace sl::script {
+namespace sl::session {
 
 // 2026-01-01 00:00:00 in ticks: the wall clock a session starts at.
 inline constexpr Ticks kSessionStartTicks = 639'028'224'000'000'000ULL;
 
-// One headless, deterministic run of the game: a fresh runtime over the real content with a
-// scripted clock, host and device, a seeded random generator and its own settings store.
+// One headless, deterministic run of the game: a fresh runtime over the real content (bootGame)
+// with a scripted clock, host and device, a seeded random generator and its own settings store.
+// The script runner, the simulator, the client's script and recording modes, the fuzz targets
+// and the tests all play through it.
 class Session {
 public:
     // `storeFile`: the store to use and keep; without it, a fresh store in a temporary file
@@ -79,4 +81,4 @@ private:
     Ticks tickRemainder_ = 0;        // x fps: the part of a tick not yet added to the clock
 };
 
-}  // namespace sl::script
+}  // namespace sl::session

@@ -1,4 +1,4 @@
-#include "apps/strikeline-script/ScriptRunner.hpp"
+#include "session/script/ScriptRunner.hpp"
 
 int main(int argc, char** argv) {
     return sl::script::scriptMain(argc, argv);

@@ -10,14 +10,14 @@
 #include <ostream>
 #include <sstream>
 
-#include "apps/strikeline-script/Session.hpp"
-#include "apps/strikeline-sim/Campaign.hpp"
 #include "apps/strikeline-sim/ProgressBar.hpp"
-#include "apps/strikeline-sim/ReportMerge.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/demo/Demo.hpp"
 #include "runtime/navigation/NavMeshCache.hpp"
 #include "runtime/scene/Content.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
+#include "session/sim/Campaign.hpp"
+#include "session/sim/ReportMerge.hpp"
 
 namespace sl::sim {
 
@@ -182,10 +182,9 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     options.setup = setup;
     options.record = !recordFile.empty();
 
-    game::registerGameTypes();
     const std::filesystem::path dir =
         contentDir.empty() ? sl::defaultContentDir() : std::filesystem::path(contentDir);
-    auto content = loadContent(dir);
+    auto content = session::loadGameContent(dir);
     if (!content) {
         err << content.error() << '\n';
         return kBadInput;
@@ -199,7 +198,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         contentVersion = version.value();
     }
-    auto session = script::Session::open(content.value(), std::nullopt, nullptr, setup.seed);
+    auto session = session::Session::open(content.value(), std::nullopt, nullptr, setup.seed);
     if (!session) {
         err << session.error() << '\n';
         return kFailed;

@@ -7,22 +7,22 @@
 #include <optional>
 #include <sstream>
 
-#include "apps/strikeline-script/ScriptParser.hpp"
-#include "apps/strikeline-script/ScriptRunner.hpp"
-#include "apps/strikeline-script/Session.hpp"
 #include "apps/strikeline/AudioPlayer.hpp"
 #include "apps/strikeline/ClientView.hpp"
 #include "apps/strikeline/DesktopHost.hpp"
 #include "apps/strikeline/Headless.hpp"
 #include "apps/strikeline/KeyBindings.hpp"
 #include "apps/strikeline/Window.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/store/SqliteSettingsStore.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
+#include "session/script/ScriptParser.hpp"
+#include "session/script/ScriptRunner.hpp"
 
 namespace sl::client {
 
@@ -75,9 +75,8 @@ void pushClick(SDL_Window* window, const ScriptedClick& click) {
 }
 
 std::string privacyAddress(const ClientOptions& options, const Content& content) {
-    if (options.privacyUrl) return *options.privacyUrl;
-    const auto it = content.settings.find("privacyUrl");
-    return it == content.settings.end() ? std::string() : it->second;
+    return options.privacyUrl ? *options.privacyUrl
+                              : session::contentSetting(content, "privacyUrl");
 }
 
 int screenshotStatus(const ClientOptions& options, const ClientView& view) {
@@ -126,9 +125,9 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
     DesktopHost host(
         {options.channel, privacyAddress(options, content), options.ageText, options.videoFails},
         log);
-    Runtime runtime(Services{log, *store.value(), random, clock, device, host}, content.catalogue);
-    runtime.setContentSettings(content.settings);
-    runtime.setTemplates(content.templates);
+    const auto game =
+        session::bootGame(Services{log, *store.value(), random, clock, device, host}, content);
+    Runtime& runtime = *game;
     device.watch(runtime);
     WindowView shown(window, log, *store.value(), options.mute, &host);
     ClientView& view = *shown.view;
@@ -162,7 +161,7 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
 
 int runScriptInWindow(const ClientOptions& options, const std::vector<script::Command>& commands,
                       const Content& content, Window& window, Log& log) {
-    auto session = script::Session::open(content, options.store, &log);
+    auto session = session::Session::open(content, options.store, &log);
     if (!session) {
         std::cerr << options.script->string() << ": " << session.error() << '\n';
         return static_cast<int>(script::Outcome::Error);
@@ -187,12 +186,12 @@ int runScriptInWindow(const ClientOptions& options, const std::vector<script::Co
 // to the runtime's queues; written as a demo when the window closes or the game quits.
 int recordInWindow(const ClientOptions& options, const Content& content,
                    const std::string& contentVersion, Window& window, Log& log) {
-    auto session = script::Session::open(content, std::nullopt, &log);
+    auto session = session::Session::open(content, std::nullopt, &log);
     if (!session) {
         std::cerr << "strikeline: " << session.error() << '\n';
         return 2;
     }
-    script::Session& s = *session.value();
+    session::Session& s = *session.value();
     Runtime& runtime = s.runtime();
     WindowView shown(window, log, s.store(), options.mute, nullptr);
     ClientView& view = *shown.view;
@@ -220,7 +219,7 @@ int recordInWindow(const ClientOptions& options, const Content& content,
 // Replays a demo, each frame drawn; the window's own input is not fed to the game.
 int playDemoInWindow(const ClientOptions& options, const Content& content, const Demo& demo,
                      Window& window, Log& log) {
-    auto session = script::Session::open(content, std::nullopt, &log);
+    auto session = session::Session::open(content, std::nullopt, &log);
     if (!session) {
         std::cerr << "strikeline: " << session.error() << '\n';
         return 2;
@@ -242,10 +241,9 @@ int playDemoInWindow(const ClientOptions& options, const Content& content, const
 }  // namespace
 
 int runClient(const ClientOptions& options) {
-    game::registerGameTypes();
     const std::filesystem::path dir =
         options.content.empty() ? defaultContentDir() : options.content;
-    auto content = loadContent(dir);
+    auto content = session::loadGameContent(dir);
     if (!content) {
         std::cerr << content.error() << '\n';
         return 2;

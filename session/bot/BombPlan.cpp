@@ -1,9 +1,9 @@
-#include "game/bot/BombPlan.hpp"
+#include "session/bot/BombPlan.hpp"
 
 #include <glm/geometric.hpp>
 
-#include "game/bot/BotBody.hpp"
-#include "game/bot/Threat.hpp"
+#include "session/bot/BotBody.hpp"
+#include "session/bot/Threat.hpp"
 
 namespace game::bot {
 

@@ -3,8 +3,8 @@
 #include <glm/vec3.hpp>
 #include <string_view>
 
-#include "game/bot/BotPlan.hpp"
-#include "game/bot/Landmark.hpp"
+#include "session/bot/BotPlan.hpp"
+#include "session/bot/Landmark.hpp"
 
 namespace game::bot {
 

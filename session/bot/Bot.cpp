@@ -1,12 +1,12 @@
-#include "game/bot/Bot.hpp"
+#include "session/bot/Bot.hpp"
 
-#include "game/bot/BotBody.hpp"
-#include "game/bot/BotPlan.hpp"
-#include "game/bot/FightPlan.hpp"
 #include "game/play/GameManager.hpp"
 #include "kit/player/Player.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "session/bot/BotBody.hpp"
+#include "session/bot/BotPlan.hpp"
+#include "session/bot/FightPlan.hpp"
 
 namespace game::bot {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/bot/BotSkill.hpp"
 #include "runtime/core/Object.hpp"
+#include "session/bot/BotSkill.hpp"
 
 namespace sl {
 class GameObject;

@@ -1,4 +1,4 @@
-#include "game/bot/BotBody.hpp"
+#include "session/bot/BotBody.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "game/bot/BotSkill.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "runtime/core/Object.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
+#include "session/bot/BotSkill.hpp"
 
 namespace sl {
 class GameObject;

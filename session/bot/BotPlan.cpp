@@ -1,9 +1,9 @@
-#include "game/bot/BotPlan.hpp"
+#include "session/bot/BotPlan.hpp"
 
-#include "game/bot/BombPlan.hpp"
-#include "game/bot/LookoutPlan.hpp"
-#include "game/bot/ReachPlan.hpp"
-#include "game/bot/TutorialPlan.hpp"
+#include "session/bot/BombPlan.hpp"
+#include "session/bot/LookoutPlan.hpp"
+#include "session/bot/ReachPlan.hpp"
+#include "session/bot/TutorialPlan.hpp"
 
 namespace game::bot {
 

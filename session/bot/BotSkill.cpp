@@ -1,4 +1,4 @@
-#include "game/bot/BotSkill.hpp"
+#include "session/bot/BotSkill.hpp"
 
 namespace game::bot {
 

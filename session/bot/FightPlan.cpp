@@ -1,13 +1,13 @@
-#include "game/bot/FightPlan.hpp"
+#include "session/bot/FightPlan.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "game/bot/Bot.hpp"
-#include "game/bot/BotBody.hpp"
 #include "kit/weapons/Weapon.hpp"
 #include "runtime/core/GameObject.hpp"
+#include "session/bot/Bot.hpp"
+#include "session/bot/BotBody.hpp"
 
 namespace game::bot {
 

@@ -3,8 +3,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "game/bot/BotPlan.hpp"
 #include "runtime/core/Object.hpp"
+#include "session/bot/BotPlan.hpp"
 
 namespace sl {
 class GameObject;

@@ -1,10 +1,10 @@
-#include "game/bot/Landmark.hpp"
+#include "session/bot/Landmark.hpp"
 
 #include <glm/geometric.hpp>
 
-#include "game/bot/BotBody.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "session/bot/BotBody.hpp"
 
 namespace game::bot {
 

@@ -1,8 +1,8 @@
-#include "game/bot/LookoutPlan.hpp"
+#include "session/bot/LookoutPlan.hpp"
 
 #include <glm/geometric.hpp>
 
-#include "game/bot/BotBody.hpp"
+#include "session/bot/BotBody.hpp"
 
 namespace game::bot {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/bot/BotPlan.hpp"
+#include "session/bot/BotPlan.hpp"
 
 namespace game::bot {
 

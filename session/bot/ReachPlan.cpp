@@ -1,13 +1,13 @@
-#include "game/bot/ReachPlan.hpp"
+#include "session/bot/ReachPlan.hpp"
 
 #include <charconv>
 #include <glm/geometric.hpp>
 
-#include "game/bot/BotBody.hpp"
-#include "game/bot/Threat.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/ui/Text.hpp"
+#include "session/bot/BotBody.hpp"
+#include "session/bot/Threat.hpp"
 
 namespace game::bot {
 

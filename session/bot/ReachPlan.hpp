@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "game/bot/BotPlan.hpp"
-#include "game/bot/Landmark.hpp"
 #include "runtime/core/Object.hpp"
+#include "session/bot/BotPlan.hpp"
+#include "session/bot/Landmark.hpp"
 
 namespace sl {
 class Text;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/bot/BotBody.hpp"
+#include "session/bot/BotBody.hpp"
 
 namespace game::bot {
 

@@ -1,12 +1,12 @@
-#include "game/bot/TutorialPlan.hpp"
+#include "session/bot/TutorialPlan.hpp"
 
 #include <array>
 
-#include "game/bot/BotBody.hpp"
-#include "game/bot/Threat.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/ui/Text.hpp"
+#include "session/bot/BotBody.hpp"
+#include "session/bot/Threat.hpp"
 
 namespace game::bot {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "game/bot/BotPlan.hpp"
-#include "game/bot/Landmark.hpp"
 #include "runtime/core/Object.hpp"
+#include "session/bot/BotPlan.hpp"
+#include "session/bot/Landmark.hpp"
 
 namespace sl {
 class GameObject;

@@ -1,4 +1,4 @@
-#include "apps/strikeline-script/ScriptHelp.hpp"
+#include "session/script/ScriptHelp.hpp"
 
 namespace sl::script {
 

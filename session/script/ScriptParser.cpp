@@ -1,4 +1,4 @@
-#include "apps/strikeline-script/ScriptParser.hpp"
+#include "session/script/ScriptParser.hpp"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "apps/strikeline-script/ScriptRunner.hpp"
+#include "session/script/ScriptRunner.hpp"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -12,12 +12,12 @@
 #include <type_traits>
 #include <variant>
 
-#include "apps/strikeline-script/ScriptHelp.hpp"
-#include "apps/strikeline-script/Session.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/core/Rotation.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
+#include "session/script/ScriptHelp.hpp"
 
 namespace sl::script {
 
@@ -1186,10 +1186,9 @@ int scriptMain(int argc, char** argv) {
         return static_cast<int>(Outcome::Error);
     }
 
-    game::registerGameTypes();
     const std::filesystem::path dir =
         contentDir.empty() ? sl::defaultContentDir() : std::filesystem::path(contentDir);
-    auto content = loadContent(dir);
+    auto content = session::loadGameContent(dir);
     if (!content) {
         std::cerr << content.error() << '\n';
         return static_cast<int>(Outcome::Error);

@@ -7,12 +7,16 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/strikeline-script/ScriptParser.hpp"
 #include "runtime/scene/Content.hpp"
+#include "session/script/ScriptParser.hpp"
+
+namespace sl::session {
+class Session;
+}
 
 namespace sl::script {
 
-class Session;
+using session::Session;
 
 // How a script ended; the values are the command's exit statuses.
 enum class Outcome {

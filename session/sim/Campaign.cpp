@@ -1,15 +1,15 @@
-#include "apps/strikeline-sim/Campaign.hpp"
+#include "session/sim/Campaign.hpp"
 
 #include <fmt/format.h>
 
 #include <array>
 
-#include "apps/strikeline-script/Session.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/profile/Keys.hpp"
 #include "kit/KitHooks.hpp"
 #include "kit/player/Player.hpp"
 #include "runtime/core/Scene.hpp"
+#include "session/Session.hpp"
 
 namespace sl::sim {
 
@@ -94,7 +94,7 @@ struct Campaign::Purchase {
     std::string_view ownedKey;  // guns: the stored key that reads 1 when owned
 };
 
-Campaign::Campaign(script::Session& session, CampaignOptions options)
+Campaign::Campaign(session::Session& session, CampaignOptions options)
     : session_(session), options_(std::move(options)), finger_(session.runtime()) {}
 
 Campaign::~Campaign() = default;

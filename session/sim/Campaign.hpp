@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "apps/strikeline-sim/CampaignReport.hpp"
-#include "apps/strikeline-sim/Finger.hpp"
-#include "apps/strikeline-sim/SimPolicy.hpp"
-#include "game/bot/Bot.hpp"
 #include "runtime/core/Result.hpp"
+#include "session/bot/Bot.hpp"
+#include "session/sim/CampaignReport.hpp"
+#include "session/sim/Finger.hpp"
+#include "session/sim/SimPolicy.hpp"
 
-namespace sl::script {
+namespace sl::session {
 class Session;
 }
 
@@ -47,7 +47,7 @@ using CampaignProgress = std::function<void(int level, int attempt, double simul
 // same campaign, frame for frame.
 class Campaign {
 public:
-    Campaign(script::Session& session, CampaignOptions options);
+    Campaign(session::Session& session, CampaignOptions options);
     ~Campaign();
     Campaign(const Campaign&) = delete;
     Campaign& operator=(const Campaign&) = delete;
@@ -75,7 +75,7 @@ private:
     game::GameManager* controller() const;
     double now() const;
 
-    script::Session& session_;
+    session::Session& session_;
     CampaignOptions options_;
     Finger finger_;
     std::unique_ptr<game::bot::Bot> bot_;     // while an attempt is played

@@ -1,4 +1,4 @@
-#include "apps/strikeline-sim/CampaignReport.hpp"
+#include "session/sim/CampaignReport.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "apps/strikeline-sim/Finger.hpp"
+#include "session/sim/Finger.hpp"
 
 #include <optional>
 

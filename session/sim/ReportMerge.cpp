@@ -1,4 +1,4 @@
-#include "apps/strikeline-sim/ReportMerge.hpp"
+#include "session/sim/ReportMerge.hpp"
 
 #include <fmt/format.h>
 

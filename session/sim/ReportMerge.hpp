@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "apps/strikeline-sim/CampaignReport.hpp"
 #include "runtime/core/Result.hpp"
+#include "session/sim/CampaignReport.hpp"
 
 namespace sl::sim {
 

@@ -1,4 +1,4 @@
-#include "apps/strikeline-sim/SimPolicy.hpp"
+#include "session/sim/SimPolicy.hpp"
 
 #include <algorithm>
 #include <array>

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "apps/strikeline-script/ScriptRunner.hpp"
 #include "runtime/demo/Demo.hpp"
+#include "session/script/ScriptRunner.hpp"
 
 namespace {
 

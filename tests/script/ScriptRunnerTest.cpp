@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "apps/strikeline-script/ScriptRunner.hpp"
 #include "runtime/RuntimeTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/input/KeyCodes.hpp"
@@ -23,6 +22,7 @@
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/RectTransform.hpp"
 #include "runtime/ui/Text.hpp"
+#include "session/script/ScriptRunner.hpp"
 
 namespace {
 

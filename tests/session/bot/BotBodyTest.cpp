@@ -4,9 +4,9 @@
 #include <glm/geometric.hpp>
 
 #include "BotWorld.hpp"
-#include "game/bot/BotBody.hpp"
-#include "game/bot/BotSkill.hpp"
 #include "runtime/core/GameObject.hpp"
+#include "session/bot/BotBody.hpp"
+#include "session/bot/BotSkill.hpp"
 
 namespace game::bot_test {
 namespace {

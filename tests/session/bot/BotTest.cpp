@@ -6,10 +6,10 @@
 #include <variant>
 
 #include "BotWorld.hpp"
-#include "game/bot/Bot.hpp"
-#include "game/bot/BotSkill.hpp"
 #include "kit/player/Player.hpp"
 #include "kit/weapons/Weapon.hpp"
+#include "session/bot/Bot.hpp"
+#include "session/bot/BotSkill.hpp"
 
 namespace game::bot_test {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "../ScreenWorld.hpp"
-#include "game/bot/Bot.hpp"
 #include "game/play/GameManager.hpp"
 #include "runtime/scene/Content.hpp"
+#include "session/bot/Bot.hpp"
+#include "tests/game/ScreenWorld.hpp"
 
 namespace game::bot_test {
 
@@ -39,10 +39,8 @@ struct BotWorld {
     explicit BotWorld(int level, std::uint64_t seed = 1) : random(seed) {
         const sl::Content content = screen_test::shippedContent();
         scenes = screen_test::gamePlayScenes(content);
-        runtime = std::make_unique<sl::Runtime>(
-            sl::Services{log, store, random, clock, device, host}, scenes);
-        runtime->setTemplates(content.templates);
-        runtime->setContentSettings(content.settings);
+        runtime = sl::session::bootGame(sl::Services{log, store, random, clock, device, host},
+                                        content, scenes);
         store.setInt("level", level);
         runtime->launch();
         runtime->frame(kFrame);

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "BotWorld.hpp"
-#include "game/bot/Bot.hpp"
-#include "game/bot/BotSkill.hpp"
-#include "game/bot/TutorialPlan.hpp"
 #include "game/play/MissionAI.hpp"
 #include "kit/controls/PlayerActions.hpp"
+#include "session/bot/Bot.hpp"
+#include "session/bot/BotSkill.hpp"
+#include "session/bot/TutorialPlan.hpp"
 
 namespace game::bot_test {
 namespace {
