@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/GameTypes.hpp"
+#include "game/play/PlayHooks.hpp"
 
 namespace sl::session {
 
@@ -25,6 +26,7 @@ std::unique_ptr<Runtime> bootGame(const Services& services, const Content& conte
     auto runtime = std::make_unique<Runtime>(services, std::move(scenes));
     runtime->setContentSettings(content.settings);
     runtime->setTemplates(content.templates);
+    game::registerModeRules(*runtime);
     return runtime;
 }
 

@@ -3,10 +3,13 @@
 #include "game/play/EnemyLeft.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/play/ScoreScript.hpp"
+#include "game/profile/Keys.hpp"
+#include "game/profile/LevelModes.hpp"
 #include "game/profile/SingleInstance.hpp"
 #include "kit/KitHooks.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Log.hpp"
+#include "runtime/store/SettingsStore.hpp"
 
 namespace game {
 
@@ -29,6 +32,13 @@ void reportSpawnerZombie(sl::Runtime& runtime) {
 }
 
 }  // namespace
+
+void registerModeRules(sl::Runtime& runtime) {
+    kit::kitHooks(runtime).deathLeavesMarks = [&runtime] {
+        const LevelMode* mode = levelModeOf(runtime.store().getInt(keys::kLevel, 1));
+        return mode && mode->deathMarks;
+    };
+}
 
 void registerPlayHooks(sl::Runtime& runtime) {
     kit::KitHooks& hooks = kit::kitHooks(runtime);

@@ -15,4 +15,9 @@ namespace game {
 //   - a kill: the coin counter's NewRandomObject; a killing head shot: its HeadsShot.
 void registerPlayHooks(sl::Runtime& runtime);
 
+// Registers what the kit asks the game in every scene of `runtime`, from the game's boot on
+// (session::bootGame): whether a dead enemy leaves its smoke and scorch mark, which the mode of
+// the stored level says (kLevelModes).
+void registerModeRules(sl::Runtime& runtime);
+
 }  // namespace game
