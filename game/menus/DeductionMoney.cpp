@@ -4,9 +4,9 @@
 
 #include "game/host_bridge/AdMander.hpp"
 #include "game/menus/MainMenuUI.hpp"
-#include "game/menus/Wallet.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/SingleInstance.hpp"
+#include "game/profile/Wallet.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/store/SettingsStore.hpp"

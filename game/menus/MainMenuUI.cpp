@@ -8,9 +8,9 @@
 
 #include "game/flow/SceneNames.hpp"
 #include "game/host_bridge/AdMander.hpp"
-#include "game/menus/Wallet.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/Preferences.hpp"
+#include "game/profile/Wallet.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/platform/Device.hpp"

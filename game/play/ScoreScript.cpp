@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "game/menus/Wallet.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/SingleInstance.hpp"
+#include "game/profile/Wallet.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/store/SettingsStore.hpp"
@@ -77,9 +77,9 @@ void ScoreScript::NewRandomObject() {
 
 void ScoreScript::Coinsadd() {
     const int reward = runtime().random().range(kRewardMin, kRewardEnd);
-    score = wallet::saturatingAdd(store().getInt(keys::kScore), reward);
+    wallet::GiveCoin(store(), reward);
+    score = store().getInt(keys::kScore);
     show(score);
-    store().setInt(keys::kScore, score);
 }
 
 void ScoreScript::HeadsShot() {

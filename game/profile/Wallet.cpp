@@ -1,4 +1,4 @@
-#include "game/menus/Wallet.hpp"
+#include "game/profile/Wallet.hpp"
 
 #include <cstdint>
 #include <limits>
