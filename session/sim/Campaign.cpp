@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "game/menus/ShopPrices.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/profile/Keys.hpp"
 #include "kit/KitHooks.hpp"
@@ -193,28 +194,44 @@ Status Campaign::buy(const Purchase& p, LevelResult& result) {
 }
 
 Status Campaign::shop(LevelResult& result) {
+    // Prices and owned keys come from the shop's own price list.
+    namespace keys = game::keys;
+    using game::shop::weaponPrice;
     static constexpr std::array<Purchase, 5> kGuns{{
         {"Pistol", kWeapons, "Canvas/ShopPanel/CoinPanel/PistolButton",
-         "Canvas/ShopPanel/CoinPanel/PistolInfoPanel/PistolBuy", 1000, "Pistol"},
+         "Canvas/ShopPanel/CoinPanel/PistolInfoPanel/PistolBuy", weaponPrice(keys::kPistol),
+         keys::kPistol},
         {"M416", kWeapons, "Canvas/ShopPanel/CoinPanel/M416Button",
-         "Canvas/ShopPanel/CoinPanel/M416InfoPanel/M416Buy", 4000, "M146"},
+         "Canvas/ShopPanel/CoinPanel/M416InfoPanel/M416Buy", weaponPrice(keys::kM416), keys::kM416},
         {"machine gun", kWeapons, "Canvas/ShopPanel/CoinPanel/MachineGunButton",
-         "Canvas/ShopPanel/CoinPanel/MachineGunInfoPanel/MachineBuy", 5000, "Mp5"},
+         "Canvas/ShopPanel/CoinPanel/MachineGunInfoPanel/MachineBuy", weaponPrice(keys::kMp5),
+         keys::kMp5},
         {"shotgun", kWeapons, "Canvas/ShopPanel/CoinPanel/ShotgunButton",
-         "Canvas/ShopPanel/CoinPanel/ShotgunInfoPanel/ShotgunBuy", 7000, "ShotGun"},
+         "Canvas/ShopPanel/CoinPanel/ShotgunInfoPanel/ShotgunBuy", weaponPrice(keys::kShotGun),
+         keys::kShotGun},
         {"sniper rifle", kWeapons, "Canvas/ShopPanel/CoinPanel/SniperButton",
-         "Canvas/ShopPanel/CoinPanel/SniperInfoPanel/SniperBuy", 8000, "Sniper"},
+         "Canvas/ShopPanel/CoinPanel/SniperInfoPanel/SniperBuy", weaponPrice(keys::kSniper),
+         keys::kSniper},
     }};
-    static constexpr Purchase kHealthPacks{"2 health packs",
-                                           "Canvas/ShopPanel/HealthTab",
-                                           "",
-                                           "Canvas/ShopPanel/HealthPanel/HealthPanelBuy5000",
-                                           5000,
-                                           ""};
+    // Two of each supply, on the button of that row (named after its price).
+    static constexpr int kSupplyPack = 2;
+    static_assert(game::shop::packFor(game::shop::kHealthRows, kSupplyPack)->price == 5000 &&
+                      game::shop::packFor(game::shop::kGrenadeRows, kSupplyPack)->price == 5000,
+                  "the supplies' buy buttons below are those of the 5000 rows");
+    static constexpr Purchase kHealthPacks{
+        "2 health packs",
+        "Canvas/ShopPanel/HealthTab",
+        "",
+        "Canvas/ShopPanel/HealthPanel/HealthPanelBuy5000",
+        game::shop::packFor(game::shop::kHealthRows, kSupplyPack)->price,
+        ""};
     static constexpr Purchase kGrenades{
-        "2 grenades", "Canvas/ShopPanel/GrenadesTab",
-        "",           "Canvas/ShopPanel/GrenadePanel/GrenadePanelBuy5000",
-        5000,         ""};
+        "2 grenades",
+        "Canvas/ShopPanel/GrenadesTab",
+        "",
+        "Canvas/ShopPanel/GrenadePanel/GrenadePanelBuy5000",
+        game::shop::packFor(game::shop::kGrenadeRows, kSupplyPack)->price,
+        ""};
     constexpr int kSuppliesKept = 2;
 
     const SettingsStore& store = session_.store();
@@ -230,7 +247,7 @@ Status Campaign::shop(LevelResult& result) {
                 return nullptr;
             case ShopPlan::Supplies:
                 if (coins < kHealthPacks.price) return nullptr;
-                if (store.getInt(game::keys::kGiveHealth) < kSuppliesKept) return &kHealthPacks;
+                if (store.getInt(keys::kGiveHealth) < kSuppliesKept) return &kHealthPacks;
                 if (store.getInt(game::keys::kGrenade) < kSuppliesKept) return &kGrenades;
                 return nullptr;
         }
