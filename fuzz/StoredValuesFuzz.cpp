@@ -1,5 +1,7 @@
 // The stored values the game parses, of any kind under any of its keys: the store is filled
-// from the input, then the main menu and the level scene each run a few frames over it.
+// from the input, then the main menu and the level scene each run a few frames over it, and in
+// the kit's yard the player picks a gun up, walks onto the ammunition and picks the gun up
+// again after dropping it, so the stored bullets and grenades meet every pick-up's addition.
 // The input is a list of records, one per line: byte 0 picks the key (modulo the number of
 // keys), byte 1 the kind (modulo 3: int, float, string); an int or a float is the next four
 // bytes (little-endian, missing ones zero), a string the rest of the line.
@@ -7,11 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <glm/vec3.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FuzzWorld.hpp"
 #include "game/profile/Keys.hpp"
+#include "kit/controls/PlayerActions.hpp"
+#include "runtime/core/GameObject.hpp"
 
 namespace {
 
@@ -67,6 +73,19 @@ std::uint32_t word(std::string_view bytes) {
            std::uint32_t{b[3]} << 24;
 }
 
+// The yard's player put at `at` and given a few frames there (its triggers fire), then the
+// key of `action` pressed once (none: no key).
+void stepInYard(sl::session::Session& session, const glm::vec3& at,
+                std::optional<kit::PlayerAction> action = {}) {
+    sl::GameObject* player = session.runtime().objectAtPath("Player");
+    if (!player) return;
+    player->transform().setWorldPosition(at);
+    for (int i = 0; i < 3; ++i) session.frame(sl::fuzz::kFps);
+    if (!action) return;
+    session.runtime().inputQueue().tapKey(kit::actionKeys(*action).key);
+    for (int i = 0; i < 2; ++i) session.frame(sl::fuzz::kFps);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -97,5 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         session->runtime().loadScene(scene);
         for (int i = 0; i < 4; ++i) session->frame(sl::fuzz::kFps);
     }
+    session->runtime().loadScene("KitYard");
+    session->frame(sl::fuzz::kFps);
+    using kit::PlayerAction;
+    const glm::vec3 m416Lying{-3.0f, 0.0f, -2.5f};
+    stepInYard(*session, m416Lying, PlayerAction::WeaponPickUp);
+    stepInYard(*session, {0.0f, 0.0f, 12.0f}, PlayerAction::WeaponDrop);  // the ammunition
+    stepInYard(*session, {0.0f, 0.0f, 12.0f}, PlayerAction::WeaponPickUp);
     return 0;
 }

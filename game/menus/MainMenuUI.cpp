@@ -12,6 +12,7 @@
 #include "game/profile/Preferences.hpp"
 #include "game/profile/Wallet.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/core/SaturatingAdd.hpp"
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
@@ -220,7 +221,7 @@ void MainMenuUI::onFirstFrame() {
     rt.setTimeScale(1.0f);
 
     Preferences& profile = Preferences::Instance(rt);
-    profile.setRateUs(wallet::saturatingAdd(profile.RateUs(), 1));
+    profile.setRateUs(sl::saturatingAdd(profile.RateUs(), 1));
     const int rateUs = profile.RateUs();
     log().write(fmt::format("{}", rateUs));
     if ((rateUs & 7) == 0) log().write("in rateus");
@@ -420,14 +421,14 @@ void MainMenuUI::ForwareCharacterCheck(int value) {
     int& position = shared(runtime()).numbers1;
     // A step bound on a button may be any int: the sum saturates, so a wild binding moves the
     // carousel to an end instead of overflowing.
-    position = wallet::saturatingAdd(position, value);
+    position = sl::saturatingAdd(position, value);
     if (position >= kCarouselLast) position = kCarouselLast;
     showCarouselPosition();
 }
 
 void MainMenuUI::BackwardCharacterCheck(int value) {
     int& position = shared(runtime()).numbers1;
-    position = wallet::saturatingAdd(position, -static_cast<std::int64_t>(value));
+    position = sl::saturatingAdd(position, -static_cast<std::int64_t>(value));
     if (position <= kCarouselFirst) position = kCarouselFirst;
     showCarouselPosition();
 }

@@ -6,6 +6,7 @@
 #include "kit/enemies/EnemyAI.hpp"
 #include "kit/enemies/Remains.hpp"
 #include "kit/minimap/MinimapMarker.hpp"
+#include "runtime/core/FieldRange.hpp"
 #include "runtime/core/Runtime.hpp"
 
 namespace kit {
@@ -51,6 +52,19 @@ sl::Routine Enemy::removeBody() {
     runtime().destroy(gameObject());
 }
 
+namespace {
+
+// What a designer may give each number: the shipped enemies have 80 to 100.
+constexpr sl::FieldRange<Enemy> kEnemyRanges[] = {
+    {"health", &Enemy::health, sl::Bounds::positive(1000000)},
+};
+
+}  // namespace
+
+std::string Enemy::validate() const {
+    return sl::outOfRange(*this, kEnemyRanges);
+}
+
 void Enemy::describe(sl::TypeTable<Enemy>& t) {
     t.field("health", &Enemy::health);
     t.field("IsTdm", &Enemy::IsTdm);
@@ -59,6 +73,7 @@ void Enemy::describe(sl::TypeTable<Enemy>& t) {
     t.field("marker", &Enemy::marker);
     t.operation("ApplyDamage", &Enemy::ApplyDamage);
     t.operation("ApplyExplosionDamage", &Enemy::ApplyExplosionDamage);
+    t.validate([](const Enemy& e) { return e.validate(); });
 }
 
 }  // namespace kit

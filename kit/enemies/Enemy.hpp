@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "runtime/core/Assets.hpp"
 #include "runtime/core/Component.hpp"
 #include "runtime/core/Object.hpp"
@@ -38,6 +40,9 @@ public:
     // A blast takes it whole (a body part's multiplier does not count).
     void ApplyExplosionDamage(float amount) { ApplyDamage(amount); }
     bool dead() const { return dead_; }
+
+    // The scene-file check: a health a designer would give. "" when sound.
+    std::string validate() const;
 
     static void describe(sl::TypeTable<Enemy>& t);
 

@@ -7,6 +7,7 @@
 
 #include "kit/combat/Damage.hpp"
 #include "kit/player/Player.hpp"
+#include "runtime/core/FieldRange.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/models/AudioSource.hpp"
 #include "runtime/navigation/NavMeshSurface.hpp"
@@ -278,6 +279,34 @@ void EnemyAI::keepOnGround() {
         gameObject().transform().setWorldPosition({at.x, hit->point.y, at.z});
 }
 
+namespace {
+
+// What a designer may give each number: the shipped enemies chase at about 3 units a second,
+// strike for at most 18 and see 45 units at most.
+constexpr sl::FieldRange<EnemyAI> kEnemyAIRanges[] = {
+    {"patrolWait", &EnemyAI::patrolWait, sl::Bounds::between(0, 3600)},
+    {"walkSpeed", &EnemyAI::walkSpeed, sl::Bounds::positive(100)},
+    {"chaseSpeed", &EnemyAI::chaseSpeed, sl::Bounds::positive(100)},
+    {"turnSpeed", &EnemyAI::turnSpeed, sl::Bounds::positive(100000)},
+    {"sightRange", &EnemyAI::sightRange, sl::Bounds::between(0, 10000)},
+    {"fieldOfView", &EnemyAI::fieldOfView, sl::Bounds::between(0, 360)},
+    {"hearingRange", &EnemyAI::hearingRange, sl::Bounds::between(0, 10000)},
+    {"eyeHeight", &EnemyAI::eyeHeight, sl::Bounds::positive(100)},
+    {"giveUpSeconds", &EnemyAI::giveUpSeconds, sl::Bounds::positive(3600)},
+    {"attackRange", &EnemyAI::attackRange, sl::Bounds::positive(10000)},
+    {"attackInterval", &EnemyAI::attackInterval, sl::Bounds::positive(3600)},
+    {"attackDamage", &EnemyAI::attackDamage, sl::Bounds::positive(100000)},
+    {"hitChanceNear", &EnemyAI::hitChanceNear, sl::Bounds::between(0, 1)},
+    {"hitChanceFar", &EnemyAI::hitChanceFar, sl::Bounds::between(0, 1)},
+    {"flashSeconds", &EnemyAI::flashSeconds, sl::Bounds::between(0, 60)},
+};
+
+}  // namespace
+
+std::string EnemyAI::validate() const {
+    return sl::outOfRange(*this, kEnemyAIRanges);
+}
+
 void EnemyAI::describe(sl::TypeTable<EnemyAI>& t) {
     t.field("kind", &EnemyAI::kind);
     t.field("patrolPoints", &EnemyAI::patrolPoints);
@@ -302,6 +331,7 @@ void EnemyAI::describe(sl::TypeTable<EnemyAI>& t) {
         "state", [](const EnemyAI& ai) { return ai.state_; },
         [](EnemyAI& ai, EnemyState s) { ai.state_ = s; });
     t.operation("Alert", &EnemyAI::Alert);
+    t.validate([](const EnemyAI& ai) { return ai.validate(); });
 }
 
 }  // namespace kit

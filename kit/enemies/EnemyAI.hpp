@@ -2,6 +2,7 @@
 
 #include <array>
 #include <glm/vec3.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +81,10 @@ public:
     void Alert();
     // Death: stops for good.
     void Kill();
+
+    // The scene-file check: every number within what a designer would give (each field's
+    // range is in one table). "" when sound.
+    std::string validate() const;
 
     static void describe(sl::TypeTable<EnemyAI>& t);
 

@@ -10,6 +10,7 @@
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/controls/TouchJoystick.hpp"
 #include "kit/controls/TouchLookArea.hpp"
+#include "runtime/core/FieldRange.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/physics/CharacterController.hpp"
 #include "runtime/platform/Log.hpp"
@@ -217,6 +218,33 @@ void Player::updateSlowMotion() {
     if (runtime().timeScale() == slowMotionScale) runtime().setTimeScale(1.0f);
 }
 
+namespace {
+
+// What a designer may give each number: the shipped player has 100 hit points and walks 4
+// units a second.
+constexpr sl::FieldRange<Player> kPlayerRanges[] = {
+    {"hitPoints", &Player::hitPoints, sl::Bounds::positive(1000000)},
+    {"walkSpeed", &Player::walkSpeed, sl::Bounds::positive(100)},
+    {"runSpeed", &Player::runSpeed, sl::Bounds::positive(100)},
+    {"crouchSpeed", &Player::crouchSpeed, sl::Bounds::positive(100)},
+    {"crouchHeight", &Player::crouchHeight, sl::Bounds::positive(100)},
+    {"jumpSpeed", &Player::jumpSpeed, sl::Bounds::between(0, 1000)},
+    {"gravity", &Player::gravity, sl::Bounds::positive(1000)},
+    {"lookSensitivity", &Player::lookSensitivity, sl::Bounds::positive(100)},
+    {"touchLookSensitivity", &Player::touchLookSensitivity, sl::Bounds::positive(100)},
+    {"pitchLimit", &Player::pitchLimit, sl::Bounds::positive(90)},
+    {"fadeSeconds", &Player::fadeSeconds, sl::Bounds::between(0, 60)},
+    {"slowMotionScale", &Player::slowMotionScale, sl::Bounds::positive(1)},
+    {"slowMotionSeconds", &Player::slowMotionSeconds, sl::Bounds::between(0, 60)},
+    {"TemporaryHealth", &Player::TemporaryHealth, sl::Bounds::between(0, 1000000)},
+};
+
+}  // namespace
+
+std::string Player::validate() const {
+    return sl::outOfRange(*this, kPlayerRanges);
+}
+
 void Player::describe(sl::TypeTable<Player>& t) {
     t.fields<float>({{"hitPoints", &Player::hitPoints},
                      {"walkSpeed", &Player::walkSpeed},
@@ -248,6 +276,7 @@ void Player::describe(sl::TypeTable<Player>& t) {
                   {"ResumeToPlay", &Player::ResumeToPlay},
                   {"StartSlowMotion", &Player::StartSlowMotion}});
     t.classField("instance", &PlayerShared::instance);
+    t.validate([](const Player& p) { return p.validate(); });
 }
 
 }  // namespace kit

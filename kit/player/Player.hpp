@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "runtime/core/Component.hpp"
 #include "runtime/core/Object.hpp"
@@ -97,6 +98,10 @@ public:
     float yaw() const { return yaw_; }      // degrees about the world's up, +Z is 0, +X is 90
     bool crouched() const { return crouched_; }
     bool slowMotion() const { return slowMotionEnd_ >= 0.0; }
+
+    // The scene-file check: every number within what a designer would give (each field's
+    // range is in one table). "" when sound.
+    std::string validate() const;
 
     static void describe(sl::TypeTable<Player>& t);
 

@@ -3,6 +3,7 @@
 #include "kit/weapons/Weapon.hpp"
 #include "kit/weapons/WeaponHolder.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/core/SaturatingAdd.hpp"
 #include "runtime/store/SettingsStore.hpp"
 
 namespace kit {
@@ -13,11 +14,11 @@ void AmmoPickup::onTriggerEnter(sl::GameObject& other) {
     if (const auto* holder = other.getComponentInChildren<WeaponHolder>(true))
         for (const sl::Ref<Weapon>& ref : holder->weapons)
             if (Weapon* w = ref.get(); w && w->weaponNumber == weaponNumber) {
-                w->reserveAmmo += amount;
+                w->addReserve(amount);
                 break;
             }
     runtime().destroy(gameObject());
-    store().setInt("grenade", store().getInt("grenade") + 1);
+    store().setInt("grenade", sl::saturatingAdd(store().getInt("grenade"), 1));
 }
 
 void AmmoPickup::describe(sl::TypeTable<AmmoPickup>& t) {

@@ -1,5 +1,7 @@
 #include "kit/weapons/Weapon.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -8,7 +10,9 @@
 #include "kit/combat/Damage.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/weapons/WeaponHolder.hpp"
+#include "runtime/core/FieldRange.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/core/SaturatingAdd.hpp"
 #include "runtime/models/Camera.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
 #include "runtime/physics/Rigidbody.hpp"
@@ -54,6 +58,14 @@ WeaponHolder* Weapon::holder() const {
     return nullptr;
 }
 
+int Weapon::rounds() const {
+    return sl::saturatingAdd(magazine, reserveAmmo);
+}
+
+void Weapon::addReserve(int amount) {
+    reserveAmmo = sl::saturatingAdd(reserveAmmo, amount);
+}
+
 void Weapon::onFirstFrame() {
     // The level's ammunition offer watches `instance`, and that offer is about bullets: the
     // grenade holds exactly the stored grenades, so an ammunition grant could never fill it
@@ -79,7 +91,7 @@ void Weapon::onFrame() {
 void Weapon::bulletsRule() {
     sl::SettingsStore& s = store();
     if (s.getInt("GiveBullets1") != 0) {
-        s.setInt("GiveBullets", s.getInt("GiveBullets") + reserveAmmo);
+        s.setInt("GiveBullets", sl::saturatingAdd(s.getInt("GiveBullets"), reserveAmmo));
         s.setInt("GiveBullets1", 0);
         s.setInt("NewBullets", 1);
     } else if (!isGreande && s.getInt("NewBullets") == 1) {
@@ -207,6 +219,36 @@ void Weapon::releaseThrow(WeaponHolder& holder) {
         body->setVelocity(aim.forward * throwSpeed + aim.up * (throwSpeed * 0.25f));
 }
 
+namespace {
+
+// What a designer may give each number: the shipped guns stay far inside (30 rounds, 12
+// shots a second, 100 damage, 300 units of range).
+constexpr sl::FieldRange<Weapon> kWeaponRanges[] = {
+    {"reserveAmmo", &Weapon::reserveAmmo, sl::Bounds::between(0, 100000)},
+    {"magazine", &Weapon::magazine, sl::Bounds::between(0, 10000)},
+    {"magazineSize", &Weapon::magazineSize, sl::Bounds::between(1, 10000)},
+    {"pellets", &Weapon::pellets, sl::Bounds::between(1, 100)},
+    {"fireRate", &Weapon::fireRate, sl::Bounds::positive(1000)},
+    {"damage", &Weapon::damage, sl::Bounds::positive(100000)},
+    {"range", &Weapon::range, sl::Bounds::positive(100000)},
+    {"spread", &Weapon::spread, sl::Bounds::between(0, 45)},
+    {"reloadTime", &Weapon::reloadTime, sl::Bounds::between(0, 600)},
+    {"zoomFieldOfView", &Weapon::zoomFieldOfView, sl::Bounds::between(0, 179)},
+    {"throwSpeed", &Weapon::throwSpeed, sl::Bounds::between(0, 1000)},
+    {"flashSeconds", &Weapon::flashSeconds, sl::Bounds::between(0, 60)},
+};
+
+}  // namespace
+
+std::string Weapon::validate() const {
+    if (std::string problem = sl::outOfRange(*this, kWeaponRanges); !problem.empty())
+        return problem;
+    if (magazine > magazineSize)
+        return fmt::format("magazine is {}: a magazine of magazineSize {} holds no more", magazine,
+                           magazineSize);
+    return {};
+}
+
 void Weapon::describe(sl::TypeTable<Weapon>& t) {
     t.fields<int>({{"reserveAmmo", &Weapon::reserveAmmo},
                    {"magazine", &Weapon::magazine},
@@ -230,6 +272,7 @@ void Weapon::describe(sl::TypeTable<Weapon>& t) {
                                {"dropTemplate", &Weapon::dropTemplate}});
     t.operation("Reload", &Weapon::Reload);
     t.classField("instance", &WeaponShared::instance);
+    t.validate([](const Weapon& w) { return w.validate(); });
 }
 
 }  // namespace kit

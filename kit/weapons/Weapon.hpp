@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "runtime/core/Assets.hpp"
 #include "runtime/core/Component.hpp"
 #include "runtime/core/Object.hpp"
@@ -63,6 +65,15 @@ public:
     void Reload();
     bool reloading() const { return reloadEnd_ >= 0.0; }
     int shotsFired() const { return shotsFired_; }
+    // The magazine and the reserve together (the reserve may be a stored count at the limit:
+    // the sum saturates).
+    int rounds() const;
+    // Adds to the reserve, saturating at the 32-bit limit.
+    void addReserve(int amount);
+
+    // The scene-file check: every number within what a designer would give (each field's
+    // range is in one table) and a magazine that fits its size. "" when sound.
+    std::string validate() const;
 
     static void describe(sl::TypeTable<Weapon>& t);
 

@@ -99,7 +99,7 @@ void WeaponHolder::PickUp() {
         Weapon* w = ref.get();
         if (!w || w->weaponNumber != nearest->weaponNumber) continue;
         w->owned = true;
-        w->reserveAmmo += nearest->ammo;
+        w->addReserve(nearest->ammo);
         nearest->setEnabled(false);
         runtime().destroy(nearest->gameObject());
         SelectWeapon(w->weaponNumber);
@@ -130,7 +130,7 @@ void WeaponHolder::ThrowGrenade() {
     Weapon* g = grenade.get();
     if (!g || isThrowing) return;
     if (g->holdsStoredGrenades(*this)) g->holdStoredGrenades();  // the store may have changed
-    if (g->magazine + g->reserveAmmo <= 0) return;
+    if (g->rounds() <= 0) return;
     isThrowing = true;
     grenadeThrown = false;
     releaseTime = runtime().time().scaledTime + throwDelay;

@@ -237,6 +237,11 @@ int BotBody::reserve() const {
     return g ? g->reserveAmmo : 0;
 }
 
+int BotBody::rounds() const {
+    const kit::Weapon* g = gun();
+    return g ? g->rounds() : 0;
+}
+
 bool BotBody::reloading() const {
     const kit::Weapon* g = gun();
     return g && g->reloading();
@@ -262,7 +267,7 @@ int BotBody::otherLoadedGuns() const {
     int count = 0;
     for (const sl::Ref<kit::Weapon>& ref : holder->weapons) {
         const kit::Weapon* w = ref.get();
-        if (w && w != inHand && w->owned && w->magazine + w->reserveAmmo > 0) ++count;
+        if (w && w != inHand && w->owned && w->rounds() > 0) ++count;
     }
     return count;
 }
@@ -274,7 +279,7 @@ int BotBody::bestLoadedGun() const {
     float bestDamage = 0.0f;
     for (const sl::Ref<kit::Weapon>& ref : holder->weapons) {
         const kit::Weapon* w = ref.get();
-        if (!w || !w->owned || w->magazine + w->reserveAmmo <= 0) continue;
+        if (!w || !w->owned || w->rounds() <= 0) continue;
         const float perSecond =
             w->damage * static_cast<float>(std::max(w->pellets, 1)) * std::max(w->fireRate, 0.0f);
         if (best < 0 || perSecond > bestDamage) {

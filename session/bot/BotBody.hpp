@@ -113,6 +113,7 @@ public:
     int magazine() const;
     int magazineSize() const;
     int reserve() const;
+    int rounds() const;  // magazine and reserve together
     bool reloading() const;
     bool throwing() const;  // a grenade throw is under way
     int grenades() const;

@@ -128,7 +128,7 @@ void FightPlan::act(BotBody& body, const PlanStep& step) {
 
 bool FightPlan::fetchAmmunition(BotBody& body, const PlanStep& step) {
     if (step.move != PlanStep::Move::Hunt && step.move != PlanStep::Move::Hold) return false;
-    if (body.magazine() + body.reserve() >= body.magazineSize() || !body.canWalk()) return false;
+    if (body.rounds() >= body.magazineSize() || !body.canWalk()) return false;
     const glm::vec3 at = body.position();
     const KnownPickup* nearest = nullptr;
     for (const KnownPickup& pickup : body.pickups())
@@ -370,8 +370,7 @@ void FightPlan::useItems(BotBody& body, bool threatened) {
         nextItem_ = now + kItemSeconds;
         return;
     }
-    const int rounds = body.magazine() + body.reserve();
-    if (rounds == 0 && body.otherLoadedGuns() > 0 && body.canChangeGun()) {
+    if (body.rounds() == 0 && body.otherLoadedGuns() > 0 && body.canChangeGun()) {
         body.tap(kit::PlayerAction::WeaponChange);
         nextItem_ = now + kItemSeconds;
         return;

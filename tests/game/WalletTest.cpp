@@ -235,21 +235,5 @@ TEST_F(WalletTest, RandomGiftWithoutAMenuGrantsAndSkipsTheMessage) {
     EXPECT_TRUE(skipped);
 }
 
-TEST(WalletSums, SaturatingAdd) {
-    struct Case {
-        int a, b, want;
-    };
-    const Case cases[] = {
-        {1, 2, 3},
-        {INT_MAX, 1, INT_MAX},
-        {INT_MAX - 1, 1, INT_MAX},
-        {INT_MIN, -1, INT_MIN},
-        {INT_MIN, INT_MAX, -1},
-        {-5, 3, -2},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(wallet::saturatingAdd(c.a, c.b), c.want) << c.a << " + " << c.b;
-}
-
 }  // namespace
 }  // namespace game::menu_test
