@@ -10,8 +10,8 @@ namespace game {
 // instance of the loaded level (a report with none is logged and skipped):
 //   - the player's death report: the level controller's GameOver;
 //   - a counted enemy's death: the enemy counter's EnemyDied;
-//   - a spawner zombie's death: ZombieDied(true) on the level's zombie spawner, reached by
-//     name (the component of type "ZombiesManager" in the loaded scenes);
+//   - a spawner zombie's death: ZombieDied(true) on the level's zombie spawner
+//     (ZombiesManager::instance, while its object is active);
 //   - a kill: the coin counter's NewRandomObject; a killing head shot: its HeadsShot.
 void registerPlayHooks(sl::Runtime& runtime);
 
