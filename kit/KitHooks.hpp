@@ -15,6 +15,10 @@ struct KitHooks {
     // The player's death report: called every frame while the player's hit points are below
     // 1 (the level controller's GameOver; it acts on the first request and ignores the rest).
     std::function<void()> gameOver;
+    // Whether the level has been lost (its game over came before any completion). A lost level
+    // stays lost: from then on the player's low-health offer stays away and its grant, its
+    // decline and a health pack change nothing. Empty: only the player's own death counts.
+    std::function<bool()> levelLost;
     // Asks the host bridge for a rewarded video on behalf of `requester`: once the host reports
     // it as watched, the bridge invokes operation `method` of the component of type `typeName`
     // on that object.

@@ -90,7 +90,7 @@ int screenshotStatus(const ClientOptions& options, const ClientView& view) {
 // What shows a game in the window: the store's key bindings, sound unless muted, the view.
 struct WindowView {
     WindowView(Window& window, Log& log, SettingsStore& store, bool mute, DesktopHost* host)
-        : bindings(store) {
+        : bindings(store, log) {
         if (!mute) audio.emplace(log);
         view.emplace(window, log, bindings, host, audio ? &*audio : nullptr);
     }

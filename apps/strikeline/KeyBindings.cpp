@@ -1,10 +1,20 @@
 #include "apps/strikeline/KeyBindings.hpp"
 
+#include <SDL_keyboard.h>
+#include <SDL_keycode.h>
+#include <SDL_scancode.h>
+#include <fmt/format.h>
+
 #include "apps/strikeline/WindowKeys.hpp"
 #include "kit/controls/PlayerActions.hpp"
+#include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
 
 namespace sl::client {
+
+namespace {
+constexpr int kLastCharacter = 0x10FFFF;  // SDL names a character key by its code point
+}  // namespace
 
 const std::array<KeyAction, 13> kKeyActions = {{
     {"forward", "Move forward", kit::kMoveForwardKey},
@@ -22,9 +32,41 @@ const std::array<KeyAction, 13> kKeyActions = {{
     {"dropWeapon", "Drop weapon", kit::actionKeys(kit::PlayerAction::WeaponDrop).key},
 }};
 
-KeyBindings::KeyBindings(SettingsStore& store) : store_(store) {
-    for (std::size_t i = 0; i < kKeyActions.size(); ++i)
-        keys_[i] = store_.getInt(storeKey(kKeyActions[i]), defaultKey(i));
+KeyBindings::KeyBindings(SettingsStore& store, Log& log) : store_(store) {
+    load(log);
+}
+
+void KeyBindings::load(Log& log) {
+    const auto fallBack = [&](std::size_t i, std::string_view why) {
+        keys_[i] = defaultKey(i);
+        log.write(fmt::format("Key bindings: {} {}; {} is back on {}", storeKey(kKeyActions[i]),
+                              why, kKeyActions[i].label, SDL_GetKeyName(keys_[i])));
+    };
+    for (std::size_t i = 0; i < kKeyActions.size(); ++i) {
+        const std::string key = storeKey(kKeyActions[i]);
+        if (!store_.hasKey(key)) {
+            keys_[i] = defaultKey(i);
+            continue;
+        }
+        // A value of another kind reads as 0, which is no key either.
+        keys_[i] = store_.getInt(key, 0);
+        if (!bindable(keys_[i])) fallBack(i, "holds no key");
+    }
+    // The defaults are keys of their own, so each step puts one more action on its default and
+    // the loop ends.
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (std::size_t j = 1; j < keys_.size() && !clash; ++j)
+            for (std::size_t i = 0; i < j && !clash; ++i) {
+                if (keys_[i] != keys_[j]) continue;
+                const std::size_t moved = keys_[j] != defaultKey(j) ? j : i;
+                const std::size_t other = moved == j ? i : j;
+                fallBack(moved,
+                         fmt::format("holds {}, the key of {} too", SDL_GetKeyName(keys_[moved]),
+                                     kKeyActions[other].label));
+                clash = true;
+            }
+    }
 }
 
 int KeyBindings::defaultKey(std::size_t action) {
@@ -35,9 +77,16 @@ std::string KeyBindings::storeKey(const KeyAction& action) {
     return "client.key." + std::string(action.id);
 }
 
+bool KeyBindings::bindable(int key) {
+    if (key == SDLK_ESCAPE || key <= 0) return false;
+    if ((key & SDLK_SCANCODE_MASK) == 0) return key <= kLastCharacter;
+    const int scancode = key & ~SDLK_SCANCODE_MASK;
+    return scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES;
+}
+
 void KeyBindings::bind(std::size_t action, int key) {
     const int old = keys_[action];
-    if (old == key) return;
+    if (old == key || !bindable(key)) return;
     for (std::size_t i = 0; i < keys_.size(); ++i)
         if (i != action && keys_[i] == key) {
             keys_[i] = old;

@@ -6,8 +6,9 @@
 #include <string_view>
 
 namespace sl {
+class Log;
 class SettingsStore;
-}
+}  // namespace sl
 
 namespace sl::client {
 
@@ -29,19 +30,29 @@ inline constexpr std::size_t kNextWeaponAction = 9;
 // ("client.key.<id>", the SDL key code), outside the game's catalogue; an absent key means the
 // default. Reads come from memory, loaded at construction.
 //
+// The store is outside input: a stored key that is no bindable key (0, a negative or
+// out-of-range code, Escape, a value of another kind), or one that another action holds too,
+// puts its action back on its default key with a log line. Of two actions on one key the one
+// that is not on its default gives way (the later one when neither is), until every action
+// has a key of its own. The store itself is left as it is until the next rebind.
+//
 // A bound key sends its action's game key code (the code of the action's default key); a key
 // bound to nothing sends its own code, unless that code belongs to an action now bound
 // elsewhere (so W stops moving forward once forward is on the up arrow).
 class KeyBindings {
 public:
-    // REQUIRES: `store` outlives the bindings.
-    explicit KeyBindings(SettingsStore& store);
+    // REQUIRES: `store` outlives the bindings. `log` takes the lines about stored keys that
+    // were not used; it is not kept.
+    KeyBindings(SettingsStore& store, Log& log);
 
     int key(std::size_t action) const { return keys_[action]; }
     // The SDL key an action has until it is rebound.
     static int defaultKey(std::size_t action);
+    // Whether `key` can be bound: an SDL key code (a character, or a key by its scan code)
+    // other than Escape, which cancels a rebind.
+    static bool bindable(int key);
     // Binds `key` to `action`; an action that held `key` takes the action's old key instead.
-    // Both are stored.
+    // Both are stored. A key that is not bindable changes nothing.
     void bind(std::size_t action, int key);
     // Back to the default of every action; the stored keys are removed.
     void resetToDefaults();
@@ -51,6 +62,7 @@ public:
     static std::string storeKey(const KeyAction& action);
 
 private:
+    void load(Log& log);
     void store(std::size_t action);
 
     SettingsStore& store_;

@@ -31,7 +31,7 @@ void framesOf(benchmark::State& state, const char* scene) {
     if (!session) return state.SkipWithError(session.error().c_str());
     Runtime& runtime = session.value()->runtime();
     CaptureLog log;
-    client::KeyBindings bindings(session.value()->store());
+    client::KeyBindings bindings(session.value()->store(), log);
     client::ClientView view(*window.value(), log, bindings, nullptr, nullptr);
     runtime.launch();
     runtime.loadScene(scene);

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 
 #include "game/flow/SceneNames.hpp"
@@ -17,7 +16,7 @@
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace game {
 
@@ -34,16 +33,9 @@ void hide(const sl::Ref<sl::GameObject>& object) {
     sl::setActive(object, false);
 }
 
-// The counters are rewritten every frame: formatting into a stack buffer and assigning only a
-// changed text keeps the step free of allocations.
+// The counters are refreshed every frame; a readout writes only a changed text.
 void showNumber(const sl::Ref<sl::Text>& target, int value) {
-    sl::Text* text = target.get();
-    if (!text) return;
-    std::array<char, 16> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    (void)ec;  // 16 characters always hold a 32-bit int
-    const std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    if (text->text != digits) text->text.assign(digits);
+    if (sl::Text* text = target.get()) sl::showReadout(*text, "{}", value);
 }
 
 struct WeaponMarker {

@@ -5,7 +5,7 @@
 #include "game/play/GameManager.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace game {
 
@@ -88,10 +88,8 @@ void EnemyLeft::onFrame() {
         startRoutine("completionWait", completionWait());
     }
     if (myenemiesleft <= 0) myenemiesleft = 0;
-    if (sl::Text* text = finalEnemyShowText.get(); text && myenemiesleft != shownLeft_) {
-        text->text = fmt::format("{}/{}", myenemiesleft, enterTotalEnimes);
-        shownLeft_ = myenemiesleft;
-    }
+    if (sl::Text* text = finalEnemyShowText.get())
+        sl::showReadout(*text, "{}/{}", myenemiesleft, enterTotalEnimes);
 }
 
 sl::Routine EnemyLeft::completionWait() {

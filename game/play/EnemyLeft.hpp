@@ -54,7 +54,6 @@ private:
     std::string validate() const;
 
     bool waitStarted_ = false;
-    int shownLeft_ = -1;  // what the text shows; -1 before the first write
 };
 
 }  // namespace game

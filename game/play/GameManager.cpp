@@ -13,11 +13,12 @@
 #include "game/profile/LevelModes.hpp"
 #include "game/profile/Preferences.hpp"
 #include "game/profile/SingleInstance.hpp"
+#include "kit/player/Player.hpp"
 #include "kit/weapons/Weapon.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace game {
 
@@ -126,7 +127,7 @@ void GameManager::onFrame() {
 
 void GameManager::ammunitionOffer() {
     const kit::Weapon* current = kit::Weapon::instance(runtime());
-    if (!current || current->reserveAmmo > 0 || bulletspanel) return;
+    if (!current || current->reserveAmmo > 0 || bulletspanel || lost_) return;
     runtime().setTimeScale(0.0f);
     sl::setActive(BulletsZeroPanel, true);
 }
@@ -150,10 +151,7 @@ void GameManager::grenades() {
     if (settings.getInt(keys::kGrenade) <= 0) settings.setInt(keys::kGrenade, 0);
     const int owned = settings.getInt(keys::kGrenade);
     if (kit::Weapon* grenade = weaponOf(Grenade)) grenade->reserveAmmo = owned;
-    if (sl::Text* text = TotalGrenadeLeft.get(); text && owned != shownGrenades_) {
-        text->text = fmt::format("{}", owned);
-        shownGrenades_ = owned;
-    }
+    if (sl::Text* text = TotalGrenadeLeft.get()) sl::showReadout(*text, "{}", owned);
 }
 
 int GameManager::levelCount() const {
@@ -205,18 +203,25 @@ void GameManager::GameOver() {
     isOver = true;
     log().write("Game Over Fun");
     if (isCompleted) return;
+    lost_ = true;
     startRoutine("waitGameOver", waitGameOver());
 }
 
 sl::Routine GameManager::waitGameOver() {
     sl::setActive(pnGameOver, true);
     sl::setActive(pnGamePlay, false);
+    // The offers close with the level: nothing they could grant is granted now.
+    sl::setActive(BulletsZeroPanel, false);
+    if (kit::Player* player = kit::Player::instance(runtime()))
+        sl::setActive(player->HealthRewardPanel, false);
     runtime().setTimeScale(0.0f);
     hostCommand("GameEnd");
     co_return;
 }
 
 void GameManager::IncreaseAmmo() {
+    // A video paid after the game over grants nothing and sets no time running.
+    if (lost_) return;
     runtime().setTimeScale(1.0f);
     if (kit::Weapon* current = kit::Weapon::instance(runtime())) current->reserveAmmo = kAmmoGrant;
     store().setInt(keys::kGiveBullets, kAmmoGrant);
@@ -307,6 +312,7 @@ void GameManager::GiveAmmoAfterAdd() {
 }
 
 void GameManager::ResumeToPlay() {
+    if (lost_) return;
     runtime().setTimeScale(1.0f);
     bulletspanel = true;
     sl::setActive(BulletsZeroPanel, false);

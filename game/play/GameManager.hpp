@@ -26,9 +26,10 @@ struct GameManagerShared {
 // Every state change the host cares about goes out as a host command through the bridge.
 //
 // Every frame, in this order: the ammunition offer (time scale 0 and BulletsZeroPanel shown
-// while the most recently started weapon has no reserve and the offer was not declined), the
-// owned flags of the five guns from the stored weapon keys (only ever set), and the grenades
-// ("grenade" below 0 stored as 0, then the Grenade weapon's reserve and TotalGrenadeLeft).
+// while the most recently started weapon has no reserve, the offer was not declined and the
+// level is not lost), the owned flags of the five guns from the stored weapon keys (only ever
+// set), and the grenades ("grenade" below 0 stored as 0, then the Grenade weapon's reserve and
+// TotalGrenadeLeft).
 //
 // N, the number of levels, is the length of the level setup's level list.
 class GameManager : public sl::Component {
@@ -66,10 +67,14 @@ public:
 
     // Starts the level-complete sequence, once; nothing after a game over.
     void LevelComplete();
-    // Starts the game-over sequence, once; nothing after a completion.
+    // Starts the game-over sequence, once; nothing after a completion. The sequence closes the
+    // video offers that are up (ammunition and the player's low-health offer).
     void GameOver();
+    // The level is lost: the game-over sequence ran. A lost level stays lost: the ammunition
+    // offer stays away, and its grant and decline change nothing.
+    bool levelLost() const { return lost_; }
     // The ammunition video's reward: time scale 1, the current weapon's reserve and
-    // "GiveBullets" 250, the offer hidden.
+    // "GiveBullets" 250, the offer hidden. Nothing once the level is lost.
     void IncreaseAmmo();
 
     // Handlers of the scene's controls.
@@ -111,7 +116,7 @@ private:
     sl::Routine waitlevelComplete();
     sl::Routine waitGameOver();
 
-    int shownGrenades_ = -1;  // what TotalGrenadeLeft shows; -1 before the first write
+    bool lost_ = false;  // the game-over sequence ran (isOver alone is also set after a win)
 };
 
 }  // namespace game

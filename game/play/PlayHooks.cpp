@@ -41,6 +41,11 @@ void registerPlayHooks(sl::Runtime& runtime) {
         if (GameManager* controller = GameManager::instance(runtime, "GameOver"))
             controller->GameOver();
     };
+    // Asked by the player, so no log line when no controller is loaded (the kit's own yard).
+    hooks.levelLost = [&runtime] {
+        const GameManager* controller = GameManager::shared(runtime).instance.get();
+        return controller != nullptr && controller->levelLost();
+    };
     hooks.countedEnemyDied = [&runtime] {
         if (EnemyLeft* counter = liveInstance(EnemyLeft::shared(runtime).instance, runtime,
                                               "The enemy counter", "EnemyDied"))

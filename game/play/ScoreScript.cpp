@@ -10,7 +10,7 @@
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/store/SettingsStore.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace game {
 
@@ -58,11 +58,7 @@ void ScoreScript::onFrame() {
 }
 
 void ScoreScript::show(int balance) {
-    sl::Text* text = textScore.get();
-    if (!text || (written_ && balance == shown_)) return;
-    text->text = fmt::format("{}", balance);
-    shown_ = balance;
-    written_ = true;
+    if (sl::Text* text = textScore.get()) sl::showReadout(*text, "{}", balance);
 }
 
 void ScoreScript::NewRandomObject() {

@@ -53,9 +53,6 @@ protected:
 private:
     void show(int balance);
     std::string validate() const;
-
-    int shown_ = 0;
-    bool written_ = false;
 };
 
 }  // namespace game

@@ -1,10 +1,8 @@
 #include "game/play/Timers.hpp"
 
-#include <fmt/format.h>
-
 #include "game/play/GameManager.hpp"
 #include "runtime/core/Runtime.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace game {
 
@@ -26,11 +24,7 @@ sl::Routine Timers::LooseTime() {
 }
 
 void Timers::onFrame() {
-    if (sl::Text* text = Timess.get(); text && (!written_ || shown_ != timess)) {
-        text->text = fmt::format("{}", timess);
-        shown_ = timess;
-        written_ = true;
-    }
+    if (sl::Text* text = Timess.get()) sl::showReadout(*text, "{}", timess);
     if (timess < 0) {
         stopRoutine(kRoutine);
         if (GameManager* controller = GameManager::instance(runtime(), "LevelComplete"))

@@ -32,9 +32,6 @@ protected:
 
 private:
     sl::Routine LooseTime();
-
-    int shown_ = 0;
-    bool written_ = false;
 };
 
 }  // namespace game

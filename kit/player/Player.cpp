@@ -1,6 +1,5 @@
 #include "kit/player/Player.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -16,7 +15,7 @@
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/Image.hpp"
-#include "runtime/ui/Text.hpp"
+#include "runtime/ui/Readout.hpp"
 
 namespace kit {
 
@@ -71,22 +70,22 @@ void Player::onDisable() {
 }
 
 void Player::rulesBeforeFrame() {
-    if (sl::Text* text = TotalHealthLefts.get()) {
-        // Written only when it differs: the text keeps its storage from frame to frame.
-        char digits[16];
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, store().getInt("GiveHealth")).ptr;
-        const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
-        if (text->text != shown) text->text.assign(shown);
-    }
+    if (sl::Text* text = TotalHealthLefts.get())
+        sl::showReadout(*text, "{}", store().getInt("GiveHealth"));
     if (hitPoints < 1.0f) {
         if (const auto& gameOver = kitHooks(runtime()).gameOver) gameOver();
         dead_ = true;
     }
-    if (hitPoints <= kLowHealth && !isResumeToPl) {
+    if (hitPoints <= kLowHealth && !isResumeToPl && !beyondHelp()) {
         sl::setActive(HealthRewardPanel, true);
         runtime().setTimeScale(0.0f);
     }
+}
+
+bool Player::beyondHelp() const {
+    if (dead_ || hitPoints < 1.0f) return true;
+    const auto& lost = kitHooks(runtime()).levelLost;
+    return lost && lost();
 }
 
 void Player::dyingFrame() {
@@ -174,7 +173,7 @@ void Player::ApplyDamage(float amount) {
 }
 
 void Player::GiveHealth() {
-    if (hitPoints >= TemporaryHealth) return;
+    if (hitPoints >= TemporaryHealth || beyondHelp()) return;
     const int packs = store().getInt("GiveHealth");
     if (packs < 1) return;
     hitPoints = TemporaryHealth;
@@ -195,12 +194,15 @@ void Player::GiveHealthCallBack() {
 }
 
 void Player::IncreaseHealth() {
+    // A video paid after the player died or the level was lost grants nothing.
+    if (beyondHelp()) return;
     runtime().setTimeScale(1.0f);
     hitPoints = TemporaryHealth;
     sl::setActive(HealthRewardPanel, false);
 }
 
 void Player::ResumeToPlay() {
+    if (beyondHelp()) return;
     runtime().setTimeScale(1.0f);
     isResumeToPl = true;
     sl::setActive(HealthRewardPanel, false);

@@ -37,6 +37,10 @@ struct PlayerShared {
 //      every frame (KitHooks.hpp);
 //   3. the low-health video offer: while hit points are 20 or less and the offer has not been
 //      declined in this level, `HealthRewardPanel` is shown and the time scale set to 0.
+//      Never for a player beyond help: dead (below 1 hit point, so never in the frame of the
+//      death report) or in a lost level (KitHooks::levelLost). For such a player the offer's
+//      grant and decline and a health pack change nothing: nothing brings it back or sets time
+//      running behind the game-over panel.
 // Then, once hit points are below 1, the player is dead: it stops moving, `fade` darkens to
 // black over `fadeSeconds` of scaled time (standing still while the time scale is 0) and then
 // the active scene is loaded again. Otherwise it walks and looks from the frame's input.
@@ -77,16 +81,19 @@ public:
 
     // Takes `amount` (finite, above 0) off the hit points; anything else changes nothing.
     void ApplyDamage(float amount);
-    // Uses a health pack: back to TemporaryHealth when hurt and a pack is stored.
+    // Uses a health pack: back to TemporaryHealth when hurt and a pack is stored (never for a
+    // player beyond help).
     void GiveHealth();
     // The low-health offer's accept button: asks the host bridge for a video whose reward is
     // GiveHealthCallBack (KitHooks::showReward; without a bridge a log line says so).
     void GiveHealthAfterAdd();
     // The video's reward: the single instance's IncreaseHealth.
     void GiveHealthCallBack();
-    // Time scale 1, hit points back to TemporaryHealth, the offer hidden.
+    // Time scale 1, hit points back to TemporaryHealth, the offer hidden; nothing for a player
+    // beyond help.
     void IncreaseHealth();
-    // The offer's decline button: time scale 1, declined for this level, the offer hidden.
+    // The offer's decline button: time scale 1, declined for this level, the offer hidden;
+    // nothing for a player beyond help.
     void ResumeToPlay();
     // Slow motion (a head-shot kill): the time scale goes to slowMotionScale for
     // slowMotionSeconds of unscaled time, then back to 1. Ignored while the game is paused
@@ -112,6 +119,8 @@ protected:
 
 private:
     void rulesBeforeFrame();
+    // Dead (or below 1 hit point, about to be reported dead) or in a lost level.
+    bool beyondHelp() const;
     void dyingFrame();
     void move(float dt);
     void look();

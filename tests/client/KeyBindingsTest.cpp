@@ -1,9 +1,18 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
 #include "apps/strikeline/KeyBindings.hpp"
 #include "apps/strikeline/WindowKeys.hpp"
 #include "runtime/input/KeyCodes.hpp"
+#include "runtime/platform/Log.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
 
 namespace sl::client {
@@ -11,10 +20,13 @@ namespace {
 
 constexpr std::size_t kForward = 0;
 constexpr std::size_t kBack = 1;
+constexpr std::size_t kLeft = 2;
+constexpr std::size_t kJump = 4;
 
 TEST(KeyBindings, DefaultKeysSendTheGameCodesOfTheirActions) {
     MemorySettingsStore store;
-    const KeyBindings bindings(store);
+    CaptureLog log;
+    const KeyBindings bindings(store, log);
     struct Case {
         int key;
         int code;
@@ -29,7 +41,8 @@ TEST(KeyBindings, DefaultKeysSendTheGameCodesOfTheirActions) {
 
 TEST(KeyBindings, EveryActionStartsOnTheKeyOfItsKitCode) {
     MemorySettingsStore store;
-    const KeyBindings bindings(store);
+    CaptureLog log;
+    const KeyBindings bindings(store, log);
     for (std::size_t i = 0; i < kKeyActions.size(); ++i) {
         EXPECT_NE(bindings.key(i), 0) << kKeyActions[i].id;
         EXPECT_EQ(bindings.gameCodeFor(bindings.key(i)), kKeyActions[i].gameCode)
@@ -42,7 +55,8 @@ TEST(KeyBindings, EveryActionStartsOnTheKeyOfItsKitCode) {
 
 TEST(KeyBindings, ARebindIsStoredUnderTheClientsOwnKeysAndSwapsAKeyInUse) {
     MemorySettingsStore store;
-    KeyBindings bindings(store);
+    CaptureLog log;
+    KeyBindings bindings(store, log);
     bindings.bind(kForward, SDLK_UP);
     EXPECT_EQ(store.getInt("client.key.forward"), SDLK_UP);
     EXPECT_EQ(bindings.gameCodeFor(SDLK_UP), 'w');
@@ -55,14 +69,111 @@ TEST(KeyBindings, ARebindIsStoredUnderTheClientsOwnKeysAndSwapsAKeyInUse) {
     EXPECT_EQ(bindings.gameCodeFor(SDLK_s), 'w');
     EXPECT_EQ(bindings.gameCodeFor(SDLK_UP), 's');
 
-    const KeyBindings reloaded(store);
+    const KeyBindings reloaded(store, log);
     EXPECT_EQ(reloaded.key(kBack), SDLK_UP);
     EXPECT_EQ(reloaded.key(kForward), SDLK_s);
+    EXPECT_TRUE(log.lines().empty()) << "a swap stores keys of their own";
+
+    // A key event that is no key (an unknown key) or Escape binds nothing.
+    for (int key : {SDLK_UNKNOWN, SDLK_ESCAPE}) {
+        bindings.bind(kForward, key);
+        EXPECT_EQ(bindings.key(kForward), SDLK_s) << key;
+        EXPECT_EQ(store.getInt("client.key.forward"), SDLK_s) << key;
+    }
+}
+
+// The stored keys are outside input: one that is no key, or that another action holds too, puts
+// its action back on its default key and says so, and every action keeps a key of its own.
+TEST(KeyBindings, AStoredKeyThatIsNoKeyOrIsTakenFallsBackToItsDefault) {
+    struct Stored {
+        const char* id;
+        SettingValue value;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Stored> stored;
+        std::vector<std::pair<std::size_t, int>> keys;  // action, the key it ends on
+        std::vector<std::string> log;
+    };
+    const std::string jumpBack = "; Jump is back on Space";
+    const Case cases[] = {
+        {"jump on 0",
+         {{"jump", 0}},
+         {{kJump, SDLK_SPACE}},
+         {"Key bindings: client.key.jump holds no key" + jumpBack}},
+        {"jump on -1",
+         {{"jump", -1}},
+         {{kJump, SDLK_SPACE}},
+         {"Key bindings: client.key.jump holds no key" + jumpBack}},
+        {"jump on INT_MAX",
+         {{"jump", INT_MAX}},
+         {{kJump, SDLK_SPACE}},
+         {"Key bindings: client.key.jump holds no key" + jumpBack}},
+        {"jump past the last scan code",
+         {{"jump", SDL_SCANCODE_TO_KEYCODE(SDL_NUM_SCANCODES)}},
+         {{kJump, SDLK_SPACE}},
+         {"Key bindings: client.key.jump holds no key" + jumpBack}},
+        {"jump on Escape",
+         {{"jump", SDLK_ESCAPE}},
+         {{kJump, SDLK_SPACE}},
+         {"Key bindings: client.key.jump holds no key" + jumpBack}},
+        {"jump as text",
+         {{"jump", std::string("32")}},
+         {{kJump, SDLK_SPACE}},
+         {"Key bindings: client.key.jump holds no key" + jumpBack}},
+        {"jump on a key by its scan code", {{"jump", SDLK_KP_0}}, {{kJump, SDLK_KP_0}}, {}},
+        {"two actions on one stored key: the later gives way",
+         {{"forward", SDLK_UP}, {"back", SDLK_UP}},
+         {{kForward, SDLK_UP}, {kBack, SDLK_s}},
+         {"Key bindings: client.key.back holds Up, the key of Move forward too; Move back is "
+          "back on S"}},
+        {"a stored key that is another action's default",
+         {{"forward", SDLK_s}},
+         {{kForward, SDLK_w}, {kBack, SDLK_s}},
+         {"Key bindings: client.key.forward holds S, the key of Move back too; Move forward "
+          "is back on W"}},
+        {"a swap is kept",
+         {{"forward", SDLK_s}, {"back", SDLK_w}},
+         {{kForward, SDLK_s}, {kBack, SDLK_w}},
+         {}},
+        {"one fall-back takes a key from another",
+         {{"forward", SDLK_s}, {"back", SDLK_a}},
+         {{kForward, SDLK_w}, {kBack, SDLK_s}, {kLeft, SDLK_a}},
+         {"Key bindings: client.key.back holds A, the key of Move left too; Move back is back on "
+          "S",
+          "Key bindings: client.key.forward holds S, the key of Move back too; Move forward is "
+          "back on W"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemorySettingsStore store;
+        for (const Stored& s : c.stored) {
+            const std::string key = std::string("client.key.") + s.id;
+            if (const auto* number = std::get_if<std::int32_t>(&s.value))
+                store.setInt(key, *number);
+            else
+                store.setString(key, std::get<std::string>(s.value));
+        }
+        CaptureLog log;
+        const KeyBindings bindings(store, log);
+        for (const auto& [action, key] : c.keys)
+            EXPECT_EQ(bindings.key(action), key) << kKeyActions[action].id;
+        EXPECT_EQ(log.lines(), c.log);
+        std::set<int> keys;
+        for (std::size_t i = 0; i < kKeyActions.size(); ++i) {
+            keys.insert(bindings.key(i));
+            EXPECT_EQ(bindings.gameCodeFor(bindings.key(i)), kKeyActions[i].gameCode)
+                << kKeyActions[i].id;
+        }
+        EXPECT_EQ(keys.size(), kKeyActions.size()) << "every action has a key of its own";
+        EXPECT_EQ(bindings.gameCodeFor(SDLK_SPACE), bindings.key(kJump) == SDLK_SPACE ? ' ' : 0);
+    }
 }
 
 TEST(KeyBindings, ResetRemovesTheStoredKeys) {
     MemorySettingsStore store;
-    KeyBindings bindings(store);
+    CaptureLog log;
+    KeyBindings bindings(store, log);
     bindings.bind(kForward, SDLK_UP);
     bindings.resetToDefaults();
     EXPECT_EQ(bindings.key(kForward), SDLK_w);

@@ -12,7 +12,7 @@ namespace {
 
 class PlayerTest : public KitWorld {};
 
-TEST_F(PlayerTest, DeathReportEveryFrameAfterThePacksTextAndBeforeTheOffer) {
+TEST_F(PlayerTest, DeathReportEveryFrameAfterThePacksTextAndNoOfferForTheDead) {
     start();
     floor();
     Player& p = player();
@@ -38,10 +38,11 @@ TEST_F(PlayerTest, DeathReportEveryFrameAfterThePacksTextAndBeforeTheOffer) {
     frames(3);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0].text, "3");
-    EXPECT_EQ(reports[0].timeScale, 1.0f) << "the offer pauses after the report";
+    EXPECT_EQ(reports[0].timeScale, 1.0f);
     EXPECT_FALSE(reports[0].offerShown);
-    EXPECT_TRUE(panel.activeSelf());
-    EXPECT_EQ(rt().timeScale(), 0.0f);
+    // Below 1 hit point the low-health offer would show too, but a dead player gets none.
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_EQ(rt().timeScale(), 1.0f);
 
     p.hitPoints = 1.0f;
     frames(1);
