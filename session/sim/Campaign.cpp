@@ -7,6 +7,7 @@
 #include "game/menus/ShopPrices.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/profile/Keys.hpp"
+#include "game/profile/LevelModes.hpp"
 #include "kit/KitHooks.hpp"
 #include "kit/player/Player.hpp"
 #include "runtime/core/Scene.hpp"
@@ -28,27 +29,37 @@ constexpr double kTapReactionSeconds = 0.3;
 // declining it.
 constexpr double kOfferPatienceSeconds = 60.0;
 
-// A mission mode of the level selection: its button on the main menu page, its tab and its
-// panel of level buttons.
+// A mission mode of the level selection (game::kLevelModes, in its order): its button on the
+// main menu page, its tab and its panel of level buttons. The TDM level has a button of its own.
 struct Mode {
-    int lastLevel;
     std::string_view menuButton;
     std::string_view tab;
     std::string_view panel;
 };
 constexpr std::array<Mode, 3> kModes{{
-    {8, "Canvas/MainmenuPanel/EliteMissionButton", "Canvas/MissionsPanel/EliteTab",
+    {"Canvas/MainmenuPanel/EliteMissionButton", "Canvas/MissionsPanel/EliteTab",
      "Canvas/MissionsPanel/EliteMissionPanel"},
-    {16, "Canvas/MainmenuPanel/RoyaleBattleButton", "Canvas/MissionsPanel/RoyaleTab",
+    {"Canvas/MainmenuPanel/RoyaleBattleButton", "Canvas/MissionsPanel/RoyaleTab",
      "Canvas/MissionsPanel/RoyaleBattlePanel"},
-    {24, "Canvas/MainmenuPanel/CombatFieldButton", "Canvas/MissionsPanel/CombatTab",
+    {"Canvas/MainmenuPanel/CombatFieldButton", "Canvas/MissionsPanel/CombatTab",
      "Canvas/MissionsPanel/CombatFieldPanel"},
 }};
+static_assert(game::kLevelModes.size() == kModes.size() + 1,
+              "one panel per mode, and the TDM level's button");
+
+// The index of `level`'s mode in game::kLevelModes (a level outside them: the first).
+std::size_t modeIndex(int level) {
+    const game::LevelMode* mode = game::levelModeOf(level);
+    return mode ? static_cast<std::size_t>(mode - game::kLevelModes.data()) : 0;
+}
+
+bool isTdmLevel(int level) {
+    return modeIndex(level) >= kModes.size();
+}
 
 const Mode& modeOf(int level) {
-    for (const Mode& m : kModes)
-        if (level <= m.lastLevel) return m;
-    return kModes.front();  // the TDM level is started from any mode's panel
+    // The TDM level is started from any mode's panel.
+    return isTdmLevel(level) ? kModes.front() : kModes[modeIndex(level)];
 }
 
 // Counts the calls of a kit hook and passes them on to the game's own answer.
@@ -271,7 +282,7 @@ Status Campaign::startLevel(int level) {
     const Mode& mode = modeOf(level);
     if (!finger_.shown(kMissions))
         if (Status s = tap(mode.menuButton); !s) return s;
-    if (level > kModes.back().lastLevel) return tap("Canvas/MissionsPanel/TDMButton");
+    if (isTdmLevel(level)) return tap("Canvas/MissionsPanel/TDMButton");
     if (!finger_.shown(mode.panel))
         if (Status s = tap(mode.tab); !s) return s;
     const std::string button = fmt::format("{}/Level{}", mode.panel, level);
