@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "kit/KitKeys.hpp"
 #include "kit/controls/PlayerActions.hpp"
 
 // The one catalogue of stored keys. Every key is a fixed text; none is composed at run time,
@@ -20,12 +21,12 @@ inline constexpr std::string_view kSwordSelected = "swordSelected";
 inline constexpr std::string_view kSword1Unlock = "sword1Unlock";
 inline constexpr std::string_view kSword2Unlock = "sword2Unlock";
 
-// Goods (ints, default 0).
-inline constexpr std::string_view kGrenade = "grenade";
-inline constexpr std::string_view kGiveHealth = "GiveHealth";
-inline constexpr std::string_view kGiveBullets = "GiveBullets";
-inline constexpr std::string_view kGiveBullets1 = "GiveBullets1";
-inline constexpr std::string_view kNewBullets = "NewBullets";
+// Goods (ints, default 0): the kit's own keys (kit/KitKeys.hpp).
+inline constexpr std::string_view kGrenade = kit::keys::kGrenade;
+inline constexpr std::string_view kGiveHealth = kit::keys::kGiveHealth;
+inline constexpr std::string_view kGiveBullets = kit::keys::kGiveBullets;
+inline constexpr std::string_view kGiveBullets1 = kit::keys::kGiveBullets1;
+inline constexpr std::string_view kNewBullets = kit::keys::kNewBullets;
 
 // Owned weapons (ints, 1 = owned).
 inline constexpr std::string_view kPistol = "Pistol";
