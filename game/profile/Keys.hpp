@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "kit/KitKeys.hpp"
@@ -114,5 +115,11 @@ constexpr bool layoutCoversTheRig() {
 static_assert(layoutCoversTheRig(),
               "one layout handle per touch control, named as the kit names the control");
 inline constexpr std::string_view kLayoutCustomized = "true";
+
+// A stored key's kind, as the catalogue above gives it.
+enum class KeyKind { Int, Float, String };
+
+// The kind of `key` in the catalogue; none for a key the game does not keep.
+std::optional<KeyKind> kindOf(std::string_view key);
 
 }  // namespace game::keys
