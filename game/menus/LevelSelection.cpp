@@ -91,6 +91,17 @@ std::string LevelSelection::validate() const {
     return {};
 }
 
+bool LevelSelection::openInProfile(const sl::SettingsStore& settings, int level) {
+    if (level < 1 || level > kLevelCount) return false;
+    if (level == kTdmLevel || level <= settings.getInt(keys::kLevelUnlock, 1)) return true;
+    for (const LevelMode& group : kLevelModes) {
+        if (!group.flaggedGroup) continue;
+        for (int n = std::max(level, group.first + 1); n <= group.last; ++n)
+            if (level >= group.first && settings.getInt(keys::levelFlag(n)) == 1) return true;
+    }
+    return false;
+}
+
 void LevelSelection::onFirstFrame() {
     runtime().setTimeScale(1.0f);
     lockPass();

@@ -3,10 +3,15 @@
 #include <string_view>
 #include <vector>
 
+#include "game/profile/LevelModes.hpp"
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Image.hpp"
+
+namespace sl {
+class SettingsStore;
+}
 
 namespace game {
 
@@ -53,6 +58,11 @@ public:
     void startDialog();
 
     static void describe(sl::TypeTable<LevelSelection>& t);
+
+    // Whether the profile in `store` opens `level` by itself: within LevelUnlock, by a
+    // level-select unlock flag, or the TDM level (always offered). The current-level openings
+    // that need a scene's lock pictures are not counted. False outside 1..kLevelCount.
+    static bool openInProfile(const sl::SettingsStore& store, int level);
 
 protected:
     // Sets the time scale to 1, then runs the lock pass.

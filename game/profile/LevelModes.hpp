@@ -31,10 +31,11 @@ inline constexpr std::array<LevelMode, 4> kLevelModes = {{
     {"TDM", 25, 25, {}, false, false, false},
 }};
 
-inline constexpr int kLastLevel = kLevelModes.back().last;
+// The campaign's levels are 1 to kLevelCount; the last is the TDM level.
+inline constexpr int kLevelCount = kLevelModes.back().last;
 inline constexpr int kTdmLevel = kLevelModes.back().first;
 
-// The mode of `level`; none outside 1..kLastLevel.
+// The mode of `level`; none outside 1..kLevelCount.
 constexpr const LevelMode* levelModeOf(int level) {
     for (const LevelMode& mode : kLevelModes)
         if (level >= mode.first && level <= mode.last) return &mode;

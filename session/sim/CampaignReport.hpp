@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "game/profile/LevelModes.hpp"
 #include "runtime/core/Result.hpp"
 
 namespace sl::sim {
 
 // The levels of the game, 1 to kLevelCount.
-inline constexpr int kLevelCount = 25;
+inline constexpr int kLevelCount = game::kLevelCount;
 // The longest an attempt may take before the player gives up on it (simulated seconds): longer
 // than any level's countdown, so only a stuck level reaches it.
 inline constexpr double kAttemptLimitSeconds = 600.0;
@@ -60,7 +61,7 @@ struct LevelResult {
 struct CampaignSetup {
     std::uint64_t seed = 1;
     int firstLevel = 1;
-    int lastLevel = 25;
+    int lastLevel = kLevelCount;
     std::string policy = "default";
     std::string skill = "regular";
     int attempts = 3;

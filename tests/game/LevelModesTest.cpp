@@ -48,7 +48,7 @@ TEST(LevelModes, TheLevelsDocumentGivesEachLevelTheModeOfTheTable) {
     for (auto it = std::sregex_iterator(doc.begin(), doc.end(), row); it != std::sregex_iterator();
          ++it)
         documented[std::stoi((*it)[1])] = (*it)[2];
-    ASSERT_EQ(documented.size(), static_cast<std::size_t>(kLastLevel));
+    ASSERT_EQ(documented.size(), static_cast<std::size_t>(kLevelCount));
     for (const auto& [level, mode] : documented) {
         SCOPED_TRACE(level);
         const LevelMode* m = levelModeOf(level);
