@@ -65,7 +65,4 @@ Outcome replayDemoFile(const std::filesystem::path& file, const Content& content
                        const std::string& contentVersion, const RunOptions& options,
                        std::ostream& out, std::ostream& err);
 
-// The whole command line of strikeline-script; returns the exit status.
-int scriptMain(int argc, char** argv);
-
 }  // namespace sl::script

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/strikeline-script/ScriptMain.hpp"
 #include "runtime/demo/Demo.hpp"
 #include "session/script/ScriptRunner.hpp"
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/strikeline-script/ScriptMain.hpp"
 #include "runtime/RuntimeTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/input/KeyCodes.hpp"
