@@ -155,7 +155,10 @@ Evaluator::R Evaluator::exec(const ExpectHost& a) {
     if (have == a.present) return {};
     std::string want = a.present ? "host " : "no host ";
     want += a.command;
-    if (arg) want += " " + quoteText(*arg);
+    if (arg) {
+        want += ' ';
+        want += quoteText(*arg);
+    }
     // What the host did hear by that name, so a wrong argument shows at once.
     std::string heard;
     for (const auto& c : s_.host().commands()) {
