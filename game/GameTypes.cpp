@@ -37,6 +37,7 @@
 #include "game/play/Timers.hpp"
 #include "game/play/Tutorial.hpp"
 #include "game/play/TutorialActions.hpp"
+#include "game/play/TutorialMarks.hpp"
 #include "game/play/WheelMover.hpp"
 #include "game/play/ZombiesManager.hpp"
 #include "game/play/changecamerafar.hpp"
@@ -93,6 +94,7 @@ void registerGameTypes() {
     (void)sl::typeOf<MissionAI>();
     (void)sl::typeOf<Tutorial>();
     (void)sl::typeOf<TutorialActions>();
+    (void)sl::typeOf<TutorialMarks>();
     (void)sl::typeOf<MissionDoneOnDeath>();
     (void)sl::typeOf<MissionDoneOnReach>();
 }

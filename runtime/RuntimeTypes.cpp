@@ -15,6 +15,7 @@
 #include "runtime/ui/Canvas.hpp"
 #include "runtime/ui/ClickSound.hpp"
 #include "runtime/ui/Image.hpp"
+#include "runtime/ui/InputHint.hpp"
 #include "runtime/ui/RectTransform.hpp"
 #include "runtime/ui/Text.hpp"
 
@@ -27,6 +28,7 @@ void registerRuntimeTypes() {
     (void)typeOf<Image>();
     (void)typeOf<Button>();
     (void)typeOf<ClickSound>();
+    (void)typeOf<InputHint>();
     (void)typeOf<AudioSource>();
     (void)typeOf<Animation>();
     (void)typeOf<Animator>();

@@ -53,6 +53,13 @@ public:
     glm::vec2 screenSize() const { return screenSize_; }
     void setScreenSize(glm::vec2 size) { screenSize_ = size; }
 
+    // How the player plays, as the client sees the device: by touch (false: the default, the
+    // headless tools' too) or with mouse and keyboard (true). Set by the client. Only what shows
+    // the player how to do something reads it (hints, marks); the rules never do, so a game
+    // plays the same in both modes.
+    bool mouseAndKeyboard() const { return mouseAndKeyboard_; }
+    void setMouseAndKeyboard(bool on) { mouseAndKeyboard_ = on; }
+
 private:
     friend class InputQueue;
     std::vector<int> keysDown_;  // this frame's, in the order they went down
@@ -63,6 +70,7 @@ private:
     glm::vec2 lookDelta_{0.0f};
     bool pointerLocked_ = false;
     glm::vec2 screenSize_{0.0f};
+    bool mouseAndKeyboard_ = false;
 };
 
 }  // namespace sl
