@@ -17,6 +17,7 @@
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/InputHint.hpp"
 #include "runtime/ui/RectTransform.hpp"
+#include "runtime/ui/StoredSetting.hpp"
 #include "runtime/ui/Text.hpp"
 
 namespace sl {
@@ -29,6 +30,7 @@ void registerRuntimeTypes() {
     (void)typeOf<Button>();
     (void)typeOf<ClickSound>();
     (void)typeOf<InputHint>();
+    (void)typeOf<StoredSetting>();
     (void)typeOf<AudioSource>();
     (void)typeOf<Animation>();
     (void)typeOf<Animator>();
