@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "apps/strikeline/AudioPlayer.hpp"
@@ -16,6 +17,7 @@
 #include "runtime/core/Runtime.hpp"
 #include "runtime/input/KeyCodes.hpp"
 #include "runtime/platform/Log.hpp"
+#include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
 
@@ -151,7 +153,8 @@ void ClientView::handlePointer(Runtime& runtime, const SDL_Event& e) {
     const glm::vec2 at = frame_.toCanvas(mouse_);
     if (e.type == SDL_MOUSEMOTION) {
         if (pointerLocked_)
-            input.look({static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
+            input.look(settings_.look(
+                {static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)}));
         else
             (void)input.pointerMove(0, at);
         return;
@@ -185,6 +188,7 @@ void ClientView::handleWheel(Runtime& runtime, const SDL_Event& e) {
 
 void ClientView::draw(const Runtime& runtime, float realSeconds) {
     clock_ += realSeconds;
+    applySettings(runtime, realSeconds);
     if (fonts_.rebuildIfNeeded()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -250,6 +254,7 @@ void ClientView::drawOverlays(const Runtime& runtime) {
     if (keyPageOpen_) drawKeyBindingPage();
     if (host_ && host_->video()) drawVideo();
     if (host_ && !host_->notices().empty()) drawNotices();
+    if (settings_.showFps) drawFrameRate();
 }
 
 void ClientView::drawKeyBindingButton(const Runtime& runtime) {
@@ -365,6 +370,52 @@ void ClientView::drawNotices() {
         ImGui::TextUnformatted(n.text.c_str());
     }
     ImGui::End();
+}
+
+void ClientView::applySettings(const Runtime& runtime, float realSeconds) {
+    SettingsStore& store = runtime.store();
+    settings_ = ClientSettings::read(store);
+    frameRate_.tick(realSeconds);
+    sceneRenderer_.setFieldOfViewScale(settings_.fieldOfViewScale());
+    if (audio_) audio_->setVolume(settings_.volume);
+    // Full screen follows the setting when it changes, and the setting follows the window when
+    // anything else (a key, the window system) changes it. At start a stored "on" makes the
+    // window full; a window started full stays so.
+    const auto full = [this] {
+        return (SDL_GetWindowFlags(window_.handle()) & SDL_WINDOW_FULLSCREEN) != 0;
+    };
+    const bool now = full();
+    if (windowFullscreen_ < 0) {
+        windowFullscreen_ = now ? 1 : 0;
+        storedFullscreen_ = now && settings_.fullscreen;
+    } else if (now != (windowFullscreen_ != 0)) {
+        windowFullscreen_ = now ? 1 : 0;
+        storedFullscreen_ = now;
+        store.setInt(ClientSettings::kFullscreenKey, now ? 1 : 0);
+        return;
+    }
+    if (settings_.fullscreen == storedFullscreen_) return;
+    storedFullscreen_ = settings_.fullscreen;
+    if (settings_.fullscreen == now) return;
+    SDL_SetWindowFullscreen(window_.handle(),
+                            settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    windowFullscreen_ = full() ? 1 : 0;
+}
+
+void ClientView::drawFrameRate() {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float pixels = std::max(14.0f, display.y / 720.0f * 18.0f);
+    ImFont* font = fonts_.forSize(pixels);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%.0f fps", frameRate_.perSecond());
+    if (n <= 0) return;
+    const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, text);
+    const ImVec2 at(display.x - size.x - pixels * 0.6f, display.y - size.y - pixels * 0.4f);
+    ImDrawList& list = *ImGui::GetForegroundDrawList();
+    list.AddRectFilled(ImVec2(at.x - 6.0f, at.y - 3.0f),
+                       ImVec2(at.x + size.x + 6.0f, at.y + size.y + 3.0f), IM_COL32(0, 0, 0, 150),
+                       4.0f);
+    list.AddText(font, pixels, at, IM_COL32(160, 240, 160, 255), text);
 }
 
 }  // namespace sl::client

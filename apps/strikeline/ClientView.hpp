@@ -9,6 +9,7 @@
 
 #include "apps/strikeline/CanvasFrame.hpp"
 #include "apps/strikeline/CanvasRenderer.hpp"
+#include "apps/strikeline/ClientSettings.hpp"
 #include "apps/strikeline/FontLibrary.hpp"
 #include "apps/strikeline/KeyBindings.hpp"
 #include "apps/strikeline/SceneRenderer.hpp"
@@ -72,6 +73,9 @@ private:
     bool blocked() const;
     void drawOverlays(const Runtime& runtime);
     void drawVideo();
+    // Reads the player's settings (ClientSettings.hpp) and puts them into effect.
+    void applySettings(const Runtime& runtime, float realSeconds);
+    void drawFrameRate();
     void drawNotices();
     void drawKeyBindingButton(const Runtime& runtime);
     void drawKeyBindingPage();
@@ -95,6 +99,10 @@ private:
     bool pointerLocked_ = false;             // the window captures the mouse
     bool fingerDown_ = false;                // pointer 0 went down (queued or latched)
     bool busy_ = false;
+    ClientSettings settings_;
+    FrameRate frameRate_;
+    int windowFullscreen_ = -1;  // the window's state last frame; -1 before the first
+    bool storedFullscreen_ = false;
     bool keyPageOpen_ = false;
     int rebinding_ = -1;  // the action waiting for its new key, or -1
     std::optional<std::filesystem::path> screenshotFile_;
