@@ -29,6 +29,7 @@ constexpr float kBobPixels = 12.0f;    // canvas pixels toward and away from a c
 constexpr float kBobPerSecond = 3.0f;  // radians of the bob's wave
 constexpr float kTurnPerSecond = 90.0f;
 constexpr float kControlGap = 14.0f;  // canvas pixels between a control and its arrow
+constexpr double kRelayoutSeconds = 0.25;
 
 // Arrows by direction, counter-clockwise from pointing right, one per eighth of a turn.
 constexpr std::string_view kArrows[8] = {"→", "↗", "↑", "↖", "←", "↙", "↓", "↘"};
@@ -157,21 +158,32 @@ void TutorialMarks::markWorld(const sl::GameObject& target, float bob) {
 void TutorialMarks::markControl(const sl::GameObject& control, float bob) {
     sl::Text* arrow = controlArrow.get();
     if (!arrow) return;
-    sl::layoutCanvases(runtime(), rects_);
-    const auto it = std::find_if(rects_.begin(), rects_.end(),
-                                 [&](const sl::CanvasRect& r) { return r.object == &control; });
+    const double now = runtime().time().unscaledTime;
+    if (laidOut_ != &control || now >= nextLayout_) {
+        laidOut_ = &control;
+        nextLayout_ = now + kRelayoutSeconds;
+        sl::layoutCanvases(runtime(), rects_);
+        const auto it = std::find_if(rects_.begin(), rects_.end(),
+                                     [&](const sl::CanvasRect& r) { return r.object == &control; });
+        found_ = it != rects_.end();
+        if (found_) {
+            min_ = it->min;
+            max_ = it->max;
+        }
+    }
     const sl::Canvas* canvas = canvasOf(arrow->gameObject());
-    if (it == rects_.end() || !canvas) {
+    if (!found_ || !canvas) {
         show(arrow, false);
         return;
     }
     // Above the control pointing down, or below it pointing up when it sits in the top half.
     const glm::vec2 extent = canvas->sizeOn(runtime().input().screenSize());
-    const bool below = it->center().y > extent.y * 0.5f;
+    const glm::vec2 centre = (min_ + max_) * 0.5f;
+    const bool below = centre.y > extent.y * 0.5f;
     const float size = static_cast<float>(arrow->fontSize);
     const float gap = kControlGap + size * 0.5f + kBobPixels * (bob * 0.5f + 0.5f);
-    const glm::vec2 at = below ? glm::vec2(it->center().x, it->min.y - gap)
-                               : glm::vec2(it->center().x, it->max.y + gap);
+    const glm::vec2 at =
+        below ? glm::vec2(centre.x, min_.y - gap) : glm::vec2(centre.x, max_.y + gap);
     arrow->gameObject().transform().setWorldPosition(glm::vec3(at, 0.0f));
     write(*arrow, below ? "▲" : "▼");
     show(arrow, true);

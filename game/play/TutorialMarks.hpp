@@ -47,7 +47,14 @@ private:
     void markWorld(const sl::GameObject& target, float bob);
     void markControl(const sl::GameObject& control, float bob);
 
-    std::vector<sl::CanvasRect> rects_;  // storage reused frame to frame
+    // The marked control's rectangle, laid out again when the control changes and a few times
+    // a second (a resize, a layout applied), not every frame.
+    std::vector<sl::CanvasRect> rects_;  // storage reused
+    const sl::GameObject* laidOut_ = nullptr;
+    double nextLayout_ = 0.0;  // unscaled time
+    bool found_ = false;
+    glm::vec2 min_{0.0f};
+    glm::vec2 max_{0.0f};
 };
 
 }  // namespace game
