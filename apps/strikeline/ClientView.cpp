@@ -141,6 +141,8 @@ bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
                 break;
         }
     }
+    // The game words its hints for the mode (its rules never read it).
+    runtime.input().setMouseAndKeyboard(mode_ == InputMode::Desktop);
     return open;
 }
 
@@ -579,8 +581,7 @@ void ClientView::applySettings(const Runtime& runtime, float realSeconds) {
     if (settings_.fullscreen == storedFullscreen_) return;
     storedFullscreen_ = settings_.fullscreen;
     if (settings_.fullscreen == now) return;
-    SDL_SetWindowFullscreen(window_.handle(),
-                            settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_.toggleFullscreen();
     windowFullscreen_ = full() ? 1 : 0;
 }
 
