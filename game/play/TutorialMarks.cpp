@@ -30,6 +30,7 @@ constexpr float kBobPerSecond = 3.0f;  // radians of the bob's wave
 constexpr float kTurnPerSecond = 90.0f;
 constexpr float kControlGap = 14.0f;  // canvas pixels between a control and its arrow
 constexpr double kRelayoutSeconds = 0.25;
+constexpr float kLeftEdge = 0.25f;  // of the screen's width: controls there get the arrow beside
 
 // Arrows by direction, counter-clockwise from pointing right, one per eighth of a turn.
 constexpr std::string_view kArrows[8] = {"→", "↗", "↑", "↖", "←", "↙", "↓", "↘"};
@@ -176,16 +177,24 @@ void TutorialMarks::markControl(const sl::GameObject& control, float bob) {
         show(arrow, false);
         return;
     }
-    // Above the control pointing down, or below it pointing up when it sits in the top half.
+    // Beside a control at the left edge (the stick, the minimap, the use-pack button: above or
+    // below it lie others), pointing left; elsewhere above it pointing down, or below it
+    // pointing up when it sits in the top half.
     const glm::vec2 extent = canvas->sizeOn(runtime().input().screenSize());
     const glm::vec2 centre = (min_ + max_) * 0.5f;
-    const bool below = centre.y > extent.y * 0.5f;
     const float size = static_cast<float>(arrow->fontSize);
     const float gap = kControlGap + size * 0.5f + kBobPixels * (bob * 0.5f + 0.5f);
-    const glm::vec2 at =
-        below ? glm::vec2(centre.x, min_.y - gap) : glm::vec2(centre.x, max_.y + gap);
+    std::string_view glyph = "▼";
+    glm::vec2 at{centre.x, max_.y + gap};
+    if (centre.x < extent.x * kLeftEdge) {
+        glyph = "◀";
+        at = {max_.x + gap, centre.y};
+    } else if (centre.y > extent.y * 0.5f) {
+        glyph = "▲";
+        at = {centre.x, min_.y - gap};
+    }
     arrow->gameObject().transform().setWorldPosition(glm::vec3(at, 0.0f));
-    write(*arrow, below ? "▲" : "▼");
+    write(*arrow, glyph);
     show(arrow, true);
 }
 
