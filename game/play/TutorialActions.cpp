@@ -115,8 +115,9 @@ bool TutorialActions::pressedOn(const sl::Ref<sl::GameObject>& target) const {
     for (int id = 0; id < sl::Input::kMaxPointers; ++id) {
         const sl::PointerState& pointer = input.pointerState(id);
         if (!pointer.pressedThisFrame) continue;
-        // A press on a control's label counts for the control.
-        for (const sl::GameObject* o = pointer.pressed.get(); o; o = o->parent())
+        // A press on a control's label counts for the control; a tap that went up in the
+        // same frame (a key pressing the button for the player) counts too.
+        for (const sl::GameObject* o = pointer.lastPressed.get(); o; o = o->parent())
             if (o == t) return true;
     }
     return false;

@@ -21,6 +21,8 @@ struct PointerState {
     glm::vec2 delta{0.0f};           // moved in this frame's events
     glm::vec2 pressPosition{0.0f};   // where it last went down
     Ref<GameObject> pressed;         // while down: the press target (drawn pressed), if any
+    Ref<GameObject> lastPressed;     // the latest press's target, kept after it went up (so a
+                                     // tap within one frame shows what it pressed)
 };
 
 // The input latched for the current frame (step 3), read by components and the client: the
