@@ -453,6 +453,28 @@ TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
     EXPECT_GT(p.count(300, 138, 1060, 155, {41, 74, 122}, 12), 8000);
 }
 
+TEST_F(ClientScreen, TheSettingsPagesFrameRateSwitchShowsTheCounter) {
+    // Settings at (814, 60); the frame-rate row's switch at (1000, 410) of the canvas. The
+    // counter is drawn in the lower right corner, in light green.
+    constexpr Rgb kCounter{160, 240, 160};
+    const Outcome off = play({"--click", "814,660@150"}, 200);
+    ASSERT_EQ(off.status, 0) << off.err;
+    {
+        const Picture p(shot());
+        ASSERT_TRUE(p.ok());
+        EXPECT_LT(p.count(1120, 680, 1280, 720, kCounter, 30), 5) << "no counter yet";
+    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(dir / (std::string("settings.db") + suffix));
+    const Outcome on = play({"--click", "814,660@150", "--click", "1000,310@170"}, 200);
+    ASSERT_EQ(on.status, 0) << on.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    EXPECT_GT(p.count(1120, 680, 1280, 720, kCounter, 30), 40) << "the counter";
+    // The switch reads "On": white text on the row's blue button.
+    EXPECT_GT(p.count(900, 290, 1100, 330, kWhite, 60), 50);
+}
+
 TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
     // Settings, then Customize Controls; the Fire handle (1160, 200) dragged to (800, 300).
     const fs::path script = dir / "editor.play";
