@@ -618,6 +618,40 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
     EXPECT_EQ(game.stop(), 0);
 }
 
+TEST_F(ClientScreen, TheTutorialsFirstStepsAdvanceByMouseAndKeyboard) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                     (dir / "settings.db").string(), "--level", "1"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    // W walks: the first step. Until the window has the keyboard a key may go nowhere, so the
+    // walk is tried again.
+    for (int i = 0; i < 5 && !game.waitForLine("First Click1", 1, i == 0 ? 0 : 2); ++i) {
+        ASSERT_TRUE(LiveClient::xdo({"mousemove", std::to_string(630 + i), "360"}));
+        ASSERT_TRUE(LiveClient::xdo({"keydown", "w"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(LiveClient::xdo({"keyup", "w"}));
+    }
+    ASSERT_TRUE(game.waitForLine("First Click1")) << game.log();
+    // The look step comes a second later: the mouse turns the view 15 degrees right. The jeep
+    // step follows, and the jeep, out of view to the right, gets its arrow at the right edge
+    // (gold, by the middle of the edge).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_LT(p.count(1180, 320, 1260, 400, kGold, 60), 20) << "no arrow before";
+    }
+    ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "50", "0"}));
+    ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "50", "0"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    const Picture p(game.screenshot());
+    ASSERT_TRUE(p.ok()) << game.log();
+    EXPECT_GT(p.count(1180, 320, 1260, 400, kGold, 60), 60) << "the jeep's arrow";
+    EXPECT_EQ(game.stop(), 0);
+}
+
 TEST_F(ClientScreen, F11AndAltEnterSwitchBetweenTheWindowAndTheWholeScreen) {
     if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
     LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
