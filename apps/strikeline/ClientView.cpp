@@ -557,32 +557,21 @@ void ClientView::drawNotices() {
 }
 
 void ClientView::applySettings(const Runtime& runtime, float realSeconds) {
-    SettingsStore& store = runtime.store();
-    settings_ = ClientSettings::read(store);
+    settings_ = ClientSettings::read(runtime.store());
     frameRate_.tick(realSeconds);
     sceneRenderer_.setFieldOfViewScale(settings_.fieldOfViewScale());
     if (audio_) audio_->setVolume(settings_.volume);
-    // Full screen follows the setting when it changes, and the setting follows the window when
-    // anything else (a key, the window system) changes it. At start a stored "on" makes the
-    // window full; a window started full stays so.
-    const auto full = [this] {
-        return (SDL_GetWindowFlags(window_.handle()) & SDL_WINDOW_FULLSCREEN) != 0;
-    };
-    const bool now = full();
-    if (windowFullscreen_ < 0) {
-        windowFullscreen_ = now ? 1 : 0;
-        storedFullscreen_ = now && settings_.fullscreen;
-    } else if (now != (windowFullscreen_ != 0)) {
-        windowFullscreen_ = now ? 1 : 0;
-        storedFullscreen_ = now;
-        store.setInt(ClientSettings::kFullscreenKey, now ? 1 : 0);
-        return;
+    // Full screen follows the setting when it changes (F11 switches the window for the session
+    // and leaves the setting: the store changes only by the game's own input, as a demo
+    // replays it). At start a stored "on" fills the screen; a window started full stays so.
+    const bool now = (SDL_GetWindowFlags(window_.handle()) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!settingsRead_) {
+        settingsRead_ = true;
+        appliedFullscreen_ = now && settings_.fullscreen;
     }
-    if (settings_.fullscreen == storedFullscreen_) return;
-    storedFullscreen_ = settings_.fullscreen;
-    if (settings_.fullscreen == now) return;
-    window_.toggleFullscreen();
-    windowFullscreen_ = full() ? 1 : 0;
+    if (settings_.fullscreen == appliedFullscreen_) return;
+    appliedFullscreen_ = settings_.fullscreen;
+    if (settings_.fullscreen != now) window_.toggleFullscreen();
 }
 
 void ClientView::drawFrameRate() {

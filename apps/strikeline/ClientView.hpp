@@ -131,8 +131,8 @@ private:
     bool busy_ = false;
     ClientSettings settings_;
     FrameRate frameRate_;
-    int windowFullscreen_ = -1;  // the window's state last frame; -1 before the first
-    bool storedFullscreen_ = false;
+    bool settingsRead_ = false;
+    bool appliedFullscreen_ = false;  // the full-screen setting last put into effect
     bool keyPageOpen_ = false;
     int rebinding_ = -1;  // the action waiting for its new key, or -1
     std::optional<std::filesystem::path> screenshotFile_;
