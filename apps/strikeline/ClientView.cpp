@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "apps/strikeline/AudioPlayer.hpp"
 #include "apps/strikeline/ClientShortcuts.hpp"
@@ -52,6 +53,28 @@ constexpr ControlsOffer kControlsOffers[] = {
 };
 
 constexpr ImU32 kGold = IM_COL32(242, 191, 51, 255);
+
+// The canvas interface's palette on Dear ImGui's pages: the panels' navy, the buttons' blue,
+// the labels' light grey. Returns the colours pushed; two style values are pushed too.
+int pushInterfaceStyle() {
+    const std::pair<ImGuiCol, ImVec4> colours[] = {
+        {ImGuiCol_WindowBg, {0.13f, 0.16f, 0.22f, 1.0f}},
+        {ImGuiCol_TitleBg, {0.09f, 0.11f, 0.15f, 1.0f}},
+        {ImGuiCol_TitleBgActive, {0.09f, 0.11f, 0.15f, 1.0f}},
+        {ImGuiCol_Text, {0.85f, 0.88f, 0.92f, 1.0f}},
+        {ImGuiCol_Border, {0.3f, 0.32f, 0.36f, 1.0f}},
+        {ImGuiCol_Separator, {0.3f, 0.32f, 0.36f, 1.0f}},
+        {ImGuiCol_Button, {0.18f, 0.42f, 0.78f, 1.0f}},
+        {ImGuiCol_ButtonHovered, {0.26f, 0.52f, 0.9f, 1.0f}},
+        {ImGuiCol_ButtonActive, {0.13f, 0.3f, 0.56f, 1.0f}},
+        {ImGuiCol_TableRowBg, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {ImGuiCol_TableRowBgAlt, {1.0f, 1.0f, 1.0f, 0.04f}},
+    };
+    for (const auto& [which, colour] : colours) ImGui::PushStyleColor(which, colour);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 6.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
+    return static_cast<int>(std::size(colours));
+}
 
 ImVec2 toIm(glm::vec2 v) {
     return {v.x, v.y};
@@ -457,7 +480,10 @@ void ClientView::drawKeyBindingPage() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowBgAlpha(0.97f);
+    // The page is drawn in the interface's own colours, opaque over a dimmed screen, so the
+    // game's panel beneath does not show through it.
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), display, IM_COL32(0, 0, 0, 190));
+    const int colours = pushInterfaceStyle();
     ImGui::Begin("Controls", &keyPageOpen_,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
@@ -498,6 +524,8 @@ void ClientView::drawKeyBindingPage() {
     ImGui::SameLine();
     if (ImGui::Button("Close")) keyPageOpen_ = false;
     ImGui::End();
+    ImGui::PopStyleColor(colours);
+    ImGui::PopStyleVar(2);
     if (!keyPageOpen_) rebinding_ = -1;
 }
 

@@ -34,6 +34,8 @@ class Tutorial;
 class TutorialActions : public sl::Component {
 public:
     static constexpr std::string_view kTypeName = "TutorialActions";
+    // The radar step's key, unless the scene sets another (the window lists it to rebind).
+    static constexpr int kRadarKey = sl::keycode::letter('m');
 
     sl::Ref<Tutorial> tutorial;
     sl::Ref<kit::Player> player;
@@ -42,7 +44,7 @@ public:
     sl::Ref<sl::GameObject> radarButton;  // the tap area over the minimap
     sl::Ref<sl::GameObject> healthButton;
     float reach = 1.9f;
-    int radarKey = sl::keycode::letter('m');
+    int radarKey = kRadarKey;
 
     // What step `panel` asks the player to reach or press, for the marks that show it: a world
     // object (`car`, `keyCrate`) or a control on a canvas (the touch rig's, the use-pack

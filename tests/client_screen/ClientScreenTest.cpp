@@ -449,8 +449,10 @@ TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // The controls page's title bar, in the interface's active title colour.
-    EXPECT_GT(p.count(300, 138, 1060, 155, {41, 74, 122}, 12), 8000);
+    // The controls page in the canvas interface's colours: its title bar dark navy, its page
+    // the panels' navy (0.13, 0.16, 0.22), opaque, so the settings panel does not show through.
+    EXPECT_GT(p.count(300, 138, 1060, 155, {23, 28, 38}, 8), 8000);
+    EXPECT_GT(p.share(200, 160, 850, 205, {33, 41, 56}, 8), 0.8);
 }
 
 TEST_F(ClientScreen, TheSettingsPagesFrameRateSwitchShowsTheCounter) {
