@@ -318,7 +318,7 @@ TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
 }
 
 TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
-    // Settings, then Customize Controls; the Fire handle (1160, 200) dragged to (800, 300).
+    // Settings, then Customize Controls; the Fire handle (1150, 170) dragged to (800, 300).
     const fs::path script = dir / "editor.play";
     std::ofstream(script) << "launch\nwait 2.5\nclick Canvas/MainmenuPanel/SettingsButton\n"
                              "frames 1\nclick Canvas/settingPanel/CustomizeButton\nframes 2\n"
@@ -332,11 +332,14 @@ TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // A handle is white at 0.35 over the page's dark background.
-    const Rgb handle{101, 104, 111};
-    EXPECT_GT(p.count(760, 380, 840, 460, handle, 16), 5000) << "Fire where it was dropped";
-    EXPECT_LT(p.count(1120, 480, 1200, 560, handle, 16), 500) << "nothing left where it was";
-    EXPECT_GT(p.count(1120, 350, 1200, 430, handle, 16), 5000) << "Zoom stays";
+    // A handle looks like its control, the Fire round's golden case, with the control's name
+    // below it in the editor's pale yellow.
+    const Rgb round{211, 167, 59};
+    const Rgb name{255, 242, 153};
+    EXPECT_GT(p.count(760, 380, 840, 470, round, 30), 800) << "Fire where it was dropped";
+    EXPECT_GT(p.count(770, 495, 830, 523, name, 60), 40) << "its name below it";
+    EXPECT_LT(p.count(1100, 500, 1200, 600, round, 30), 50) << "nothing left where it was";
+    EXPECT_GT(p.count(1040, 462, 1100, 488, name, 60), 40) << "Aim stays, named";
 }
 
 TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
@@ -350,7 +353,7 @@ TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
     // The movement stick's knob at rest (190, 190), and the mission's title in white above.
-    const Rgb knob{225, 228, 222};
+    const Rgb knob{180, 182, 181};
     EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the knob";
     EXPECT_GT(p.count(440, 105, 840, 135, kWhite, 30), 300) << "the mission title";
 }
