@@ -118,6 +118,9 @@ Result<bool> Session::replay(const Demo& demo) {
                 case DemoEvent::Kind::PointerUp:
                     (void)in.pointerUp(e.code);
                     break;
+                case DemoEvent::Kind::PointerCancel:
+                    (void)in.pointerCancel(e.code);
+                    break;
                 case DemoEvent::Kind::Look:
                     in.look(e.at);
                     break;

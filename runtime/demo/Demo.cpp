@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::string_view kMagic = "strikeline-demo 1";
 
-constexpr std::array<std::pair<DemoEvent::Kind, std::string_view>, 9> kKindNames{{
+constexpr std::array<std::pair<DemoEvent::Kind, std::string_view>, 10> kKindNames{{
     {DemoEvent::Kind::Launch, "launch"},
     {DemoEvent::Kind::KeyPress, "key-press"},
     {DemoEvent::Kind::KeyRelease, "key-release"},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<DemoEvent::Kind, std::string_view>, 9> kKindNames
     {DemoEvent::Kind::PointerDown, "pointer-down"},
     {DemoEvent::Kind::PointerMove, "pointer-move"},
     {DemoEvent::Kind::PointerUp, "pointer-up"},
+    {DemoEvent::Kind::PointerCancel, "pointer-cancel"},
     {DemoEvent::Kind::Look, "look"},
     {DemoEvent::Kind::Host, "host"},
 }};

@@ -28,6 +28,7 @@ struct DemoEvent {
         PointerDown,
         PointerMove,
         PointerUp,
+        PointerCancel,
         Look,
         Host
     };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "runtime/core/Result.hpp"
@@ -16,12 +17,16 @@ namespace sl {
 
 // The walker a navigation mesh is built for, and how finely. World units and degrees.
 struct NavMeshSettings {
-    float agentRadius = 0.4f;    // the mesh keeps this far from walls
-    float agentHeight = 2.0f;    // lowest ceiling passed under
-    float agentMaxClimb = 0.4f;  // highest step
-    float agentMaxSlope = 45.0f;
-    float cellSize = 0.2f;  // horizontal resolution
-    float cellHeight = 0.1f;
+    float agentRadius = 0.4f;     // the mesh keeps this far from walls; 0 to 10
+    float agentHeight = 2.0f;     // lowest ceiling passed under; above 0, up to 20
+    float agentMaxClimb = 0.4f;   // highest step; 0 to 10
+    float agentMaxSlope = 45.0f;  // 0 to 90
+    float cellSize = 0.2f;        // horizontal resolution; 0.01 to 10
+    float cellHeight = 0.1f;      // 0.005 to 10
+
+    // "" when every value lies in its range above, else the first that does not, by name
+    // ("agentHeight is 3e+38: ..."). The ranges keep every size in cells a small integer.
+    std::string problem() const;
 };
 
 // A navigation mesh on Recast/Detour: the walkable surface of some static triangles, and path
@@ -33,8 +38,10 @@ public:
     [[nodiscard]] static Result<std::unique_ptr<NavMesh>> build(std::span<const glm::vec3> vertices,
                                                                 std::span<const int> triangles,
                                                                 const NavMeshSettings& settings);
-    // The mesh from the bytes data() gave for a mesh built before (NavMeshCache); an error
-    // when Detour refuses them.
+    // The mesh from the bytes data() gave for a mesh built before (NavMeshCache). The bytes
+    // are outside input: unless they are a tile build() could have made (every count held
+    // against their size, every index against its array) they never reach Detour, and the
+    // error says what is wrong; also an error when Detour refuses them.
     [[nodiscard]] static Result<std::unique_ptr<NavMesh>> fromData(
         std::span<const unsigned char> data);
     ~NavMesh();
@@ -61,7 +68,7 @@ private:
 
     [[nodiscard]] static Result<std::unique_ptr<NavMesh>> start(std::vector<unsigned char> data);
 
-    dtNavMesh* mesh_ = nullptr;  // owned (Detour's allocator)
+    dtNavMesh* mesh_ = nullptr;        // owned (Detour's allocator)
     std::vector<unsigned char> data_;  // the tile's bytes before Detour patched its own copy
     std::unique_ptr<Query> query_;
     mutable std::uint64_t pathQueries_ = 0;

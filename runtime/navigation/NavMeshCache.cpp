@@ -82,7 +82,7 @@ Result<std::unique_ptr<NavMesh>> NavMeshCache::build(std::span<const glm::vec3> 
         }
         kept_.erase(it);
     }
-    if (auto mesh = read(key)) {
+    if (auto mesh = read(key, log)) {
         ++fromFolder_;
         kept_.emplace(key, mesh->data());
         return mesh;
@@ -99,26 +99,36 @@ std::filesystem::path NavMeshCache::fileOf(std::uint64_t key) const {
     return folder / fmt::format("{:016x}.navmesh", key);
 }
 
-std::unique_ptr<NavMesh> NavMeshCache::read(std::uint64_t key) const {
+std::unique_ptr<NavMesh> NavMeshCache::read(std::uint64_t key, Log& log) const {
     if (folder.empty()) return nullptr;
     const std::filesystem::path file = fileOf(key);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size < kHeaderSize || size > kMaxFileSize) return nullptr;
+    if (ec) return nullptr;  // not kept yet: not worth a word
+    const auto refused = [&](std::string_view why) -> std::unique_ptr<NavMesh> {
+        log.write(fmt::format("NavMeshCache: {} is not used ({}); the mesh is built again",
+                              file.string(), why));
+        return nullptr;
+    };
+    if (size < kHeaderSize) return refused("shorter than its header");
+    if (size > kMaxFileSize) return refused("larger than any mesh");
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     std::ifstream in(file, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return nullptr;
+        return refused("it could not be read");
     const unsigned char* p = bytes.data();
     std::uint32_t format = 0;
     for (int i = 3; i >= 0; --i) format = (format << 8) | p[8 + i];
     const std::span<const unsigned char> data(bytes.data() + kHeaderSize, size - kHeaderSize);
-    if (std::memcmp(p, kMagic.data(), kMagic.size()) != 0 || format != kFormat ||
-        getU64(p + 12) != key || getU64(p + 20) != data.size() ||
-        getU64(p + 28) != checksumOf(data))
-        return nullptr;
+    if (std::memcmp(p, kMagic.data(), kMagic.size()) != 0 || format != kFormat)
+        return refused("not a mesh file of this build");
+    if (getU64(p + 12) != key) return refused("the mesh of other input");
+    if (getU64(p + 20) != data.size() || getU64(p + 28) != checksumOf(data))
+        return refused("damaged");
+    // The checksum finds damage, not intent: the mesh is checked as any outside input is.
     auto mesh = NavMesh::fromData(data);
-    return mesh ? std::move(mesh).value() : nullptr;
+    if (!mesh) return refused(mesh.error());
+    return std::move(mesh).value();
 }
 
 void NavMeshCache::write(std::uint64_t key, const std::vector<unsigned char>& data,

@@ -21,7 +21,9 @@ class Runtime;
 // In memory for the life of the runtime; in `folder` across runs when one is set (one file a
 // mesh, "<digest>.navmesh", written whole under another name and then renamed, so runs side by
 // side never read half a file). A file that is damaged, of another format or of other input is
-// ignored and replaced; a folder that can't be written costs a log line and nothing else.
+// ignored and replaced, with a log line that says why (its mesh data are checked as Detour
+// would lay them out before Detour sees them); a folder that can't be written costs a log line
+// and nothing else.
 class NavMeshCache {
 public:
     // The runtime's cache (Runtime::shared): what NavMeshSurface builds through.
@@ -45,7 +47,7 @@ public:
 
 private:
     std::filesystem::path fileOf(std::uint64_t key) const;
-    std::unique_ptr<NavMesh> read(std::uint64_t key) const;
+    std::unique_ptr<NavMesh> read(std::uint64_t key, Log& log) const;
     void write(std::uint64_t key, const std::vector<unsigned char>& data, Log& log) const;
 
     std::map<std::uint64_t, std::vector<unsigned char>> kept_;

@@ -70,6 +70,18 @@ void NavMeshSurface::describe(TypeTable<NavMeshSurface>& t) {
     t.field("agentMaxSlope", &NavMeshSurface::agentMaxSlope);
     t.field("cellSize", &NavMeshSurface::cellSize);
     t.operation("Rebuild", &NavMeshSurface::rebuildOperation);
+    t.validate([](const NavMeshSurface& s) { return s.settings().problem(); });
+}
+
+NavMeshSettings NavMeshSurface::settings() const {
+    NavMeshSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.agentMaxClimb = agentMaxClimb;
+    s.agentMaxSlope = agentMaxSlope;
+    s.cellSize = cellSize;
+    s.cellHeight = cellSize * 0.5f;
+    return s;
 }
 
 void NavMeshSurface::onEnable() {
@@ -79,15 +91,8 @@ void NavMeshSurface::onEnable() {
 bool NavMeshSurface::Rebuild() {
     Geometry geometry;
     geometry.collect(gameObject());
-    NavMeshSettings settings;
-    settings.agentRadius = agentRadius;
-    settings.agentHeight = agentHeight;
-    settings.agentMaxClimb = agentMaxClimb;
-    settings.agentMaxSlope = agentMaxSlope;
-    settings.cellSize = cellSize;
-    settings.cellHeight = cellSize * 0.5f;
     auto built =
-        NavMeshCache::of(runtime()).build(geometry.vertices, geometry.triangles, settings, log());
+        NavMeshCache::of(runtime()).build(geometry.vertices, geometry.triangles, settings(), log());
     if (!built) {
         mesh_.reset();
         log().write(

@@ -19,6 +19,8 @@ class NavMeshSurface : public Component {
 public:
     static constexpr std::string_view kTypeName = "NavMeshSurface";
 
+    // As NavMeshSettings, whose ranges a scene file is held to; the cells are half as high as
+    // they are wide.
     float agentRadius = 0.4f;
     float agentHeight = 2.0f;
     float agentMaxClimb = 0.4f;
@@ -35,6 +37,9 @@ public:
     // See NavMesh::findPath; false with no corners while there is no mesh.
     bool findPath(const glm::vec3& from, const glm::vec3& to,
                   std::vector<glm::vec3>& corners) const;
+
+    // What the mesh is built with, from the fields.
+    NavMeshSettings settings() const;
 
     static void describe(TypeTable<NavMeshSurface>& t);
 

@@ -327,6 +327,30 @@ int heightOf(const SceneObject& o) {
     return height;
 }
 
+// Objects the trees build, placed templates' included; past kMaxBuiltObjects, kMaxBuiltObjects
+// + 1 (so the sum never grows with the copies).
+std::size_t objectsOf(std::span<const SceneObject> list) {
+    std::size_t objects = 0;
+    for (const SceneObject& o : list) {
+        if (o.placement)
+            objects += o.placement->source ? o.placement->source->objects : 1;
+        else
+            objects += 1 + objectsOf(o.children);
+        if (objects > kMaxBuiltObjects) return kMaxBuiltObjects + 1;
+    }
+    return objects;
+}
+
+// The file's error when its trees build more objects than a file may.
+std::optional<std::string> tooManyObjects(std::string_view file, std::string_view what,
+                                          std::size_t objects) {
+    if (objects <= kMaxBuiltObjects) return std::nullopt;
+    return fmt::format(
+        "{}: {} builds more than {} objects, its placed templates' included (a template that "
+        "places others many times over?)",
+        file, what, kMaxBuiltObjects);
+}
+
 // The level of an object under `parentPath` (a root is level 1).
 int levelUnder(std::string_view parentPath) {
     if (parentPath.empty()) return 1;
@@ -1064,6 +1088,9 @@ Result<std::shared_ptr<const TemplateFile>> parseTemplateFile(std::string_view t
     if (!hasObject) parser.error(fmt::format("{}: \"object\" is missing", file));
     parser.checkReferences(std::span<const SceneObject>(&t->root, 1));
     t->height = heightOf(t->root);
+    t->objects = objectsOf(std::span<const SceneObject>(&t->root, 1));
+    if (auto e = tooManyObjects(file, fmt::format("template {}", t->name), t->objects))
+        parser.error(std::move(*e));
     if (parser.errors.empty() && !placesBrokenTemplate(t->root.children))
         parser.errors =
             checkByBuilding(file, t.get(), [&](Builder& b) { b.place(t->root, *t, nullptr, {}); });
@@ -1101,6 +1128,9 @@ Result<std::shared_ptr<const SceneFile>> parseSceneFile(std::string_view text, s
         }
     }
     if (!json->contains("scene")) parser.error(fmt::format("{}: \"scene\" is missing", file));
+    if (auto e =
+            tooManyObjects(file, fmt::format("scene {}", scene->name), objectsOf(scene->objects)))
+        parser.error(std::move(*e));
     parser.checkReferences(scene->objects);
     if (parser.errors.empty() && !placesBrokenTemplate(scene->objects))
         parser.errors =

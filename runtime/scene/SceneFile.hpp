@@ -90,6 +90,11 @@ struct SceneFile {
 // 1): a placement that would build deeper is refused.
 inline constexpr int kMaxObjectDepth = 128;
 
+// A template or scene file builds at most this many objects, its placed templates' included
+// (the game's largest scene builds about 2,000): templates that place each other over and
+// over would otherwise grow without bound. A file that would build more is refused.
+inline constexpr std::size_t kMaxBuiltObjects = 50'000;
+
 // A template is complete on its own: it passes every check of a scene with itself as the only
 // root. Its references are paths that start at its root ("Soldier/Body"). A template may place
 // other templates (never itself, also not through others); their overrides' references are
@@ -98,7 +103,8 @@ struct TemplateFile final : ObjectTemplate {
     std::string file;
     std::string name;  // its "template"
     SceneObject root;
-    int height = 1;  // levels of the tree it builds, its placed templates included
+    int height = 1;           // levels of the tree it builds, its placed templates included
+    std::size_t objects = 1;  // objects it builds, its placed templates' included
 
     const std::string& templateName() const override { return name; }
     bool rootActive() const override { return root.active; }

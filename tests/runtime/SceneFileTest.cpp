@@ -919,6 +919,41 @@ TEST_F(ContentTest, TemplatesLoadAfterTheTemplatesTheyPlaceAndNeverInACircle) {
                                      ": template \"a\" places itself (a -> b -> pair -> a)"));
 }
 
+// Templates that each place the one before twice: "t<level>" builds 2^(level+1) - 1 objects.
+TEST_F(ContentTest, TemplatesThatDoubleAtEachLevelAreRefusedByName) {
+    constexpr int kLevels = 24;  // 32 million objects, were they built
+    write("templates/t0.json", R"({"template": "t0", "object": {"name": "Leaf"}})");
+    for (int level = 1; level <= kLevels; ++level)
+        write(fmt::format("templates/t{}.json", level),
+              fmt::format(R"({{"template": "t{0}", "object": {{"name": "N{0}", "children": [
+                  {{"template": "t{1}"}}, {{"template": "t{1}"}}]}}}})",
+                          level, level - 1));
+    write("scenes/build.json", R"({"scenes": ["Big"]})");
+    write("scenes/Big.json",
+          fmt::format(R"({{"scene": "Big", "objects": [{{"template": "t{}"}}]}})", kLevels));
+    const auto loaded = loadContent(dir_);
+    ASSERT_FALSE(loaded.ok());
+    // The first template past the limit (t15: 65,535 objects) carries the error; the ones that
+    // place it are not built.
+    EXPECT_THAT(lines(loaded.error()),
+                testing::Contains(testing::StartsWith(
+                    file("templates/t15.json") + ": template t15 builds more than 50000 objects")));
+    EXPECT_THAT(loaded.error(), testing::Not(testing::HasSubstr("t14.json")));
+
+    // A scene is held to the same limit: four copies of t13 (16,383 objects each).
+    write("scenes/Big.json", R"({"scene": "Big", "objects": [{"template": "t13"},
+        {"template": "t13"}, {"template": "t13"}, {"template": "t13"}]})");
+    for (int level = 14; level <= kLevels; ++level)
+        std::filesystem::remove(dir_ / fmt::format("templates/t{}.json", level));
+    const auto scene = loadContent(dir_);
+    ASSERT_FALSE(scene.ok());
+    EXPECT_THAT(lines(scene.error()),
+                testing::ElementsAre(file("scenes/Big.json") +
+                                     ": scene Big builds more than 50000 objects, its placed "
+                                     "templates' included (a template that places others many "
+                                     "times over?)"));
+}
+
 TEST_F(ContentTest, MissingBuildFileIsAnError) {
     const auto loaded = loadContent(dir_);
     ASSERT_FALSE(loaded.ok());

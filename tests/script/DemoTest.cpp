@@ -133,7 +133,7 @@ TEST(Demo, TextRoundTripsEveryKindOfEvent) {
     demo.endDigest = "ffff";
     using K = sl::DemoEvent::Kind;
     for (K k : {K::Launch, K::KeyPress, K::KeyRelease, K::KeyTap, K::PointerDown, K::PointerMove,
-                K::PointerUp, K::Look, K::Host}) {
+                K::PointerUp, K::PointerCancel, K::Look, K::Host}) {
         sl::DemoEvent e;
         e.frame = static_cast<std::uint64_t>(k);
         e.kind = k;

@@ -1,5 +1,12 @@
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "runtime/platform/Fnv1a.hpp"
 #include "tests/sim/SimTestSupport.hpp"
 
 namespace sl::sim::test {
@@ -63,11 +70,177 @@ TEST(SimCommandLine, TheSameSeedGivesTheSameReportByteForByte) {
     EXPECT_EQ(a.find("wall"), std::string::npos);
 }
 
-TEST(SimCommandLine, AReportThatCannotBeWrittenFails) {
+// A kept mesh file: its own header (magic, format, key, size, checksum), then Detour's tile.
+constexpr std::size_t kKeptHeader = 36;
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::filesystem::path& file, const Bytes& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The kept file with its tile edited and its size and checksum made to match again, as someone
+// who knows the format would craft it.
+Bytes crafted(const Bytes& kept, const std::function<void(Bytes&)>& edit) {
+    Bytes tile(kept.begin() + kKeptHeader, kept.end());
+    edit(tile);
+    Bytes out(kept.begin(), kept.begin() + kKeptHeader);
+    Fnv1a sum;
+    sum.add(std::span<const unsigned char>(tile));
+    const std::uint64_t fields[2] = {tile.size(), sum.value()};
+    for (int f = 0; f < 2; ++f)
+        for (int i = 0; i < 8; ++i)
+            out[20 + 8 * f + i] = static_cast<unsigned char>(fields[f] >> (8 * i));
+    out.insert(out.end(), tile.begin(), tile.end());
+    return out;
+}
+
+int readInt(const Bytes& tile, std::size_t at) {
+    int v;
+    std::memcpy(&v, tile.data() + at, sizeof v);
+    return v;
+}
+
+// Sets one of the tile header's numbers: to `value`, or by `delta` from what it was.
+std::function<void(Bytes&)> setHeader(std::size_t at, std::optional<int> value, int delta = 0) {
+    return [=](Bytes& tile) {
+        const int v = value ? *value : readInt(tile, at) + delta;
+        std::memcpy(tile.data() + at, &v, sizeof v);
+    };
+}
+
+// Kept meshes are outside input: whatever a crafted file says (counts that lay the tile out
+// past its bytes or short of them, indices past their arrays, another format), the run builds
+// the mesh again, replaces the file, and reports exactly what a run without the cache reports.
+TEST(SimCommandLine, ACraftedNavigationMeshFileChangesNoReport) {
     TempDir dir;
-    const SimRun run = runSim({"--levels", "7", "--quiet", "--json", dir.path("no/such/dir.json")});
+    const std::vector<std::string> args = {"--levels", "7", "--seed", "5", "--quiet"};
+    auto plain = args;
+    plain.insert(plain.end(), {"--json", dir.path("plain.json")});
+    ASSERT_EQ(runSim(plain).status, 0);
+    const std::string expected = dir.read("plain.json");
+    ASSERT_FALSE(expected.empty());
+    auto cached = args;
+    cached.insert(cached.end(),
+                  {"--json", dir.path("cached.json"), "--nav-cache", dir.path("nav")});
+    ASSERT_EQ(runSim(cached).status, 0);
+    std::map<std::filesystem::path, Bytes> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("nav")))
+        kept[entry.path()] = readBytes(entry.path());
+    ASSERT_FALSE(kept.empty());
+
+    const std::size_t firstPoly =  // the tile header, then the vertices, then the polygons
+        ((sizeof(dtMeshHeader) + 3) & ~std::size_t{3}) +
+        12 * static_cast<std::size_t>(readInt(
+                 Bytes(kept.begin()->second.begin() + kKeptHeader, kept.begin()->second.end()),
+                 offsetof(dtMeshHeader, vertCount)));
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> edit;
+    };
+    const Case cases[] = {
+        {"one polygon more", setHeader(offsetof(dtMeshHeader, polyCount), {}, 1)},
+        {"a negative polygon count", setHeader(offsetof(dtMeshHeader, polyCount), -1)},
+        {"a huge polygon count", setHeader(offsetof(dtMeshHeader, polyCount), 1 << 30)},
+        {"one vertex more", setHeader(offsetof(dtMeshHeader, vertCount), {}, 1)},
+        {"one vertex less", setHeader(offsetof(dtMeshHeader, vertCount), {}, -1)},
+        {"a negative vertex count", setHeader(offsetof(dtMeshHeader, vertCount), -7)},
+        {"a negative link count", setHeader(offsetof(dtMeshHeader, maxLinkCount), -1)},
+        {"no links", setHeader(offsetof(dtMeshHeader, maxLinkCount), 0)},
+        {"too many links", setHeader(offsetof(dtMeshHeader, maxLinkCount), {}, 1000)},
+        {"one detail mesh more", setHeader(offsetof(dtMeshHeader, detailMeshCount), {}, 1)},
+        {"a negative detail vertex count", setHeader(offsetof(dtMeshHeader, detailVertCount), -1)},
+        {"one detail triangle more", setHeader(offsetof(dtMeshHeader, detailTriCount), {}, 1)},
+        {"a huge bounding-volume count", setHeader(offsetof(dtMeshHeader, bvNodeCount), 1 << 28)},
+        {"an off-mesh connection", setHeader(offsetof(dtMeshHeader, offMeshConCount), 1)},
+        {"another magic", setHeader(offsetof(dtMeshHeader, magic), {}, 1)},
+        {"another version", setHeader(offsetof(dtMeshHeader, version), {}, 1)},
+        {"a polygon's corner past the vertices",
+         [&](Bytes& tile) {
+             const unsigned short past = 0xfffe;
+             std::memcpy(tile.data() + firstPoly + offsetof(dtPoly, verts), &past, sizeof past);
+         }},
+        {"a polygon's neighbour past the polygons",
+         [&](Bytes& tile) {
+             const unsigned short past = 0x7ffe;
+             std::memcpy(tile.data() + firstPoly + offsetof(dtPoly, neis), &past, sizeof past);
+         }},
+        {"truncated", [](Bytes& tile) { tile.resize(tile.size() - 4); }},
+        {"only its header", [](Bytes& tile) { tile.resize(sizeof(dtMeshHeader)); }},
+        {"empty", [](Bytes& tile) { tile.clear(); }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [file, bytes] : kept) writeBytes(file, crafted(bytes, c.edit));
+        auto run = args;
+        run.insert(run.end(), {"--json", dir.path("crafted.json"), "--nav-cache", dir.path("nav")});
+        ASSERT_EQ(runSim(run).status, 0) << c.name;
+        EXPECT_EQ(dir.read("crafted.json"), expected) << c.name;
+        for (const auto& [file, bytes] : kept)
+            EXPECT_EQ(readBytes(file), bytes) << c.name << ": the mesh was built again and kept";
+    }
+}
+
+TEST(SimCommandLine, OutputsAndTheCacheAreCheckedBeforeTheFirstLevel) {
+    TempDir dir;
+    const std::string plain = dir.write("plain", "x");
+    std::filesystem::create_directories(dir.path("folder"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--json", dir.path("no/such/dir.json")}, "--json: cannot write"},
+        {{"--json", dir.path("folder")}, "--json: " + dir.path("folder") + " is a folder"},
+        {{"--record", dir.path("folder"), "--levels", "7"}, "--record: "},
+        {{"--json", dir.path("r"), "--record", dir.path("./r"), "--levels", "7"},
+         "--json and --record name one file"},
+        {{"--json", plain, "--record", dir.path("folder/../plain"), "--levels", "7"},
+         "--json and --record name one file"},
+        {{"--nav-cache", plain}, "--nav-cache: " + plain + " is not a folder"},
+        {{"--nav-cache", dir.path("nav"), "--json", dir.path("nav")}, "is also an output file"},
+    };
+    for (const Case& c : cases) {
+        // All 25 levels would be played first if the outputs were looked at only at the end.
+        const SimRun run = runSim(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.message << ": " << run.err;
+        EXPECT_EQ(run.out, "") << "no level was played: " << c.message;
+    }
+    EXPECT_EQ(dir.read("plain"), "x");
+}
+
+TEST(SimCommandLine, AStoppedCampaignStillWritesItsReportWithWhy) {
+    // Content whose main menu hides the button of the first levels' mode.
+    TempDir dir;
+    std::filesystem::copy(STRIKELINE_CONTENT_DIR, dir.path("content"),
+                          std::filesystem::copy_options::recursive);
+    const std::string menu = dir.read("content/scenes/MainMenu.json");
+    const std::string from = "{\"name\": \"EliteMissionButton\",";
+    const auto at = menu.find(from);
+    ASSERT_NE(at, std::string::npos);
+    std::string hidden = menu;
+    hidden.replace(at, from.size(), from + " \"active\": false,");
+    dir.write("content/scenes/MainMenu.json", hidden);
+
+    const std::string json = dir.path("r.json");
+    const SimRun run =
+        runSim({"--content", dir.path("content"), "--levels", "3-4", "--quiet", "--json", json});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("--json: cannot write"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the campaign stopped: level 3: "), std::string::npos) << run.err;
+    auto report = CampaignReport::fromJson(dir.read("r.json"), json);
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_NE(report.value().error.find("level 3: \"Canvas/MainmenuPanel/EliteMissionButton\""),
+              std::string::npos)
+        << report.value().error;
+    ASSERT_EQ(report.value().levels.size(), 2u);
+    EXPECT_EQ(report.value().levels[1].outcome, LevelOutcome::NotPlayed);
 }
 
 }  // namespace

@@ -132,6 +132,34 @@ TEST_F(NavMeshTest, DegenerateGeometryIsAnErrorNeverACrash) {
     }
 }
 
+// Sizes no level has, which would make counts of cells past an int, are refused by name.
+TEST_F(NavMeshTest, SizesOutOfRangeAreAnErrorNeverAnOverflow) {
+    const std::vector<glm::vec3> vertices{{-10, 0, -10}, {10, 0, -10}, {0, 0, 10}};
+    const std::vector<int> triangle{0, 1, 2};
+    const float huge = 3e38f;
+    struct Case {
+        float NavMeshSettings::*field;
+        float value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {&NavMeshSettings::agentHeight, huge, "agentHeight is 3e+38"},
+        {&NavMeshSettings::agentRadius, huge, "agentRadius is 3e+38"},
+        {&NavMeshSettings::agentMaxClimb, huge, "agentMaxClimb is 3e+38"},
+        {&NavMeshSettings::cellSize, 1e-30f, "cellSize is 1e-30"},
+        {&NavMeshSettings::cellHeight, 1e-30f, "cellHeight is 1e-30"},
+        {&NavMeshSettings::cellSize, std::nanf(""), "cellSize is nan"},
+        {&NavMeshSettings::agentHeight, 0.0f, "agentHeight is 0"},
+    };
+    for (const Case& c : cases) {
+        NavMeshSettings settings;
+        settings.*c.field = c.value;
+        auto built = NavMesh::build(vertices, triangle, settings);
+        ASSERT_FALSE(built.ok()) << c.error;
+        EXPECT_NE(built.error().find(c.error), std::string::npos) << built.error();
+    }
+}
+
 // A kept mesh answers as the one built; a damaged file is built again and replaced; a folder
 // that can't be written costs a log line and nothing else.
 TEST(NavMeshCacheTest, MeshesAreKeptInMemoryAndAcrossRuns) {
@@ -184,7 +212,9 @@ TEST(NavMeshCacheTest, MeshesAreKeptInMemoryAndAcrossRuns) {
     mended.folder = folder;
     ASSERT_TRUE(mended.build(vertices, triangles, settings, log).ok());
     EXPECT_EQ(mended.fromFolder(), 1) << "the damaged file was replaced";
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("NavMeshCache: " + file.string() +
+                             " is not used (damaged); the mesh is built again"));
 
     NavMeshCache blocked;
     blocked.folder = file / "not-a-folder";

@@ -1,5 +1,6 @@
 // Scene files place colliders, bodies, controllers and navigation surfaces like any component.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "runtime/navigation/NavMeshSurface.hpp"
@@ -55,6 +56,26 @@ TEST_F(PhysicsSceneFileTest, WrongFieldKindsAreRejectedByName) {
     ASSERT_FALSE(parsed.ok());
     EXPECT_NE(parsed.error().find("Rigidbody"), std::string::npos) << parsed.error();
     EXPECT_NE(parsed.error().find("mass"), std::string::npos) << parsed.error();
+}
+
+TEST_F(PhysicsSceneFileTest, NavigationSizesOutOfRangeAreRefusedByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"agentHeight", "3e38"}, {"agentHeight", "0"},      {"agentRadius", "3e38"},
+        {"agentRadius", "-0.1"}, {"agentMaxClimb", "3e38"}, {"agentMaxSlope", "91"},
+        {"cellSize", "1e-30"},   {"cellSize", "0"},         {"cellSize", "1e30"},
+    };
+    for (const auto& [field, value] : cases) {
+        const std::string text = fmt::format(
+            R"({{"scene": "Nav", "objects": [{{"name": "Level",
+                "components": [{{"type": "NavMeshSurface", "{}": {}}}]}}]}})",
+            field, value);
+        const auto parsed = parseSceneFile(text, "tests/Nav.json", {});
+        ASSERT_FALSE(parsed.ok()) << field << " " << value;
+        EXPECT_NE(parsed.error().find(fmt::format(
+                      "tests/Nav.json: object \"Level\", component NavMeshSurface: {} is", field)),
+                  std::string::npos)
+            << parsed.error();
+    }
 }
 
 }  // namespace
