@@ -294,6 +294,10 @@ int runClient(const ClientOptions& options) {
                       << contentVersion << '\n';
             return 2;
         }
+        if (Status fits = script::Session::checkDemo(read.value()); !fits) {
+            std::cerr << options.playDemo->string() << ": " << fits.error() << '\n';
+            return 2;
+        }
         demo = std::move(read).value();
     }
 

@@ -7,8 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "apps/strikeline/Gl.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef SL_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace sl::client {
 
@@ -23,6 +36,25 @@ bool hasEnv(const char* name) {
 bool drawsNowhere(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                       std::strcmp(driver, "evdev") == 0);
+}
+
+// Under the leak check only: keeps every library loaded now loaded until the process ends.
+// Closing the display unloads the GL driver, and with it the globals that still point at the
+// driver's memory and the names of its code: the check at exit would report that memory as
+// leaks of no known module, which no suppression can name.
+void keepLibrariesLoaded() {
+#ifdef SL_LEAK_CHECKED
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        (void)dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 }  // namespace
@@ -77,6 +109,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
 }
 
 Window::~Window() {
+    keepLibrariesLoaded();
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
