@@ -47,12 +47,6 @@ void show(const sl::Ref<sl::GameObject>& object, bool shown) {
     if (sl::GameObject* o = object.get(); o && o->activeSelf() != shown) o->setActive(shown);
 }
 
-const sl::Canvas* canvasOf(const sl::GameObject& object) {
-    for (const sl::GameObject* o = &object; o; o = o->parent())
-        if (const auto* c = o->getComponent<sl::Canvas>()) return c;
-    return nullptr;
-}
-
 bool isLiveEnemy(const sl::GameObject& hit) {
     for (const sl::GameObject* o = &hit; o; o = o->parent()) {
         if (const auto* e = o->getComponent<Enemy>()) return !e->dead();
@@ -98,7 +92,7 @@ void Hud::crosshairFrame(const WeaponHolder* h) {
     const Weapon* gun = h ? h->current() : nullptr;
     sl::GameObject* view = h ? h->aim() : nullptr;
     const sl::Camera* camera = view ? view->getComponent<sl::Camera>() : nullptr;
-    const sl::Canvas* canvas = canvasOf(rect->gameObject());
+    const sl::Canvas* canvas = sl::layoutCanvasOf(rect->gameObject());
 
     float gap = 4.0f;
     if (gun && camera && canvas) {

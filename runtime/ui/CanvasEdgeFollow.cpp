@@ -13,14 +13,8 @@ void CanvasEdgeFollow::onCreate() {
     scene_ = gameObject().transform().localPosition();
 }
 
-const Canvas* CanvasEdgeFollow::canvas() const {
-    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
-        if (const Canvas* c = o->getComponent<Canvas>()) return c;
-    return nullptr;
-}
-
 void CanvasEdgeFollow::place() {
-    const Canvas* c = canvas();
+    const Canvas* c = layoutCanvasOf(gameObject());
     if (!c) return;
     const glm::vec2 grown = c->sizeOn(runtime().input().screenSize()) - c->size;
     const glm::vec3 at = scene_ + glm::vec3(follow * grown, 0.0f);

@@ -8,8 +8,6 @@
 
 namespace sl {
 
-class Canvas;
-
 // Keeps a canvas object at its scene place moved by a share of what its canvas grew (or
 // shrank) from the reference size on this screen: `follow` (1, 0) keeps its distance to the
 // right edge, (0.5, 1) to the middle of the top edge, (0, 0) leaves it where the scene put it.
@@ -37,7 +35,6 @@ protected:
 
 private:
     void place();
-    const Canvas* canvas() const;
 
     glm::vec3 scene_{0.0f};
 };

@@ -10,6 +10,7 @@
 #include "kit/hud/CanvasKinds.hpp"
 #include "runtime/ui/Canvas.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
+#include "runtime/ui/HitTest.hpp"
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/Text.hpp"
 
@@ -70,6 +71,25 @@ std::vector<std::string> layoutProblems(const sl::Runtime& runtime, glm::vec2 sc
             if (!named) problems.push_back(r.object->path() + " has neither text nor icon");
         }
     }
+    // An invisible tap area (a raycast target that draws nothing) over a drawn control or
+    // button takes the finger meant for it.
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const sl::CanvasRect& tap = layout[i];
+        if (!tap.shown || !sl::isRaycastTarget(*tap.object)) continue;
+        const std::string_view kind = kit::canvasKindOf(*tap.object);
+        if (drawn(*tap.object, kind)) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            const sl::CanvasRect& under = layout[j];
+            const std::string_view underKind = kit::canvasKindOf(*under.object);
+            if (!under.shown || (underKind != "control" && underKind != "button") ||
+                !drawn(*under.object, underKind) || within(*tap.object, *under.object))
+                continue;
+            if (tap.min.x < under.max.x && under.min.x < tap.max.x && tap.min.y < under.max.y &&
+                under.min.y < tap.max.y)
+                problems.push_back(fmt::format("the invisible {} lies over {}", tap.object->path(),
+                                               under.object->path()));
+        }
+    }
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             const sl::CanvasRect& a = *shown[i].first;
@@ -124,6 +144,30 @@ TEST(ScreenLayoutTest, EveryLevelStartsWithNothingOverAnything) {
             EXPECT_TRUE(problems.empty()) << "level " << level << " at " << screen.x << "x"
                                           << screen.y << ":" << joined(problems);
         }
+}
+
+// A modal panel (the pause panel, an offer, the level's end) draws over the first level's
+// tutorial hints and takes the pointer before them.
+TEST(ScreenLayoutTest, ModalPanelsDrawOverTheTutorialsHints) {
+    const sl::Content content = shippedContent();
+    LevelScreen world(content, 1, kScreens[0]);
+    for (std::string_view panel :
+         {"Canvas/pnPause", "Canvas/BulletsZeroPanel", "Canvas/HealthRewardPanel",
+          "Canvas/pnLevelComplete", "Canvas/pnGameOver"}) {
+        sl::GameObject* shown = world.runtime->objectAtPath(panel);
+        ASSERT_NE(shown, nullptr) << panel;
+        shown->setActive(true);
+        std::vector<sl::CanvasRect> layout;
+        sl::layoutCanvases(*world.runtime, layout);
+        std::size_t panelAt = layout.size(), lastHint = 0;
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            if (layout[i].object == shown) panelAt = i;
+            if (layout[i].object->path().starts_with("Levels/Level01/TutorialCanvas")) lastHint = i;
+        }
+        ASSERT_GT(lastHint, 0u) << "the tutorial shows a hint";
+        EXPECT_GT(panelAt, lastHint) << panel << " draws under the tutorial";
+        shown->setActive(false);
+    }
 }
 
 // A control the player dragged keeps the stored place on a wide screen too (where its default

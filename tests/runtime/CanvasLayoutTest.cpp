@@ -269,5 +269,41 @@ TEST_F(CanvasLayoutTest, OrderIsBackToFrontAndScopeChoosesHiddenObjects) {
     EXPECT_TRUE(at(all, "Top/A")->shown);
 }
 
+// A canvas inside another that sorts on its own leaves the outer one's run: it goes where its
+// sortOrder puts it among the canvases (after outermost ones of the same order), laid out
+// where it stands in the outer canvas, which scales it. The way a level's modal panels draw
+// over a canvas of hints while its in-play controls draw below them.
+TEST_F(CanvasLayoutTest, AnInnerCanvasThatSortsOnItsOwnTakesItsOwnPlace) {
+    start();
+    rt().input().setScreenSize({2560, 1440});  // twice the reference: the outer canvas scales
+    GameObject& outer = canvasObject("Outer", 2);
+    GameObject& controls = object("Controls", &outer);
+    controls.transform().setLocalPosition({100, 0, 0});
+    Canvas& own = *controls.addComponent<Canvas>();
+    own.overrideSorting = true;
+    own.sortOrder = 0;
+    own.size = {10, 10};  // not used: the outer canvas lays it out
+    rect("Stick", controls, {50, 50}, {20, 20});
+    rect("Corner", controls, {0, 0}, {20, 20}, {0.5f, 0.5f}, {1, 1}, {1, 1});
+    rect("Panel", outer, {640, 360}, {100, 100});
+    GameObject& hints = canvasObject("Hints", 1);
+    rect("Hint", hints, {640, 100}, {100, 20});
+    GameObject& level = canvasObject("Level", 0);
+    rect("Ground", level, {0, 0}, {10, 10});
+
+    const std::vector<CanvasRect> laid = layout();
+    EXPECT_THAT(paths(laid), ElementsAre("Level/Ground", "Outer/Controls/Stick",
+                                         "Outer/Controls/Corner", "Hints/Hint", "Outer/Panel"));
+    const CanvasRect& stick = *at(laid, "Outer/Controls/Stick");
+    EXPECT_EQ(stick.canvas, outer.getComponent<Canvas>());
+    EXPECT_EQ(stick.min, glm::vec2(140, 40));
+    // The outer canvas is 1280x720 here too (it keeps its height): nothing grew.
+    EXPECT_EQ(at(laid, "Outer/Controls/Corner")->min, glm::vec2(90, -10));
+    EXPECT_EQ(layoutCanvasOf(*stick.object), outer.getComponent<Canvas>());
+    own.overrideSorting = false;
+    EXPECT_THAT(paths(layout()), ElementsAre("Level/Ground", "Hints/Hint", "Outer/Controls/Stick",
+                                             "Outer/Controls/Corner", "Outer/Panel"));
+}
+
 }  // namespace
 }  // namespace sl::rt_test
