@@ -423,7 +423,7 @@ TEST_F(ClientScreen, ARecordedSessionReplaysInTheWindowAndABrokenDemoIsRefused) 
 }
 
 TEST_F(ClientScreen, ALevelShowsTheTouchRigWithItsPressState) {
-    // The kit's yard with its rig: a finger holds Fire (1160, 200), another pushes the stick
+    // The kit's yard with its rig: a finger holds Fire (1150, 170), another pushes the stick
     // (Movement at 190, 190) up and to the right.
     const fs::path script = dir / "rig.play";
     std::ofstream(script) << "load KitYard\nframes 5\npress @Fire 1\npress @Movement 0\n"
@@ -434,9 +434,10 @@ TEST_F(ClientScreen, ALevelShowsTheTouchRigWithItsPressState) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // The held button's bright frame, and none around a button that is not held (Zoom).
-    EXPECT_GT(p.count(1113, 473, 1207, 567, kWhite, 20), 300) << "Fire, held";
-    EXPECT_LT(p.count(1113, 343, 1207, 437, kWhite, 20), 50) << "Zoom, not held";
+    // The held button's bright frame (its top edge, left of the round icon), and none around a
+    // button that is not held (Zoom, 100 wide at 1070, 310).
+    EXPECT_GT(p.count(1075, 473, 1095, 481, kWhite, 20), 40) << "Fire, held";
+    EXPECT_LT(p.count(1020, 357, 1040, 366, kWhite, 20), 10) << "Zoom, not held";
     // The stick's knob where the axes point (+0.75, +0.5 of its reach), not at the far side.
     const Rgb knob{225, 228, 222};
     EXPECT_GT(p.count(225, 465, 275, 515, knob, 30), 1500) << "the knob";
@@ -547,9 +548,10 @@ TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNoth
 
 TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
     if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
-    // The stick's knob at rest (190, 190 of the canvas) and the Fire button (1160, 200).
-    const Rgb knob{225, 228, 222};
-    const Rgb control{101, 104, 111};
+    // The stick's knob at rest (190, 190 of the canvas) and the Fire button's golden round
+    // (1150, 170).
+    const Rgb knob{180, 182, 181};
+    const Rgb round{211, 167, 59};
     const std::vector<std::string> level1 = {"--mute",
                                              "--content",
                                              STRIKELINE_CONTENT_DIR,
@@ -594,7 +596,7 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
         const Picture p(game.screenshot());
         ASSERT_TRUE(p.ok()) << game.log();
         EXPECT_LT(p.count(165, 505, 215, 555, knob, 30), 100) << "no stick with the mouse";
-        EXPECT_LT(p.count(1120, 480, 1200, 560, control, 16), 500) << "no Fire button";
+        EXPECT_LT(p.count(1110, 510, 1190, 590, round, 30), 50) << "no Fire button";
     }
     EXPECT_EQ(game.stop(), 0);
 }
