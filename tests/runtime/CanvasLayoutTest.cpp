@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "RuntimeTestSupport.hpp"
 #include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/CanvasEdgeFollow.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
 #include "runtime/ui/RectTransform.hpp"
 
@@ -303,6 +305,42 @@ TEST_F(CanvasLayoutTest, AnInnerCanvasThatSortsOnItsOwnTakesItsOwnPlace) {
     own.overrideSorting = false;
     EXPECT_THAT(paths(layout()), ElementsAre("Level/Ground", "Hints/Hint", "Outer/Controls/Stick",
                                              "Outer/Controls/Corner", "Outer/Panel"));
+}
+
+// Puts its object at (300, 400) every frame: a stored layout's applier in miniature.
+struct PutAt : Component {
+    static constexpr std::string_view kTypeName = "PutAt";
+    static void describe(TypeTable<PutAt>&) {}
+    void onFrame() override { gameObject().transform().setLocalPosition({300, 400, 0}); }
+};
+
+// An object that follows an edge moves itself by its share of what the canvas grew, every
+// frame; a component after it on the same object may put it elsewhere, and that place stands.
+TEST_F(CanvasLayoutTest, AnObjectFollowsItsEdgeAndALaterPlacementWins) {
+    start();
+    GameObject& canvas = canvasObject("Canvas");
+    GameObject& right = rect("Right", canvas, {1150, 170}, {100, 100});
+    right.addComponent<CanvasEdgeFollow>()->follow = {1, 0};
+    GameObject& top = rect("Top", canvas, {640, 690}, {100, 40});
+    top.addComponent<CanvasEdgeFollow>()->follow = {0.5f, 1};
+    GameObject& placed = rect("Placed", canvas, {1150, 300}, {100, 100});
+    placed.addComponent<CanvasEdgeFollow>()->follow = {1, 0};
+    placed.addComponent<PutAt>();
+    for (const auto& [screen, grownX] : std::vector<std::pair<glm::vec2, float>>{
+             {{2340, 1080}, 280}, {{1024, 768}, -320}, {{1280, 720}, 0}}) {
+        rt().input().setScreenSize(screen);
+        frames(1);
+        // 1024x768 keeps the height: a canvas 959.99994 wide, to a float's rounding.
+        auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 0.01f; };
+        EXPECT_TRUE(near(right.transform().worldPosition(), {1150 + grownX, 170, 0})) << grownX;
+        EXPECT_TRUE(near(top.transform().worldPosition(), {640 + grownX / 2, 690, 0})) << grownX;
+        EXPECT_EQ(placed.transform().worldPosition(), glm::vec3(300, 400, 0));
+        EXPECT_NEAR(at(layout(), "Canvas/Right")->min.x, 1100 + grownX, 0.01f);
+    }
+    CanvasEdgeFollow bad;
+    bad.follow = {1.5f, 0};
+    EXPECT_THAT(typeOf<CanvasEdgeFollow>().validate(bad),
+                ::testing::HasSubstr("must lie in [0, 1]"));
 }
 
 }  // namespace
