@@ -81,6 +81,11 @@ void CanvasRenderer::drawImage(ImDrawList& list, const CanvasItem& item, const C
             list.AddRect(a, b, shade(fill, 1.35f), rounding, 0, std::max(1.0f, view.scale));
         return;
     }
+    if (pictures_)
+        if (const ImTextureID picture = pictures_(item.image->sprite.name)) {
+            list.AddImage(picture, a, b, ImVec2(0, 1), ImVec2(1, 0), fill);
+            return;
+        }
     drawSprite(list, item.image->sprite.name, a, b, fill);
 }
 

@@ -384,6 +384,7 @@ glm::vec3 gunMuzzle(GunKind kind) {
         case GunKind::Grenade:
             return {0, 0, 0};
         case GunKind::Rifle:
+        case GunKind::Carbine:
             break;
     }
     return {0, 0.05f, 0.62f};
@@ -418,6 +419,15 @@ void buildGun(GunKind kind, const glm::mat4& at, std::vector<ModelPart>& out) {
             box({0, -0.02f, 0.0f}, {0.03f, 0.09f, 0.04f}, dark);    // grip
             box({0, 0.04f, -0.14f}, {0.04f, 0.08f, 0.2f}, dark);    // stock
             box({0, 0.1f, 0.08f}, {0.02f, 0.03f, 0.08f}, dark);     // sight
+            break;
+        case GunKind::Carbine:  // wooden furniture and a curved magazine
+            box({0, 0.05f, 0.1f}, {0.05f, 0.07f, 0.34f}, steel);
+            barrel({0, 0.055f, 0.27f}, 0.36f, 0.012f, dark);
+            box({0, 0.04f, 0.34f}, {0.055f, 0.06f, 0.16f}, wood);
+            add(out, kCube, at * T(0, -0.02f, 0.17f) * Rx(-0.35f) * S(0.035f, 0.14f, 0.055f),
+                {0.2f, 0.12f, 0.06f}, kMetal);
+            box({0, -0.02f, 0.0f}, {0.03f, 0.09f, 0.04f}, wood);
+            box({0, 0.02f, -0.16f}, {0.045f, 0.09f, 0.24f}, wood);
             break;
         case GunKind::Smg:
             box({0, 0.05f, 0.1f}, {0.05f, 0.07f, 0.28f}, dark);  // body

@@ -57,7 +57,7 @@ void poseFigure(const FigureLook& look, const FigurePose& pose, const glm::mat4&
                 std::vector<ModelPart>& out);
 
 // The guns, each its own model: +Z forward, the grip at the origin, in metres.
-enum class GunKind { Pistol, Rifle, Smg, Shotgun, Sniper, Grenade };
+enum class GunKind { Pistol, Rifle, Smg, Shotgun, Sniper, Grenade, Carbine };
 // Weapon numbers 1 to 5 are the pistol, the M416, the MP5, the shotgun and the sniper.
 GunKind gunForNumber(int weaponNumber);
 void buildGun(GunKind kind, const glm::mat4& at, std::vector<ModelPart>& out);

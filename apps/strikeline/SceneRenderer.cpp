@@ -425,6 +425,11 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.ebo);
         glDeleteVertexArrays(1, &m.vao);
     }
+    for (auto& [name, p] : pictures_) {
+        glDeleteFramebuffers(1, &p.framebuffer);
+        glDeleteTextures(1, &p.colour);
+        glDeleteRenderbuffers(1, &p.depth);
+    }
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteTextures(1, &textures_);
@@ -1012,6 +1017,130 @@ void SceneRenderer::effects(double seconds) {
         add(kBlend, kQuad, scorch, {0.04f, 0.03f, 0.02f, 0.8f * std::max(0.0f, 1.0f - a / 3.0f)},
             kSoft);
     }
+}
+
+GLuint SceneRenderer::picture(std::string_view sprite, double seconds) {
+    const std::size_t slash = sprite.find('/');
+    if (slash == std::string_view::npos) return 0;
+    const std::string_view kind = sprite.substr(0, slash), name = sprite.substr(slash + 1);
+    int hero = -1;
+    GunKind gun = GunKind::Rifle;
+    if (kind == "characters" && name.starts_with("soldier_") && name.size() == 9 &&
+        name[8] >= '1' && name[8] <= '5') {
+        hero = name[8] - '1';
+    } else if (kind == "weapons") {
+        static constexpr std::pair<std::string_view, GunKind> kGuns[] = {
+            {"pistol", GunKind::Pistol},   {"m416", GunKind::Rifle},    {"mp5", GunKind::Smg},
+            {"shotgun", GunKind::Shotgun}, {"sniper", GunKind::Sniper}, {"ak47", GunKind::Carbine}};
+        const auto* found = std::find_if(std::begin(kGuns), std::end(kGuns),
+                                         [&](const auto& g) { return g.first == name; });
+        if (found == std::end(kGuns)) return 0;
+        gun = found->second;
+    } else {
+        return 0;
+    }
+    // Figures stand in a portrait, guns lie in a wide frame.
+    const int kWidth = hero >= 0 ? 256 : 416, kHeight = hero >= 0 ? 320 : 160;
+    auto [entry, fresh] = pictures_.try_emplace(std::string(sprite));
+    Picture& p = entry->second;
+    if (fresh) {
+        glGenTextures(1, &p.colour);
+        glBindTexture(GL_TEXTURE_2D, p.colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &p.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+        glGenFramebuffers(1, &p.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.colour, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return 0;
+        }
+    }
+    if (p.drawnAt == seconds) return p.colour;
+    p.drawnAt = seconds;
+
+    // The model on a turntable, lit from the front left, seen from a little above.
+    for (auto& items : items_) items.clear();
+    parts_.clear();
+    const auto turn = static_cast<float>(seconds) * 0.6f;
+    glm::vec3 eye, target;
+    if (hero >= 0) {
+        FigurePose pose;
+        pose.time = static_cast<float>(seconds);
+        poseFigure(figureLook(FigureKind::Hero, hero), pose,
+                   glm::rotate(glm::mat4(1.0f), turn + kPi, {0, 1, 0}), parts_);
+        eye = {0.0f, 1.25f, -3.3f};
+        target = {0.0f, 0.92f, 0.0f};
+    } else {
+        // Seen from its right side, rocking a little, scaled and centred to fill the frame.
+        struct Fit {
+            float scale, centre;
+        };
+        static constexpr Fit kFits[] = {{3.2f, 0.07f}, {1.1f, 0.19f}, {1.5f, 0.11f}, {0.95f, 0.21f},
+                                        {0.8f, 0.31f}, {4.0f, 0.0f},  {1.1f, 0.17f}};
+        const Fit fit = kFits[static_cast<int>(gun)];
+        buildGun(gun,
+                 glm::rotate(glm::mat4(1.0f), -0.5f * kPi + 0.25f * std::sin(turn), {0, 1, 0}) *
+                     glm::scale(glm::mat4(1.0f), glm::vec3(fit.scale)) *
+                     glm::translate(glm::mat4(1.0f), {0.0f, -0.04f, -fit.centre}),
+                 parts_);
+        eye = {0.0f, 0.35f, -2.1f};
+        target = {0.0f, 0.0f, 0.0f};
+    }
+    for (const ModelPart& part : parts_) addPart(kOpaque, part);
+    glm::mat4 camera(1.0f);  // the camera's frame: +Z towards the target, +Y up
+    camera[2] = glm::vec4(glm::normalize(target - eye), 0.0f);
+    camera[0] =
+        glm::vec4(glm::normalize(glm::cross(glm::vec3(0, 1, 0), glm::vec3(camera[2]))), 0.0f);
+    camera[1] = glm::vec4(glm::cross(glm::vec3(camera[2]), glm::vec3(camera[0])), 0.0f);
+    camera[3] = glm::vec4(eye, 1.0f);
+    const glm::mat4 viewProj =
+        glm::perspective(glm::radians(hero >= 0 ? 32.0f : 18.0f),
+                         static_cast<float>(kWidth) / static_cast<float>(kHeight), 0.05f, 20.0f) *
+        cameraView(camera);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+    glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(program_);
+    const Look look;
+    const glm::vec3 sun = glm::normalize(glm::vec3(-0.5f, -0.6f, 0.6f));
+    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(sunDir_, 1, glm::value_ptr(sun));
+    // Guns are dark: they get more light to show their shapes.
+    const glm::vec3 sunColour = look.sunColour * (hero >= 0 ? 1.0f : 1.6f);
+    glUniform3fv(sunColour_, 1, glm::value_ptr(sunColour));
+    const glm::vec3 sky = hero >= 0 ? glm::vec3(0.55f, 0.57f, 0.62f) : glm::vec3(1.1f, 1.1f, 1.15f);
+    const glm::vec3 ground{0.35f, 0.33f, 0.3f};
+    glUniform3fv(skyAmbient_, 1, glm::value_ptr(sky));
+    glUniform3fv(groundAmbient_, 1, glm::value_ptr(ground));
+    glUniform3fv(camera_, 1, glm::value_ptr(eye));
+    glUniform3fv(fogColour_, 1, glm::value_ptr(sky));
+    const glm::vec2 noFog{1000.0f, 2000.0f};
+    glUniform2fv(fogRange_, 1, glm::value_ptr(noFog));
+    glUniform1i(surfaces_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures_);
+    (void)flush(kOpaque);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return p.colour;
 }
 
 int SceneRenderer::flush(Pass pass) {

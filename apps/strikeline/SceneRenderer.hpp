@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,12 @@ public:
     // moves the particles, the clips and the effects.
     int draw(const Runtime& runtime, PixelRect view, double seconds);
 
+    // The interface's pictures of the five characters ("characters/soldier_1" to "_5") and of
+    // the guns ("weapons/pistol", "weapons/m416", ...): the model itself, turning slowly, drawn
+    // into a texture of its own with a clear background (rows from the bottom). 0 for any other
+    // name. Each is drawn at most once per `seconds`. Leaves the window's framebuffer bound.
+    GLuint picture(std::string_view sprite, double seconds);
+
     struct Instance {
         glm::mat4 model;
         glm::vec4 colour;
@@ -102,6 +109,10 @@ private:
     struct Item {
         int mesh;
         Instance instance;
+    };
+    struct Picture {
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+        double drawnAt = -1.0;
     };
     struct Blast {
         glm::vec3 at;
@@ -142,6 +153,7 @@ private:
     // What the clips and effects remember between frames, by object.
     std::unordered_map<std::int32_t, Tracked> tracked_;
     std::vector<Blast> blasts_;
+    std::unordered_map<std::string, Picture> pictures_;
     glm::mat3 cameraAxes_{1.0f};
     glm::vec3 eye_{0.0f};
     bool scoped_ = false;
