@@ -74,12 +74,12 @@ void BM_CampaignSimulation(benchmark::State& state) {
         const double start = cpuSeconds();
         auto report = campaign.run();
         cpu += cpuSeconds() - start;
-        if (!report) {
-            state.SkipWithError(report.error().c_str());
+        if (report.aborted()) {
+            state.SkipWithError(report.error.c_str());
             return;
         }
-        simulated += report.value().simulatedSeconds;
-        won += report.value().won();
+        simulated += report.simulatedSeconds;
+        won += report.won();
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["simulated_s"] = simulated / runs;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays one campaign per seed with strikeline-sim, as many at once as GNU parallel runs (one per
-# core by default), then merges the reports into one table.
+# core by default), then merges the reports into one table. A run that fails lets the others
+# finish; the reports there are are merged, the failed seeds are named, and the exit status is 1.
 #
 #   scripts/sim-fanout.sh [-n SEEDS] [-j JOBS] [-o DIR] [-s SIM] [-- SIM-OPTIONS...]
 #
@@ -44,12 +45,30 @@ if [ ! -x "$sim" ]; then
 fi
 
 mkdir -p "$out"
-rm -f "$out"/seed-*.json
-# Each run is its own process with its own temporary store; a failed run fails the whole. The
-# levels' navigation meshes are built by the first runs and read by the rest (--nav-cache).
-parallel --will-cite "${jobs[@]}" --halt now,fail=1 \
+rm -f "$out"/seed-*.json "$out/joblog"
+# Each run is its own process with its own temporary store. A run that fails does not stop the
+# others. The levels' navigation meshes are built by the first runs and read by the rest
+# (--nav-cache). -q passes every option and path to the program as one argument each, never
+# through a shell.
+status=0
+parallel --will-cite -q "${jobs[@]}" --joblog "$out/joblog" \
     "$sim" --quiet --seed {} --json "$out/seed-{}.json" --nav-cache "$out/navmeshes" "$@" \
-    ::: $(seq "$seeds")
+    ::: $(seq "$seeds") || status=1
+# The joblog's columns: Seq Host Starttime JobRuntime Send Receive Exitval Signal Command; the
+# jobs' sequence numbers are their seeds.
+failed=$(awk -F'\t' 'NR > 1 && ($7 != 0 || $8 != 0) { print $1 }' "$out/joblog" | sort -n | tr '\n' ' ')
 reports=()
-for seed in $(seq "$seeds"); do reports+=("$out/seed-$seed.json"); done
-"$sim" merge --json "$out/merged.json" "${reports[@]}" | tee "$out/merged.txt"
+for seed in $(seq "$seeds"); do
+    [ -f "$out/seed-$seed.json" ] && reports+=("$out/seed-$seed.json")
+done
+if [ ${#reports[@]} -gt 0 ]; then
+    "$sim" merge --json "$out/merged.json" "${reports[@]}" | tee "$out/merged.txt" || status=1
+else
+    echo "sim-fanout: no run left a report" >&2
+    status=1
+fi
+if [ -n "$failed" ]; then
+    echo "sim-fanout: the runs of these seeds failed: ${failed% }" >&2
+    status=1
+fi
+exit $status

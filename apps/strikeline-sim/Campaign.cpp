@@ -140,14 +140,28 @@ bool Campaign::waitFor(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
+void Campaign::pauseFor(double seconds) {
+    const double until = now() + seconds;
+    waitFor([&] { return now() >= until; }, seconds + 1.0);
+}
+
 Status Campaign::tap(std::string_view path, double waitSeconds) {
     if (!waitFor([&] { return finger_.shown(path) != nullptr; }, waitSeconds))
         return Error{fmt::format("\"{}\" did not show within {} s", path, waitSeconds)};
+    return tapWhenSeen(path, /*mayGo=*/false);
+}
+
+Status Campaign::tapWhenSeen(std::string_view path, bool mayGo) {
     // A person sees the button before tapping it; by then what it opened has settled too.
-    const double seen = now() + kTapReactionSeconds;
-    waitFor([&] { return now() >= seen; }, kTapReactionSeconds + 1.0);
-    if (!finger_.shown(path))
+    pauseFor(kTapReactionSeconds);
+    return tapNow(path, mayGo);
+}
+
+Status Campaign::tapNow(std::string_view path, bool mayGo) {
+    if (!finger_.shown(path)) {
+        if (mayGo) return {};
         return Error{fmt::format("\"{}\" went away before it could be tapped", path)};
+    }
     if (!finger_.press(path))
         return Error{finger_.cover().empty()
                          ? fmt::format("\"{}\" has no place on the screen to tap", path)
@@ -276,10 +290,15 @@ Status Campaign::waitForLevelScene() {
 Status Campaign::leaveCompletedLevel() {
     game::GameManager* gm = controller();
     const bool next = gm && shownObject(gm->nextButton);
-    if (Status s =
-            tap(next ? "Canvas/pnLevelComplete/nextButton" : "Canvas/pnLevelComplete/MainMenu");
-        !s)
-        return s;
+    const std::string_view button =
+        next ? "Canvas/pnLevelComplete/nextButton" : "Canvas/pnLevelComplete/MainMenu";
+    if (!waitFor([&] { return finger_.shown(button) != nullptr; }, 10.0))
+        return Error{fmt::format("\"{}\" did not show", button)};
+    // The player looks at the panel; an offer that came up with it lies over it and is
+    // answered before the panel's button.
+    pauseFor(kTapReactionSeconds);
+    if (Status s = declineOffers(); !s) return s;
+    if (Status s = tapNow(button, /*mayGo=*/false); !s) return s;
     Runtime& rt = session_.runtime();
     if (!waitFor([&] { return rt.activeScene() && rt.activeScene()->name() == kMainMenu; },
                  kSceneWaitSeconds))
@@ -288,10 +307,12 @@ Status Campaign::leaveCompletedLevel() {
 }
 
 Status Campaign::declineOffers() {
+    // An offer closes by itself when a video the bot asked for pays: one gone by the time of
+    // the tap needs no answer.
     for (std::string_view decline :
          {"Canvas/BulletsZeroPanel/Decline", "Canvas/HealthRewardPanel/Decline"})
         if (finger_.shown(decline))
-            if (Status s = tap(decline); !s) return s;
+            if (Status s = tapWhenSeen(decline, /*mayGo=*/true); !s) return s;
     return {};
 }
 
@@ -377,7 +398,14 @@ Status Campaign::playLevel(int level, LevelResult& result, bool& campaignGoesOn)
     return leaveCompletedLevel();
 }
 
-Result<CampaignReport> Campaign::run(const CampaignProgress& progress) {
+Status Campaign::playThrough(int level, LevelResult& result, bool& campaignGoesOn) {
+    if (Status s = shop(result); !s) return Error{"in the shop: " + s.error()};
+    if (Status s = startLevel(level); !s) return s;
+    if (Status s = waitForLevelScene(); !s) return s;
+    return playLevel(level, result, campaignGoesOn);
+}
+
+CampaignReport Campaign::run(const CampaignProgress& progress) {
     progress_ = progress;
     const CampaignSetup& setup = options_.setup;
     CampaignReport report;
@@ -391,17 +419,11 @@ Result<CampaignReport> Campaign::run(const CampaignProgress& progress) {
     for (int level = setup.firstLevel; level <= setup.lastLevel; ++level) {
         LevelResult result;
         result.level = level;
-        if (goesOn) {
+        if (goesOn && !report.aborted()) {
             level_ = level;
             attempt_ = 0;
-            if (Status s = shop(result); !s)
-                return Error{fmt::format("level {}: in the shop: {}", level, s.error())};
-            if (Status s = startLevel(level); !s)
-                return Error{fmt::format("level {}: {}", level, s.error())};
-            if (Status s = waitForLevelScene(); !s)
-                return Error{fmt::format("level {}: {}", level, s.error())};
-            if (Status s = playLevel(level, result, goesOn); !s)
-                return Error{fmt::format("level {}: {}", level, s.error())};
+            if (Status s = playThrough(level, result, goesOn); !s)
+                report.error = fmt::format("level {}: {}", level, s.error());
         }
         report.levels.push_back(std::move(result));
     }

@@ -21,12 +21,6 @@ class GameManager;
 
 namespace sl::sim {
 
-// The levels of the game, 1 to kLevelCount.
-inline constexpr int kLevelCount = 25;
-// The longest an attempt may take before the player gives up on it (simulated seconds): longer
-// than any level's countdown, so only a stuck level reaches it.
-inline constexpr double kAttemptLimitSeconds = 600.0;
-
 struct CampaignOptions {
     CampaignSetup setup;
     SimPolicy policy = *SimPolicy::named("default");
@@ -52,15 +46,17 @@ public:
     Campaign(const Campaign&) = delete;
     Campaign& operator=(const Campaign&) = delete;
 
-    // Plays the campaign. An error when the game did not do what a player relies on (a
-    // button that never showed, a scene that never loaded): a fault of the game, not a loss.
-    [[nodiscard]] Result<CampaignReport> run(const CampaignProgress& progress = {});
+    // Plays the campaign. It stops at the first thing the game did not do that a player relies
+    // on (a button that never showed, a scene that never loaded: a fault of the game, not a
+    // loss); the report then holds the levels played so far and says why in its `error`.
+    [[nodiscard]] CampaignReport run(const CampaignProgress& progress = {});
 
 private:
     struct Purchase;
 
     void step();
     bool waitFor(const std::function<bool()>& done, double seconds);
+    void pauseFor(double seconds);  // frames run, nothing done
     [[nodiscard]] Status tap(std::string_view path, double waitSeconds = 10.0);
     [[nodiscard]] Status toMainMenuPage();
     [[nodiscard]] Status shop(LevelResult& result);
@@ -69,6 +65,12 @@ private:
     [[nodiscard]] Status waitForLevelScene();
     [[nodiscard]] Status playLevel(int level, LevelResult& result, bool& campaignGoesOn);
     [[nodiscard]] Status giveUpAttempt();
+    // Taps a button seen now, after a person's reaction time; one gone by then is an error
+    // unless `mayGo` (a panel that closes by itself).
+    [[nodiscard]] Status tapWhenSeen(std::string_view path, bool mayGo);
+    // Taps a button now (see tapWhenSeen).
+    [[nodiscard]] Status tapNow(std::string_view path, bool mayGo);
+    [[nodiscard]] Status playThrough(int level, LevelResult& result, bool& campaignGoesOn);
     [[nodiscard]] Status declineOffers();
     [[nodiscard]] Status leaveCompletedLevel();
     void watchHooks();

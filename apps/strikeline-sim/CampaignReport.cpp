@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -70,19 +71,29 @@ public:
     }
     int integer(std::string_view name, int low, int high) {
         const Json* j = field(name, Json::value_t::number_integer);
-        if (!j) return 0;
-        const auto v = j->get<std::int64_t>();
-        if (v < low || v > high) {
-            fail(fmt::format("{}: \"{}\" is {}, not in {}..{}", where_, name, v, low, high));
+        return j ? integerIn(*j, name, low, high) : 0;
+    }
+    // A whole number of `low`..`high` (a number too large for any integer type is out of
+    // range too, never cut down to one that fits).
+    int integerIn(const Json& j, std::string_view name, int low, int high) {
+        const bool fits = j.is_number_integer() &&
+                          !(j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(high));
+        const std::int64_t v = fits ? j.get<std::int64_t>() : 0;
+        if (!fits || v < low || v > high) {
+            fail(fmt::format("{}: \"{}\" is {}, not in {}..{}", where_, name, j.dump(), low, high));
             return 0;
         }
         return static_cast<int>(v);
     }
-    double number(std::string_view name) {
+    // Seconds: finite, 0 or more and at most `most`.
+    double seconds(std::string_view name, double most) {
         const Json* j = field(name, Json::value_t::number_float);
         if (!j) return 0.0;
         const double v = j->get<double>();
-        if (!(v >= 0.0)) fail(fmt::format("{}: \"{}\" is negative", where_, name));
+        if (!std::isfinite(v) || v < 0.0 || v > most) {
+            fail(fmt::format("{}: \"{}\" is {}, not in 0..{}", where_, name, j->dump(), most));
+            return 0.0;
+        }
         return v;
     }
     std::string text(std::string_view name) {
@@ -160,6 +171,7 @@ std::string CampaignReport::toJson() const {
     j["seed"] = setup.seed;
     writeSetup(j, setup);
     j["simulatedSeconds"] = simulatedSeconds;
+    if (aborted()) j["error"] = error;
     Json results = Json::array();
     for (const LevelResult& r : levels) {
         Json row = counters(r, true);
@@ -197,21 +209,27 @@ Result<CampaignReport> CampaignReport::fromJson(std::string_view text, const std
             !(*range)[1].is_number_integer()) {
             top.fail(name + ": \"levels\" is not a pair of level numbers");
         } else {
-            s.firstLevel = (*range)[0].get<int>();
-            s.lastLevel = (*range)[1].get<int>();
-            if (s.firstLevel < 1 || s.lastLevel < s.firstLevel)
+            s.firstLevel = top.integerIn((*range)[0], "levels", 1, kLevelCount);
+            s.lastLevel = top.integerIn((*range)[1], "levels", 1, kLevelCount);
+            if (top.error.empty() && s.lastLevel < s.firstLevel)
                 top.fail(name + ": \"levels\" is not a range of levels");
         }
     }
     s.policy = top.text("policy");
     s.skill = top.text("skill");
-    s.attempts = top.integer("attempts", 1, kMaxCount);
-    s.fps = top.integer("fps", 1, kMaxCount);
+    s.attempts = top.integer("attempts", 1, kMostAttempts);
+    s.fps = top.integer("fps", kFewestFps, kMostFps);
     s.idle = top.boolean("idle");
-    report.simulatedSeconds = top.number("simulatedSeconds");
+    const int count = s.lastLevel - s.firstLevel + 1;
+    // Every level's attempts and one more (a skip's), each with its menus.
+    const double mostSeconds = count * (s.attempts + 1.0) * kAttemptMostSeconds;
+    if (top.error.empty()) report.simulatedSeconds = top.seconds("simulatedSeconds", mostSeconds);
+    if (j.contains("error")) {
+        report.error = top.text("error");
+        if (top.error.empty() && report.error.empty()) top.fail(name + ": \"error\" is empty");
+    }
     const Json* results = top.field("results", Json::value_t::array);
     if (!top.error.empty()) return Error{top.error};
-    const int count = s.lastLevel - s.firstLevel + 1;
     if (static_cast<int>(results->size()) != count)
         return Error{fmt::format("{}: {} results for the {} levels {}-{}", name, results->size(),
                                  count, s.firstLevel, s.lastLevel)};
@@ -222,7 +240,11 @@ Result<CampaignReport> CampaignReport::fromJson(std::string_view text, const std
         Reader r(row, where);
         LevelResult level;
         for (const Counter& c : kCounters) level.*c.member = r.integer(c.name, 0, kMaxCount);
-        level.seconds = r.number("seconds");
+        if (r.error.empty() && level.attempts > s.attempts)
+            r.fail(fmt::format("{}: {} attempts of a campaign of {}", where, level.attempts,
+                               s.attempts));
+        if (r.error.empty())
+            level.seconds = r.seconds("seconds", level.attempts * kAttemptMostSeconds);
         const std::string outcome = r.text("outcome");
         const auto named = std::find_if(kOutcomeNames.begin(), kOutcomeNames.end(),
                                         [&](const auto& o) { return o.second == outcome; });

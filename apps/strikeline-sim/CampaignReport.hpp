@@ -11,6 +11,22 @@
 
 namespace sl::sim {
 
+// The levels of the game, 1 to kLevelCount.
+inline constexpr int kLevelCount = 25;
+// The longest an attempt may take before the player gives up on it (simulated seconds): longer
+// than any level's countdown, so only a stuck level reaches it.
+inline constexpr double kAttemptLimitSeconds = 600.0;
+// What a campaign may be run with: tries per level and frames per simulated second.
+inline constexpr int kMostAttempts = 1000;
+inline constexpr int kFewestFps = 10;
+inline constexpr int kMostFps = 1000;
+// The most simulated seconds an attempt takes with what comes round it: the limit, the answers
+// to offers still waiting then, the end panel's button and the level's reload. A report that
+// claims more is refused.
+inline constexpr double kAttemptMostSeconds = kAttemptLimitSeconds + 300.0;
+// The largest report file read (a real one is a few KB).
+inline constexpr std::uintmax_t kMaxReportBytes = 1 << 20;
+
 // How a level of a campaign came out.
 enum class LevelOutcome {
     Won,        // its completion panel came up
@@ -64,6 +80,11 @@ struct CampaignReport {
     std::vector<LevelResult> levels;
     double simulatedSeconds = 0.0;  // the whole session, menus included
     double wallSeconds = 0.0;       // not part of the JSON: it differs from run to run
+    // Why the campaign stopped before its last level, when it did (the game failed the
+    // player); empty when it ran to the end.
+    std::string error;
+
+    [[nodiscard]] bool aborted() const { return !error.empty(); }
 
     // The levels summed (level 0, outcome of no meaning; `bought` left empty).
     [[nodiscard]] LevelResult totals() const;
@@ -71,7 +92,9 @@ struct CampaignReport {
 
     // The JSON form: the same campaign always gives the same bytes.
     [[nodiscard]] std::string toJson() const;
-    // Reads what toJson wrote; `name` names the source in messages.
+    // Reads what toJson wrote; `name` names the source in messages. Refused: anything out of
+    // what a campaign can give (levels outside 1..kLevelCount, counts or seconds beyond what
+    // its attempts can make, numbers that are not finite or do not fit).
     [[nodiscard]] static Result<CampaignReport> fromJson(std::string_view text,
                                                          const std::string& name);
 

@@ -74,6 +74,10 @@ std::string MergedReport::toJson() const {
     }
     j["results"] = std::move(rows);
     j["neverWon"] = neverWon();
+    Json aborts = Json::array();
+    for (const AbortedRun& a : aborted)
+        aborts.push_back(Json{{"seed", a.seed}, {"error", a.error}});
+    j["aborted"] = std::move(aborts);
     return j.dump(2) + "\n";
 }
 
@@ -108,6 +112,8 @@ void MergedReport::writeTable(std::ostream& out) const {
         for (std::size_t i = 0; i < never.size(); ++i) out << (i ? ", " : "") << never[i];
         out << '\n';
     }
+    for (const AbortedRun& a : aborted)
+        out << fmt::format("left out: seed {} stopped: {}\n", a.seed, a.error);
 }
 
 Result<MergedReport> mergeReports(
@@ -125,15 +131,29 @@ Result<MergedReport> mergeReports(
                                      difference(merged.setup, report.setup))};
         if (!seen.insert(report.setup.seed).second)
             return Error{fmt::format("{}: seed {} is merged twice", name, report.setup.seed)};
-        merged.seeds.push_back(report.setup.seed);
     }
+    // Summed in the order of the seeds, so that the sums do not depend on the order given.
+    std::vector<const CampaignReport*> runs;
+    for (const auto& [name, report] : reports) {
+        if (report.aborted())
+            merged.aborted.push_back({report.setup.seed, report.error});
+        else
+            runs.push_back(&report);
+    }
+    if (runs.empty()) return Error{"merge: every report given is of a run that stopped"};
+    std::sort(runs.begin(), runs.end(), [](const CampaignReport* a, const CampaignReport* b) {
+        return a->setup.seed < b->setup.seed;
+    });
+    std::sort(merged.aborted.begin(), merged.aborted.end(),
+              [](const AbortedRun& a, const AbortedRun& b) { return a.seed < b.seed; });
+    for (const CampaignReport* report : runs) merged.seeds.push_back(report->setup.seed);
     for (std::size_t i = 0; i < first.levels.size(); ++i) {
         MergedLevel level;
         level.level = first.levels[i].level;
         std::vector<double> seconds;
         std::vector<double> coins;
-        for (const auto& [name, report] : reports) {
-            const LevelResult& r = report.levels[i];
+        for (const CampaignReport* report : runs) {
+            const LevelResult& r = report->levels[i];
             if (r.outcome == LevelOutcome::NotPlayed) continue;
             ++level.played;
             if (r.outcome == LevelOutcome::Won) ++level.won;

@@ -31,10 +31,19 @@ struct MergedLevel {
     Spread coinsEarned;
 };
 
-// The reports of runs that differ only in their seed, level by level.
+// A run whose campaign stopped before its end: left out of the figures.
+struct AbortedRun {
+    std::uint64_t seed = 0;
+    std::string error;
+};
+
+// The reports of runs that differ only in their seed, level by level. The same reports give
+// the same figures and the same JSON in whatever order they are given: they are taken in the
+// order of their seeds.
 struct MergedReport {
     CampaignSetup setup;               // its seed means nothing here
-    std::vector<std::uint64_t> seeds;  // in the order the reports were given
+    std::vector<std::uint64_t> seeds;  // of the runs merged, in increasing order
+    std::vector<AbortedRun> aborted;   // by seed
     std::vector<MergedLevel> levels;
 
     // The levels no run won, in order.
@@ -43,8 +52,9 @@ struct MergedReport {
     void writeTable(std::ostream& out) const;
 };
 
-// Merges named reports; refused when there are none, when their setups differ (seed aside), or
-// when a seed comes twice.
+// Merges named reports; those of aborted runs are named and left out of the figures. Refused
+// when there are none but aborted ones, when their setups differ (seed aside), or when a seed
+// comes twice.
 [[nodiscard]] Result<MergedReport> mergeReports(
     const std::vector<std::pair<std::string, CampaignReport>>& reports);
 

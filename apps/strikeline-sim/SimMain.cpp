@@ -12,6 +12,7 @@
 
 #include "apps/strikeline-script/Session.hpp"
 #include "apps/strikeline-sim/Campaign.hpp"
+#include "apps/strikeline-sim/OutputFile.hpp"
 #include "apps/strikeline-sim/ProgressBar.hpp"
 #include "apps/strikeline-sim/ReportMerge.hpp"
 #include "game/GameTypes.hpp"
@@ -35,25 +36,28 @@ std::optional<int> parseLevel(std::string_view text) {
     return v;
 }
 
-[[nodiscard]] Status writeFile(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out << text;
-    out.close();
-    if (!out) return Error{fmt::format("cannot write {}", file)};
-    return {};
-}
-
-[[nodiscard]] Result<std::string> readFile(const std::string& file) {
+// A report file, read only when it is of a report's size.
+[[nodiscard]] Result<std::string> readReport(const std::string& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return Error{fmt::format("{}: no such report file", file)};
     if (!std::filesystem::is_regular_file(file, ec))
         return Error{fmt::format("{}: not a file", file)};
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxReportBytes)
+        return Error{fmt::format("{}: {} bytes, larger than any report ({} at most)", file, size,
+                                 kMaxReportBytes)};
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in && !in.eof()) return Error{fmt::format("{}: cannot read it", file)};
-    return text.str();
+    if (!in) return Error{fmt::format("{}: cannot read it", file)};
+    // Read no further than the cap, should the file grow meanwhile.
+    std::string text(kMaxReportBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return Error{fmt::format("{}: cannot read it", file)};
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxReportBytes)
+        return Error{
+            fmt::format("{}: larger than any report ({} bytes at most)", file, kMaxReportBytes)};
+    return text;
 }
 
 std::string policyHelp() {
@@ -68,9 +72,18 @@ std::string policyHelp() {
 
 int runMerge(const std::vector<std::string>& files, const std::string& jsonFile, std::ostream& out,
              std::ostream& err) {
+    if (Status s = checkOutput("--json", jsonFile); !s) {
+        err << s.error() << '\n';
+        return kBadInput;
+    }
+    for (const std::string& file : files)
+        if (!jsonFile.empty() && sameFile(jsonFile, file)) {
+            err << fmt::format("--json: {} is one of the reports merged ({})\n", jsonFile, file);
+            return kBadInput;
+        }
     std::vector<std::pair<std::string, CampaignReport>> reports;
     for (const std::string& file : files) {
-        auto text = readFile(file);
+        auto text = readReport(file);
         if (!text) {
             err << text.error() << '\n';
             return kBadInput;
@@ -89,7 +102,7 @@ int runMerge(const std::vector<std::string>& files, const std::string& jsonFile,
     }
     merged.value().writeTable(out);
     if (!jsonFile.empty())
-        if (Status s = writeFile(jsonFile, merged.value().toJson()); !s) {
+        if (Status s = writeWhole(jsonFile, merged.value().toJson()); !s) {
             err << "--json: " << s.error() << '\n';
             return kFailed;
         }
@@ -123,10 +136,10 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--skill", setup.skill, "the bot's skill (default: regular)");
     app.add_option("--json", jsonFile, "also write the report as JSON to this file");
     app.add_option("--attempts", setup.attempts, "tries per level (default 3)")
-        ->check(CLI::Range(1, 1000));
+        ->check(CLI::Range(1, kMostAttempts));
     app.add_flag("--idle", setup.idle, "the bot stands still and does nothing");
     app.add_option("--fps", setup.fps, "frames per simulated second (default 30)")
-        ->check(CLI::Range(10, 1000));
+        ->check(CLI::Range(kFewestFps, kMostFps));
     app.add_option("--content", contentDir, "content folder (default: the project's content/)");
     app.add_flag("--quiet", quiet, "no table and no progress bar");
     app.add_option("--record", recordFile, "write the session as a demo (one level only)");
@@ -181,6 +194,28 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     options.setup = setup;
     options.record = !recordFile.empty();
+    // What the run writes is checked before it plays, not found unwritable at its end.
+    for (const auto& [option, file] :
+         {std::pair{"--json", &jsonFile}, std::pair{"--record", &recordFile}})
+        if (Status s = checkOutput(option, *file); !s) {
+            err << s.error() << '\n';
+            return kBadInput;
+        }
+    if (!jsonFile.empty() && !recordFile.empty() && sameFile(jsonFile, recordFile)) {
+        err << fmt::format("--json and --record name one file: {}\n", jsonFile);
+        return kBadInput;
+    }
+    std::error_code ec;
+    if (!navCache.empty() && std::filesystem::exists(navCache, ec) &&
+        !std::filesystem::is_directory(navCache, ec)) {
+        err << fmt::format("--nav-cache: {} is not a folder\n", navCache);
+        return kBadInput;
+    }
+    for (const std::string* file : {&jsonFile, &recordFile})
+        if (!navCache.empty() && !file->empty() && sameFile(*file, navCache)) {
+            err << fmt::format("--nav-cache: {} is also an output file\n", navCache);
+            return kBadInput;
+        }
 
     game::registerGameTypes();
     const std::filesystem::path dir =
@@ -210,19 +245,20 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     ProgressBar bar(err, !quiet && isatty(STDERR_FILENO) == 1, setup.firstLevel, setup.lastLevel);
     const auto started = std::chrono::steady_clock::now();
     Campaign campaign(*session.value(), options);
-    auto report = campaign.run(
+    CampaignReport report = campaign.run(
         [&](int level, int attempt, double seconds) { bar.show(level, attempt, seconds); });
     bar.finish();
-    if (!report) {
-        err << "the campaign stopped: " << report.error() << '\n';
-        return kFailed;
-    }
-    report.value().wallSeconds =
+    report.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (!quiet) report.value().writeTable(out);
+    if (!quiet) report.writeTable(out);
+    // A campaign that stopped still reports the levels it played, with why it stopped.
     int status = kOk;
+    if (report.aborted()) {
+        err << "the campaign stopped: " << report.error << '\n';
+        status = kFailed;
+    }
     if (!jsonFile.empty())
-        if (Status s = writeFile(jsonFile, report.value().toJson()); !s) {
+        if (Status s = writeWhole(jsonFile, report.toJson()); !s) {
             err << "--json: " << s.error() << '\n';
             status = kFailed;
         }
@@ -232,8 +268,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             err << "--record: " << demo.error() << '\n';
             return kFailed;
         }
-        if (auto written = demo.value().write(recordFile); !written) {
-            err << "--record: " << written.error() << '\n';
+        if (Status s = writeWhole(recordFile, demo.value().toText()); !s) {
+            err << "--record: " << s.error() << '\n';
             return kFailed;
         }
     }

@@ -67,7 +67,7 @@ BotBody::BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed
 BotBody::~BotBody() {
     sl::InputQueue& queue = runtime_.inputQueue();
     for (const int code : held_) queue.releaseKey(code);
-    if (tapUpPending_) (void)queue.pointerUp(kTapPointer);
+    if (tapUpPending_) (void)queue.pointerCancel(kTapPointer);
 }
 
 double BotBody::now() const {
@@ -173,10 +173,11 @@ void BotBody::forget() {
     nextPickupLook_ = 0.0;
     nextPath_ = 0.0;
     paths_.clear();
-    // Keys and a finger held for the old level stay held in the input state: let them go.
+    // Keys and a finger held for the old level stay held in the input state: let them go. The
+    // finger's tap was meant for the old level: it is cancelled, not completed.
     for (const int code : held_) runtime_.inputQueue().releaseKey(code);
     held_.clear();
-    if (tapUpPending_) (void)runtime_.inputQueue().pointerUp(kTapPointer);
+    if (tapUpPending_) (void)runtime_.inputQueue().pointerCancel(kTapPointer);
     tapUpPending_ = false;
 }
 

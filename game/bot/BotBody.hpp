@@ -76,8 +76,9 @@ public:
     static constexpr int kTapPointer = 5;           // the finger tapping canvas controls
 
     BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed);
-    // Lets go of every key it holds and of a finger still down, so a bot that goes leaves no
-    // input behind. REQUIRES: the runtime outlives the body.
+    // Lets go of every key it holds and takes a finger still down off without a click (a tap
+    // left half done is cancelled, never completed), so a bot that goes leaves no input behind.
+    // REQUIRES: the runtime outlives the body.
     ~BotBody();
     BotBody(const BotBody&) = delete;
     BotBody& operator=(const BotBody&) = delete;

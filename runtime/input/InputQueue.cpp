@@ -109,6 +109,13 @@ bool InputQueue::pointerUp(int pointer) {
     return true;
 }
 
+bool InputQueue::pointerCancel(int pointer) {
+    if (!validPointer(pointer)) return false;
+    record(DemoEvent::Kind::PointerCancel, pointer);
+    queued_.emplace_back(Event::Kind::PointerCancel, pointer);
+    return true;
+}
+
 void InputQueue::latchKeyPress(int code) {
     apply(Event(Event::Kind::KeyPress, code));
 }
@@ -167,6 +174,8 @@ void InputQueue::apply(const Event& e) {
             return move(e.code, e.at);
         case Event::Kind::PointerUp:
             return up(e.code);
+        case Event::Kind::PointerCancel:
+            return up(e.code, /*click=*/false);
         case Event::Kind::Look:
             input_.lookDelta_ += e.at;
             return;
@@ -215,7 +224,7 @@ void InputQueue::move(int pointer, glm::vec2 to) {
     send<DragHandler>(dragTargets_[pointer].get(), [&](DragHandler& h) { h.onDrag(event); });
 }
 
-void InputQueue::up(int pointer) {
+void InputQueue::up(int pointer, bool click) {
     PointerState& s = input_.pointers_[pointer];
     if (!s.down) return;
     s.down = false;
@@ -226,7 +235,7 @@ void InputQueue::up(int pointer) {
     const bool wasDrag = s.dragging;
     // Whether it goes up over what it pressed is decided before any receiver runs.
     const bool overPressed =
-        !wasDrag && pressed && pressTargetOf(hitAt(s.position)) == pressed.get();
+        click && !wasDrag && pressed && pressTargetOf(hitAt(s.position)) == pressed.get();
     s.pressed.reset();
     s.dragging = false;
     dragTargets_[pointer].reset();

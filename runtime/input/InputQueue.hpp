@@ -51,6 +51,9 @@ public:
     [[nodiscard]] bool pointerDown(int pointer, glm::vec2 at);
     [[nodiscard]] bool pointerMove(int pointer, glm::vec2 to);
     [[nodiscard]] bool pointerUp(int pointer);
+    // Pointer `pointer` is taken off without a click, as when a touch is cancelled: what it
+    // pressed gets its pointer-up and a drag ends, but nothing is clicked.
+    [[nodiscard]] bool pointerCancel(int pointer);
     // Relative motion of the captured pointer, summed per frame into Input::lookDelta().
     void look(glm::vec2 delta);
     // A drag step straight to `target`'s drag receivers, with no press, hit-test or threshold:
@@ -68,7 +71,16 @@ public:
 
 private:
     struct Event {
-        enum class Kind { KeyPress, KeyRelease, PointerDown, PointerMove, PointerUp, Look, Drag };
+        enum class Kind {
+            KeyPress,
+            KeyRelease,
+            PointerDown,
+            PointerMove,
+            PointerUp,
+            PointerCancel,
+            Look,
+            Drag
+        };
         Event(Kind k, int c, glm::vec2 a = glm::vec2(0.0f), Ref<GameObject> t = {})
             : kind(k), code(c), at(a), target(std::move(t)) {}
         Kind kind;
@@ -82,7 +94,7 @@ private:
     void apply(const Event& e);
     void down(int pointer, glm::vec2 at);
     void move(int pointer, glm::vec2 to);
-    void up(int pointer);
+    void up(int pointer, bool click = true);
     void drag(GameObject* target, glm::vec2 at);
     // The top-most raycast target at `at`, laid out afresh (receivers may change the canvas).
     GameObject* hitAt(glm::vec2 at);

@@ -284,6 +284,35 @@ TEST_F(PointerEventsTest, ReleaseOverAnotherPressTargetIsNoClick) {
                                           "B.click(0 250,50 d=0,0)@3"));
 }
 
+TEST_F(PointerEventsTest, ACancelledPressLetsGoWithoutAClick) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> moves;  // after going down at (10, 10), in the same frame
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"in place", {}, {"A.down(0 10,10 d=0,0)@2", "A.up(0 10,10 d=0,0)@2"}},
+        {"a drag",
+         {{40, 10}},
+         {"A.down(0 10,10 d=0,0)@2", "A.begin(0 40,10 d=30,0)@2", "A.drag(0 40,10 d=30,0)@2",
+          "A.up(0 40,10 d=0,0)@2", "A.end(0 40,10 d=0,0)@2"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_TRUE(queue().pointerDown(0, {10, 10}));
+        for (glm::vec2 to : c.moves) (void)queue().pointerMove(0, to);
+        ASSERT_TRUE(queue().pointerCancel(0));
+        frames(1);
+        EXPECT_EQ(takeEvents(), c.events) << c.name;
+        EXPECT_FALSE(input().pointerState(0).down) << c.name;
+        EXPECT_TRUE(input().pointerState(0).releasedThisFrame) << c.name;
+    }
+    EXPECT_FALSE(queue().pointerCancel(Input::kMaxPointers));
+    ASSERT_TRUE(queue().pointerCancel(0));  // a pointer that is up: nothing happens
+    frames(1);
+    EXPECT_THAT(takeEvents(), IsEmpty());
+}
+
 TEST_F(PointerEventsTest, TwoPointersAtOnceKeepTheirOwnTargetsAndDeltas) {
     (void)queue().pointerDown(0, {10, 10});  // the left thumb on A, dragging
     frames(1);

@@ -102,6 +102,30 @@ TEST(Campaign, TheBotsDemoReplaysToTheSameEndAndACutDemoIsRefused) {
     EXPECT_NE(refused.error().find("cut short"), std::string::npos) << refused.error();
 }
 
+// Two campaigns that met the simulator's own races: the player died in the frame the bot's
+// finger was on the health offer's Accept (the bot, ended with the attempt, must not complete
+// that tap), and the ammunition offer came up over the completion panel (answered before Next).
+// Both are decided by what the earlier levels left, so the whole campaign is played.
+TEST(Campaign, RacesOfTheSimulatorsOwnFingersDoNotStopTheCampaign) {
+    struct Case {
+        std::uint64_t seed;
+        std::string_view policy;
+        int level;
+    };
+    for (const Case c : {Case{9, "default", 24}, Case{35, "supplies", 23}}) {
+        CampaignOptions options = optionsFor(1, kLevelCount, c.policy);
+        options.setup.seed = c.seed;
+        options.skill = *game::bot::BotSkill::named("expert");
+        auto session = script::Session::open(content(), std::nullopt, nullptr, c.seed);
+        ASSERT_TRUE(session.ok()) << session.error();
+        Campaign campaign(*session.value(), options);
+        const CampaignReport report = campaign.run();
+        EXPECT_EQ(report.error, "") << "seed " << c.seed;
+        EXPECT_NE(report.levels[c.level - 1].outcome, LevelOutcome::NotPlayed) << "seed " << c.seed;
+        EXPECT_NE(report.levels.back().outcome, LevelOutcome::NotPlayed) << "seed " << c.seed;
+    }
+}
+
 // The bot's goal: every level won in order from a fresh profile.
 TEST(Campaign, TheBotWinsEveryLevelInOrderFromAFreshProfile) {
     const PlayedCampaign played = playCampaign(optionsFor(1, kLevelCount, "default"));

@@ -29,6 +29,7 @@ CampaignReport report(std::uint64_t seed, bool lose2, double seconds1, int coins
         r.levels[1].attempts = 3;
         r.levels[2].outcome = LevelOutcome::NotPlayed;
         r.levels[2].attempts = 0;
+        r.levels[2].seconds = 0.0;
     }
     return r;
 }
@@ -114,6 +115,25 @@ TEST(ReportMerge, MalformedReportsAreRefusedWithTheirReason) {
         {replaced("\"level\": 2", "\"level\": 5"), "result 2 is level 5, expected level 2"},
         {replaced("\"levels\": [\n    1,\n    3\n  ]", "\"levels\": [1, 4]"),
          "3 results for the 4"},
+        // Numbers a campaign cannot give, and numbers that would be cut down to ones it can.
+        {replaced("\"levels\": [\n    1,\n    3\n  ]", "\"levels\": [1, 4294967299]"),
+         "\"levels\" is 4294967299, not in 1..25"},
+        {replaced("\"levels\": [\n    1,\n    3\n  ]", "\"levels\": [1, 26]"),
+         "\"levels\" is 26, not in 1..25"},
+        {replaced("\"levels\": [\n    1,\n    3\n  ]", "\"levels\": [-2, 3]"),
+         "\"levels\" is -2, not in 1..25"},
+        {replaced("\"attempts\": 3", "\"attempts\": 18446744073709551615"),
+         "\"attempts\" is 18446744073709551615, not in 1..1000"},
+        {replaced("\"kills\": 0", "\"kills\": 4294967296"), "\"kills\" is 4294967296"},
+        {replaced("\"seconds\": 10.0", "\"seconds\": 1e308"), "result 1: \"seconds\" is 1e+308"},
+        // One attempt is given up at its limit: 901 s are more than it can take.
+        {replaced("\"seconds\": 10.0", "\"seconds\": 901.0"), "result 1: \"seconds\" is 901.0"},
+        {replaced("\"attempts\": 1,", "\"attempts\": 4,"),
+         "result 1: 4 attempts of a campaign of 3"},
+        {replaced("\"simulatedSeconds\": 100.0", "\"simulatedSeconds\": 1e308"),
+         "\"simulatedSeconds\" is 1e+308"},
+        {replaced("\"simulatedSeconds\": 100.0", "\"simulatedSeconds\": 100.0, \"error\": \"\""),
+         "\"error\" is empty"},
     };
     for (const Case& c : cases) {
         auto read = CampaignReport::fromJson(c.text, "r.json");
@@ -121,6 +141,86 @@ TEST(ReportMerge, MalformedReportsAreRefusedWithTheirReason) {
         EXPECT_NE(read.error().find(c.message), std::string::npos)
             << c.message << " / " << read.error();
     }
+}
+
+TEST(ReportMerge, TheMergedJsonIsTheSameInAnyOrderOfTheReports) {
+    // Sums of these seconds differ in their last digit with the order they are added in.
+    TempDir dir;
+    const std::string a = dir.write("a.json", report(1, false, 0.1, 100).toJson());
+    const std::string b = dir.write("b.json", report(2, false, 0.2, 300).toJson());
+    const std::string c = dir.write("c.json", report(3, false, 0.3, 200).toJson());
+    std::string first;
+    for (const std::vector<std::string>& order :
+         {std::vector{a, b, c}, std::vector{c, a, b}, std::vector{b, c, a}}) {
+        std::vector<std::string> args = {"merge", "--json", dir.path("merged.json")};
+        args.insert(args.end(), order.begin(), order.end());
+        const SimRun run = runSim(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (first.empty()) first = dir.read("merged.json");
+        EXPECT_EQ(dir.read("merged.json"), first);
+    }
+    EXPECT_NE(first.find("\"seeds\": [\n    1,\n    2,\n    3\n  ]"), std::string::npos) << first;
+}
+
+TEST(ReportMerge, AStoppedRunIsNamedAndLeftOutOfTheFigures) {
+    CampaignReport stopped = report(7, false, 500.0, 9000);
+    stopped.levels[1].outcome = LevelOutcome::NotPlayed;
+    stopped.levels[2].outcome = LevelOutcome::NotPlayed;
+    stopped.error = "level 2: \"Canvas/GamePlay/Pause\" did not show within 10 s";
+    auto read = CampaignReport::fromJson(stopped.toJson(), "r.json");
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.value().error, stopped.error);
+
+    auto merged = mergeReports({{"a", report(1, false, 10.0, 100)}, {"s", stopped}});
+    ASSERT_TRUE(merged.ok()) << merged.error();
+    EXPECT_EQ(merged.value().seeds, std::vector<std::uint64_t>{1});
+    EXPECT_EQ(merged.value().levels[1].won, 1);
+    EXPECT_DOUBLE_EQ(merged.value().levels[0].seconds.max, 10.0);
+    std::ostringstream table;
+    merged.value().writeTable(table);
+    EXPECT_NE(table.str().find("1 runs,"), std::string::npos) << table.str();
+    EXPECT_NE(table.str().find("left out: seed 7 stopped: level 2:"), std::string::npos)
+        << table.str();
+    EXPECT_NE(merged.value().toJson().find("\"aborted\": [\n    {\n      \"seed\": 7,"),
+              std::string::npos)
+        << merged.value().toJson();
+
+    auto none = mergeReports({{"s", stopped}});
+    ASSERT_FALSE(none.ok());
+    EXPECT_NE(none.error().find("every report given is of a run that stopped"), std::string::npos);
+}
+
+TEST(ReportMerge, TheCommandRefusesAnOutputThatIsAnInputAndAnOversizedReport) {
+    TempDir dir;
+    const std::string a = dir.write("a.json", report(1, true, 10.0, 100).toJson());
+    const std::string b = dir.write("b.json", report(2, false, 30.0, 300).toJson());
+    const std::string before = dir.read("a.json");
+    std::filesystem::create_symlink(a, dir.path("link.json"));
+    std::filesystem::create_hard_link(a, dir.path("hard.json"));
+    // The same file by another name: a link, a hard link, another spelling of the path.
+    for (const std::string& output : {a, dir.path("link.json"), dir.path("hard.json"),
+                                      dir.path("./a.json"), dir.path("sub/../a.json")}) {
+        std::filesystem::create_directories(dir.path("sub"));
+        const SimRun run = runSim({"merge", "--json", output, a, b});
+        EXPECT_EQ(run.status, 2) << output;
+        EXPECT_NE(run.err.find("is one of the reports merged"), std::string::npos) << run.err;
+        EXPECT_EQ(dir.read("a.json"), before) << output;
+    }
+    SimRun run = runSim({"merge", "--json", dir.path("sub"), a, b});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("is a folder"), std::string::npos) << run.err;
+    // A device is written into, not replaced.
+    run = runSim({"merge", "--json", "/dev/null", a, b});
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    // Refused by its size, before it is read.
+    const std::string big = dir.write("big.json", before + std::string(kMaxReportBytes, ' '));
+    run = runSim({"merge", a, big});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("big.json: " + std::to_string(kMaxReportBytes + before.size()) +
+                           " bytes, larger than any report"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(ReportMerge, TheCommandMergesFilesAndRefusesAMissingOne) {

@@ -187,11 +187,60 @@ TEST(SimCommandLine, ACraftedNavigationMeshFileChangesNoReport) {
     }
 }
 
-TEST(SimCommandLine, AReportThatCannotBeWrittenFails) {
+TEST(SimCommandLine, OutputsAndTheCacheAreCheckedBeforeTheFirstLevel) {
     TempDir dir;
-    const SimRun run = runSim({"--levels", "7", "--quiet", "--json", dir.path("no/such/dir.json")});
+    const std::string plain = dir.write("plain", "x");
+    std::filesystem::create_directories(dir.path("folder"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--json", dir.path("no/such/dir.json")}, "--json: cannot write"},
+        {{"--json", dir.path("folder")}, "--json: " + dir.path("folder") + " is a folder"},
+        {{"--record", dir.path("folder"), "--levels", "7"}, "--record: "},
+        {{"--json", dir.path("r"), "--record", dir.path("./r"), "--levels", "7"},
+         "--json and --record name one file"},
+        {{"--json", plain, "--record", dir.path("folder/../plain"), "--levels", "7"},
+         "--json and --record name one file"},
+        {{"--nav-cache", plain}, "--nav-cache: " + plain + " is not a folder"},
+        {{"--nav-cache", dir.path("nav"), "--json", dir.path("nav")}, "is also an output file"},
+    };
+    for (const Case& c : cases) {
+        // All 25 levels would be played first if the outputs were looked at only at the end.
+        const SimRun run = runSim(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.message << ": " << run.err;
+        EXPECT_EQ(run.out, "") << "no level was played: " << c.message;
+    }
+    EXPECT_EQ(dir.read("plain"), "x");
+}
+
+TEST(SimCommandLine, AStoppedCampaignStillWritesItsReportWithWhy) {
+    // Content whose main menu hides the button of the first levels' mode.
+    TempDir dir;
+    std::filesystem::copy(STRIKELINE_CONTENT_DIR, dir.path("content"),
+                          std::filesystem::copy_options::recursive);
+    const std::string menu = dir.read("content/scenes/MainMenu.json");
+    const std::string from = "{\"name\": \"EliteMissionButton\",";
+    const auto at = menu.find(from);
+    ASSERT_NE(at, std::string::npos);
+    std::string hidden = menu;
+    hidden.replace(at, from.size(), from + " \"active\": false,");
+    dir.write("content/scenes/MainMenu.json", hidden);
+
+    const std::string json = dir.path("r.json");
+    const SimRun run =
+        runSim({"--content", dir.path("content"), "--levels", "3-4", "--quiet", "--json", json});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("--json: cannot write"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the campaign stopped: level 3: "), std::string::npos) << run.err;
+    auto report = CampaignReport::fromJson(dir.read("r.json"), json);
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_NE(report.value().error.find("level 3: \"Canvas/MainmenuPanel/EliteMissionButton\""),
+              std::string::npos)
+        << report.value().error;
+    ASSERT_EQ(report.value().levels.size(), 2u);
+    EXPECT_EQ(report.value().levels[1].outcome, LevelOutcome::NotPlayed);
 }
 
 }  // namespace

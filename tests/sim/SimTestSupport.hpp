@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,9 +63,11 @@ struct SimRun {
     std::string err;
 };
 
-// strikeline-sim with these arguments, over the project's content.
+// strikeline-sim with these arguments, over the project's content unless they name one.
 inline SimRun runSim(std::vector<std::string> args) {
-    args.insert(args.begin(), {"strikeline-sim", "--content", STRIKELINE_CONTENT_DIR});
+    if (std::find(args.begin(), args.end(), "--content") == args.end())
+        args.insert(args.begin(), {"--content", STRIKELINE_CONTENT_DIR});
+    args.insert(args.begin(), "strikeline-sim");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     std::ostringstream out;
@@ -88,9 +91,9 @@ inline PlayedCampaign playCampaign(CampaignOptions options,
     if (!session) throw std::runtime_error(session.error());
     if (prepare) prepare(*session.value());
     Campaign campaign(*session.value(), options);
-    auto report = campaign.run();
-    if (!report) throw std::runtime_error(report.error());
-    return {std::move(session).value(), std::move(report).value()};
+    CampaignReport report = campaign.run();
+    if (report.aborted()) throw std::runtime_error(report.error);
+    return {std::move(session).value(), std::move(report)};
 }
 
 inline CampaignOptions optionsFor(int first, int last, std::string_view policy = "default") {

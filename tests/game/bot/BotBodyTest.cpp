@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <memory>
 
 #include "BotWorld.hpp"
 #include "game/bot/BotBody.hpp"
@@ -96,6 +97,25 @@ TEST(BotBodyTest, ATapPressesTheControlUnderTheFinger) {
     EXPECT_TRUE(w.body.shown("Canvas/pnPause"));
     EXPECT_EQ(w.world.runtime->timeScale(), 0.0f);
     EXPECT_FALSE(w.body.pressControl("Canvas/pnGameOver/Replay"));  // not shown
+}
+
+// A body that goes with its finger still down takes it off without a click: a tap it left
+// half done is never completed, whatever comes up under the finger meanwhile.
+TEST(BotBodyTest, ABodyThatGoesMidTapCancelsThePress) {
+    BotWorld world{7};
+    auto body = std::make_unique<bot::BotBody>(*world.runtime, *bot::BotSkill::named("expert"), 1);
+    ASSERT_TRUE(body->beginFrame());
+    ASSERT_TRUE(body->pressControl("Canvas/GamePlay/Pause"));
+    body->endFrame();
+    world.frame(nullptr);  // the finger goes down on the pause button
+    EXPECT_TRUE(world.runtime->input().pointerState(bot::BotBody::kTapPointer).down);
+    body.reset();
+    for (int i = 0; i < 3; ++i) world.frame(nullptr);
+    EXPECT_FALSE(world.runtime->input().pointerState(bot::BotBody::kTapPointer).down);
+    sl::GameObject* pause = world.runtime->objectAtPath("Canvas/pnPause");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->activeInHierarchy());
+    EXPECT_EQ(world.runtime->timeScale(), 1.0f);
 }
 
 }  // namespace
