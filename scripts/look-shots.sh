@@ -32,9 +32,16 @@ yard='load KitYard\nframes 1\nset @Player:Player.hitPoints 100000\nset @Enemies/
 yard_soldier="${yard}set @Enemies.active true\n"
 
 shot soldier-walk "${yard_soldier}set @Enemies/Soldier:EnemyAI.sightRange float 0\nset @Enemies/Soldier:EnemyAI.hearingRange float 0\nset @Player.position (2,0,9)\nset @Player.rotation (0,40,0)\nwait 2.2\n" &
-shot zombie-attack "${yard}set @Enemies/Soldier.active false\nset @Enemies/Zombie.active true\nset @Enemies.active true\nset @Enemies/Zombie.position (0,0,-1.8)\nset @Enemies/Zombie.rotation (0,180,0)\nwait 1.3\n" &
+shot zombie-attack "${yard}set @Enemies/Soldier.active false\nset @Enemies/Zombie.active true\nset @Enemies.active true\nset @Enemies/Zombie.position (0.4,0,-2.3)\nset @Enemies/Zombie.rotation (0,180,0)\nwait 1.3\n" &
 shot kill "${yard_soldier}set @Enemies/Soldier.position (0,0,0)\nset @Enemies/Soldier.rotation (0,180,0)\nframes 1\nlook 0 -40\nframes 1\nkey 323\nwait 0.3\nkey 323\nwait 0.3\nkey 323\nwait 0.3\nkey 323\nwait 0.3\nkey 323\nwait 0.5\n" &
 shot blast "${yard}set @Enemies.active false\ninstantiate explosion at 0 0.3 4\nwait 0.2\n" &
+wait
+# From level 17 on, a death leaves smoke and a scorch; the planted bomb blinks.
+shot smoke-scorch "store set level int 20\n${yard_soldier}set @Enemies/Soldier.position (0,0,0)\nset @Enemies/Soldier.rotation (0,180,0)\nframes 1\nlook 0 -60\nframes 1\nkey 323\nwait 0.3\nkey 323\nwait 0.3\nkey 323\nwait 0.3\nkey 323\nwait 0.3\nkey 323\nwait 1.6\n" &
+shot bomb "${yard}set @Enemies.active false\ninstantiate timeBomb at 0 0 -1\nlook 0 -200\nframes 1\nwait 0.1\n" &
+# The shop's gun and the character carousel: the models themselves.
+shot shop 'launch\nwait 3\ncall MainMenuUI.ShopPan\nframes 20\n' &
+shot characters 'launch\nwait 3\ncall MainMenuUI.SelectTeamPan\nframes 2\ncall MainMenuUI.ForwareCharacterCheck 1\nframes 40\n' &
 wait
 
 # Each gun in hand, just after a shot (the flash), the sniper's also through its scope.

@@ -59,7 +59,7 @@ Joints jointsFor(const FigureLook& look, const FigurePose& p) {
             const float strideLength = run ? 1.6f : 1.1f;
             const float phase = p.stride / strideLength * 2.0f * kPi;
             const float s = std::sin(phase), c = std::cos(phase);
-            const float reach = run ? 0.75f : (shamble ? 0.35f : 0.45f);
+            const float reach = shamble ? (run ? 0.5f : 0.35f) : (run ? 0.75f : 0.45f);
             j.hipL = reach * s;
             j.hipR = -reach * s;
             j.kneeL = std::max(0.0f, -c) * (run ? 1.2f : 0.6f) + 0.05f;
@@ -92,7 +92,7 @@ Joints jointsFor(const FigureLook& look, const FigurePose& p) {
         if (p.clip == Clip::Attack) {
             // A clawing strike, once a second: both arms rise and come down.
             const float strike = 0.5f + 0.5f * std::sin(p.seconds * 2.0f * kPi);
-            j.shoulderL = j.shoulderR = 1.0f + 1.4f * strike;
+            j.shoulderL = j.shoulderR = 0.9f + 1.0f * strike;
             j.elbowL = j.elbowR = 0.2f + 0.6f * (1.0f - strike);
             j.spine = 0.1f + 0.35f * (1.0f - strike);
         }
@@ -136,16 +136,17 @@ Joints jointsFor(const FigureLook& look, const FigurePose& p) {
     j.spine -= 0.45f * p.hit;
     j.head -= 0.5f * p.hit;
     if (p.clip == Clip::Death) {
-        // Limp: arms flung out, legs apart, head back.
+        // Limp: arms flung out along the ground, one knee up, head back.
         const float d = std::clamp(p.seconds / 0.7f, 0.0f, 1.0f);
-        j.shoulderL = (j.shoulderL + j.shoulderR) * 0.5f * (1.0f - d) + 1.6f * d;
-        j.shoulderR = j.shoulderL * 0.6f;
-        j.rollL = 0.9f * d + 0.1f;
-        j.rollR = 0.4f * d + 0.1f;
+        const float held = (j.shoulderL + j.shoulderR) * 0.5f * (1.0f - d);
+        j.shoulderL = held - 0.3f * d;
+        j.shoulderR = held - 0.1f * d;
+        j.rollL = 0.5f * d + 0.1f;  // the side it rolls onto
+        j.rollR = 1.2f * d + 0.1f;
         j.elbowL = j.elbowR = 0.3f;
-        j.hipL = 0.15f * d;
-        j.hipR = -0.1f * d;
-        j.kneeL = 0.4f * d;
+        j.hipL = 0.35f * d;
+        j.hipR = -0.05f * d;
+        j.kneeL = 0.6f * d;
         j.kneeR = 0.1f;
         j.spine = -0.1f * d;
         j.head = -0.3f * d;
@@ -261,7 +262,7 @@ void poseFigure(const FigureLook& look, const FigurePose& pose, const glm::mat4&
         // Falls backwards about the feet, fast at the end, and lies on the ground.
         const float d = std::clamp(pose.seconds / 0.6f, 0.0f, 1.0f);
         const float fall = d * d * 0.5f * kPi;
-        base = root * T(0.0f, 0.16f * d, 0.0f) * Rz(0.3f * fall) * Rx(-fall);
+        base = root * T(0.0f, 0.16f * d, 0.0f) * Rz(0.2f * fall) * Rx(-fall);
     }
     const glm::mat4 pelvis = base * T(0.0f, hipY + j.bob, 0.0f) * Ry(j.twist * 0.5f);
     add(out, kCube, pelvis * T(0, 0.02f, 0) * S(0.36f * b, 0.18f, 0.22f * b), look.legs, kCloth);

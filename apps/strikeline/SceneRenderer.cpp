@@ -118,7 +118,7 @@ out vec2 vClip;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vClip = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing stands
 }
 )";
 
@@ -597,6 +597,7 @@ void SceneRenderer::collect(const Runtime& runtime) {
     enemyBounds_.clear();
     for (auto& items : items_) items.clear();
     level_ = 0;
+    sun_ = nullptr;
     for (const Component* c : runtime.components()) {
         const GameObject& object = c->gameObject();
         if (!object.activeInHierarchy()) continue;
@@ -623,6 +624,10 @@ void SceneRenderer::collect(const Runtime& runtime) {
             figureRoots_.push_back({&object, static_cast<int>(FigureKind::Companion) * 8});
         } else if (dynamic_cast<const kit::Weapon*>(c)) {
             weapons_.push_back(c);
+        } else if (const auto* l = dynamic_cast<const Light*>(c)) {
+            // The sun is the first light of a root object: a light on a part (the bomb's
+            // lamp) is no sun.
+            if (!sun_ && !object.parent()) sun_ = l;
         } else if (dynamic_cast<const NavMeshSurface*>(c)) {
             const std::string& name = object.name();
             if (startsWith(name, "Level") && name.size() > 5) {
@@ -651,8 +656,8 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
     });
     const LookMode mode = menu ? LookMode::Menu : lookModeForLevel(level_);
     Look look = lookFor(mode, main.backgroundColor);
-    if (const auto* light = runtime.findComponent<Light>();
-        light && mode != LookMode::Survival && mode != LookMode::Finale) {
+    const Light* light = sun_;
+    if (light && mode != LookMode::Survival && mode != LookMode::Finale) {
         look.sunDirection =
             glm::normalize(glm::vec3(light->gameObject().transform().worldMatrix()[2]));
         look.sunColour *= glm::vec3(light->color) * light->intensity;
@@ -679,6 +684,13 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
         cameraAxes_ = glm::transpose(glm::mat3(viewMatrix));
         scoped_ = false;
 
+        // The sniper's zoom: the scope replaces the gun in hand.
+        for (const Component* w : weapons_) {
+            const auto& weapon = static_cast<const kit::Weapon&>(*w);
+            if (weapon.weaponNumber == 5 && weapon.zoomFieldOfView > 0.0f &&
+                camera->fieldOfView <= weapon.zoomFieldOfView + 0.5f)
+                scoped_ = true;
+        }
         // What this camera sees, gathered once per camera (the sprites face it).
         for (auto& items : items_) items.clear();
         for (const auto& [root, code] : figureRoots_)
@@ -765,23 +777,23 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
                 continue;
             }
             if (name == "Light" && parent && parent->name().find("Bomb") != std::string::npos) {
+                // Raised above the case's top, where it shows.
                 const bool on = std::fmod(seconds, 0.8) < 0.4;
-                add(kOpaque, kSphere, world,
+                add(kOpaque, kSphere, world * glm::translate(glm::mat4(1.0f), {0.0f, 0.9f, 0.0f}),
                     on ? glm::vec4(1.0f, 0.15f, 0.1f, 1.0f) : glm::vec4(0.25f, 0.05f, 0.05f, 1.0f),
                     kGlow);
-                if (on) sprite(kAdd, at, 0.6f, {1.0f, 0.2f, 0.1f, 0.8f});
+                if (on) sprite(kAdd, at + glm::vec3(0, 0.18f, 0), 0.5f, {1.0f, 0.2f, 0.1f, 0.8f});
                 continue;
             }
             if (name.find("Bomb") != std::string::npos && mesh->primitive == MeshPrimitive::Cube) {
-                // A charge: a dark case with three red sticks strapped to it.
+                // A charge: a dark case with three red sticks strapped on top.
                 add(kOpaque, kCube, world, {0.2f, 0.22f, 0.18f, 1.0f}, kLit, kMetal, 2.0f);
-                const glm::mat4 flat = unscaled(world);
-                for (float x : {-0.12f, 0.0f, 0.12f})
+                for (float x : {-0.2f, 0.0f, 0.2f})
                     add(kOpaque, kCylinder,
-                        flat * glm::scale(
-                                   glm::rotate(glm::translate(glm::mat4(1.0f), {x, 0.28f, 0.0f}),
-                                               0.5f * kPi, {1, 0, 0}),
-                                   {0.1f, 0.22f, 0.1f}),
+                        world * glm::scale(
+                                    glm::rotate(glm::translate(glm::mat4(1.0f), {x, 0.58f, -0.22f}),
+                                                0.5f * kPi, {1, 0, 0}),
+                                    {0.16f, 0.2f, 0.16f}),
                         {0.7f, 0.12f, 0.08f, 1.0f}, kLit);
                 continue;
             }
@@ -874,43 +886,8 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
             }
         }
 
-        // The sniper's zoom.
-        for (const Component* w : weapons_) {
-            const auto& weapon = static_cast<const kit::Weapon&>(*w);
-            if (weapon.weaponNumber == 5 && weapon.zoomFieldOfView > 0.0f &&
-                camera->fieldOfView <= weapon.zoomFieldOfView + 0.5f)
-                scoped_ = true;
-        }
-        if (scoped_) {
-            // Drop the gun in hand that was gathered before the zoom was known.
-            std::erase_if(items_[kOpaque], [&](const Item& item) {
-                return glm::length(glm::vec3(item.instance.model[3]) - eye_) < 1.2f;
-            });
-        }
-
-        if (first) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glUseProgram(skyProgram_);
-            const glm::mat4 inverse = glm::inverse(viewProj);
-            glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
-            glUniform3fv(skyTop_, 1, glm::value_ptr(look.skyTop));
-            glUniform3fv(skyHorizon_, 1, glm::value_ptr(look.horizon));
-            glUniform3fv(skyBelow_, 1, glm::value_ptr(look.below));
-            const glm::vec3 toSun = -look.sunDirection;
-            glUniform3fv(skySun_, 1, glm::value_ptr(toSun));
-            glUniform3fv(skySunColour_, 1, glm::value_ptr(look.sunColour));
-            glUniform1i(skyMode_, 0);
-            glUniform1f(skyAspect_, aspect);
-            glBindVertexArray(emptyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++calls;
-            first = false;
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glUseProgram(program_);
         glUniformMatrix4fv(viewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -928,6 +905,28 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         calls += flush(kOpaque);
+        if (first) {
+            // The sky after the solids, on the far plane: only the pixels they left are shaded.
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glUseProgram(skyProgram_);
+            const glm::mat4 inverse = glm::inverse(viewProj);
+            glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+            glUniform3fv(skyTop_, 1, glm::value_ptr(look.skyTop));
+            glUniform3fv(skyHorizon_, 1, glm::value_ptr(look.horizon));
+            glUniform3fv(skyBelow_, 1, glm::value_ptr(look.below));
+            const glm::vec3 toSun = -look.sunDirection;
+            glUniform3fv(skySun_, 1, glm::value_ptr(toSun));
+            glUniform3fv(skySunColour_, 1, glm::value_ptr(look.sunColour));
+            glUniform1i(skyMode_, 0);
+            glUniform1f(skyAspect_, aspect);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++calls;
+            glDepthFunc(GL_LESS);
+            glUseProgram(program_);
+            first = false;
+        }
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -1041,7 +1040,10 @@ GLuint SceneRenderer::picture(std::string_view sprite, double seconds) {
     }
     // Figures stand in a portrait, guns lie in a wide frame.
     const int kWidth = hero >= 0 ? 256 : 416, kHeight = hero >= 0 ? 320 : 160;
-    auto [entry, fresh] = pictures_.try_emplace(std::string(sprite));
+    auto entry = std::find_if(pictures_.begin(), pictures_.end(),
+                              [&](const auto& e) { return e.first == sprite; });
+    const bool fresh = entry == pictures_.end();
+    if (fresh) entry = pictures_.insert(pictures_.end(), {std::string(sprite), Picture{}});
     Picture& p = entry->second;
     if (fresh) {
         glGenTextures(1, &p.colour);
@@ -1149,8 +1151,8 @@ int SceneRenderer::flush(Pass pass) {
     // Solids draw in any order, so one instanced draw per mesh; see-through ones keep their
     // order and batch where neighbours share a mesh.
     if (pass == kOpaque || pass == kAdd)
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+        std::sort(items.begin(), items.end(),
+                  [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
     upload_.clear();
     for (const Item& item : items) upload_.push_back(item.instance);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

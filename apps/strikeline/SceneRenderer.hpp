@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "apps/strikeline/FigureModel.hpp"
@@ -17,6 +18,7 @@
 namespace sl {
 class Runtime;
 class Camera;
+class Light;
 class Component;
 class GameObject;
 class MeshRenderer;
@@ -153,9 +155,10 @@ private:
     // What the clips and effects remember between frames, by object.
     std::unordered_map<std::int32_t, Tracked> tracked_;
     std::vector<Blast> blasts_;
-    std::unordered_map<std::string, Picture> pictures_;
+    std::vector<std::pair<std::string, Picture>> pictures_;  // a few, found by name
     glm::mat3 cameraAxes_{1.0f};
     glm::vec3 eye_{0.0f};
+    const Light* sun_ = nullptr;
     bool scoped_ = false;
     int level_ = 0;
 };
