@@ -51,6 +51,7 @@ for gun in $guns; do
 done
 wait
 shot grenade-arc "${yard}set @Enemies.active false\nstore set grenade int 1\nset @Player/Camera/Grenade:Weapon.magazine int 1\nlook 0 50\nframes 1\nkey 103\nwait 0.9\n" &
+shot reload "${yard}set @Enemies.active false\nkey 323\nframes 3\nkey 114\nwait 0.5\n" &
 shot gun-sniper-scope "${yard}set @Enemies.active false\nset @Player/Camera/Pistol:Weapon.owned bool false\nset @Player/Camera/Sniper:Weapon.owned bool true\nkey 101\nframes 2\nkey-hold 324\nwait 0.5\n" &
 wait
 

@@ -249,13 +249,15 @@ FigureLook figureLook(FigureKind kind, int variant) {
     return f;
 }
 
-void poseFigure(const FigureLook& look, const FigurePose& pose, const glm::mat4& root,
-                std::vector<ModelPart>& out) {
+glm::vec3 poseFigure(const FigureLook& look, const FigurePose& pose, const glm::mat4& root,
+                     std::vector<ModelPart>& out) {
     const Joints j = jointsFor(look, pose);
     const float k = look.height / 1.8f, b = look.build;
     const float hipY = 0.92f * k, thigh = 0.45f * k, shin = 0.43f * k;
     const float torso = 0.52f * k, upperArm = 0.3f * k, foreArm = 0.28f * k;
-    const float armW = 0.1f * std::sqrt(b), legW = 0.13f * std::sqrt(b);
+    // A lumbering brute has limbs as heavy as its frame.
+    const float limbs = look.gait == Gait::Lumber ? b : std::sqrt(b);
+    const float armW = 0.1f * limbs, legW = 0.13f * limbs;
 
     glm::mat4 base = root;
     if (pose.clip == Clip::Death) {
@@ -354,7 +356,9 @@ void poseFigure(const FigureLook& look, const FigurePose& pose, const glm::mat4&
                                 Rx(-0.08f * pose.recoil)
                           : spine * T(0.02f * b, torso - 0.3f, 0.3f) * Ry(-0.4f) * Rx(0.5f);
         buildGun(GunKind::Rifle, grip, out);
+        return glm::vec3(grip * glm::vec4(gunMuzzle(GunKind::Rifle), 1.0f));
     }
+    return glm::vec3(root[3]);
 }
 
 GunKind gunForNumber(int weaponNumber) {

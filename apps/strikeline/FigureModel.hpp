@@ -53,8 +53,9 @@ struct FigurePose {
 
 // Appends the parts of `look` posed by `pose`, standing at `root` (feet at its origin, facing
 // its +Z, unscaled). A dead figure falls on its back about its feet and stays lying.
-void poseFigure(const FigureLook& look, const FigurePose& pose, const glm::mat4& root,
-                std::vector<ModelPart>& out);
+// Returns where the muzzle of its rifle is (the root's origin without one).
+glm::vec3 poseFigure(const FigureLook& look, const FigurePose& pose, const glm::mat4& root,
+                     std::vector<ModelPart>& out);
 
 // The guns, each its own model: +Z forward, the grip at the origin, in metres.
 enum class GunKind { Pistol, Rifle, Smg, Shotgun, Sniper, Grenade, Carbine };

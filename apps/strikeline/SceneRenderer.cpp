@@ -530,8 +530,13 @@ void SceneRenderer::figure(const GameObject& root, FigureKind kind, int variant,
     const float yaw = turning ? static_cast<float>(seconds) * 0.5f + kPi : t.yaw;
     const glm::mat4 frame = upright(dead ? t.position : at, yaw);
     parts_.clear();
-    poseFigure(figureLook(kind, variant), pose, frame, parts_);
+    const FigureLook look = figureLook(kind, variant);
+    const glm::vec3 muzzle = poseFigure(look, pose, frame, parts_);
     for (const ModelPart& p : parts_) addPart(kOpaque, p);
+    if (pose.recoil > 0.0f && look.rifle) {
+        sprite(kAdd, muzzle, 0.4f, {1.0f, 0.8f, 0.35f, 1.0f});
+        sprite(kAdd, muzzle, 0.18f, {1.0f, 1.0f, 0.85f, 1.0f});
+    }
     if (!dead) {
         shadow(at, kind == FigureKind::Brute ? 0.6f : 0.42f);
         if (kind != FigureKind::Hero && kind != FigureKind::Companion)
@@ -564,13 +569,14 @@ void SceneRenderer::gunInHand(const Component& component, double seconds) {
         dip = std::sin(f * kPi);
     }
     // Drawn at six tenths of its size where the gun's point is, so it fills a corner of the
-    // view rather than the view; it kicks back at a shot and dips and rolls while reloading.
-    glm::mat4 m =
-        unscaled(object.transform().worldMatrix()) *
-        glm::translate(glm::mat4(1.0f), {0.0f, -0.02f - 0.2f * dip, 0.04f - 0.05f * kick}) *
-        glm::scale(glm::mat4(1.0f), glm::vec3(0.6f));
-    m = glm::rotate(m, -0.12f * kick + 0.7f * dip, {1, 0, 0});
-    m = glm::rotate(m, 0.5f * dip, {0, 0, 1});
+    // view rather than the view; it kicks back at a shot, and while reloading it comes in
+    // towards the middle, muzzle up, turned on its side.
+    glm::mat4 m = unscaled(object.transform().worldMatrix()) *
+                  glm::translate(glm::mat4(1.0f),
+                                 {-0.08f * dip, -0.02f + 0.04f * dip, 0.04f - 0.05f * kick}) *
+                  glm::scale(glm::mat4(1.0f), glm::vec3(0.6f));
+    m = glm::rotate(m, -0.12f * kick - 0.25f * dip, {1, 0, 0});
+    m = glm::rotate(m, 0.8f * dip, {0, 0, 1});
     if (scoped_ && kind == GunKind::Sniper) return;
     parts_.clear();
     buildGun(kind, m, parts_);
@@ -702,12 +708,8 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
             auto isReplaced = [&](const GameObject* o) {
                 return o && std::find(replaced_.begin(), replaced_.end(), o) != replaced_.end();
             };
-            if (isReplaced(&object) || isReplaced(parent) || isReplaced(grand)) {
-                if (object.name() == "Flash" && (!parent || !parent->getComponent<kit::Weapon>()))
-                    sprite(kAdd, glm::vec3(object.transform().worldMatrix()[3]), 0.35f,
-                           {1.0f, 0.8f, 0.35f, 1.0f});
-                continue;
-            }
+            // A figure's or a gun's own flash is drawn at its model's muzzle.
+            if (isReplaced(&object) || isReplaced(parent) || isReplaced(grand)) continue;
             const std::string& name = object.name();
             const glm::mat4& world = object.transform().worldMatrix();
             const glm::vec3 at(world[3]);

@@ -62,19 +62,21 @@ void framesOf(benchmark::State& state, const char* scene, int level = 0) {
         view.draw(runtime, 1.0f / 60.0f);
         drawing += Clock::now() - start;
     });
-    long long drawCalls = 0;
+    long long drawCalls = 0, sceneCalls = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         (void)view.pumpEvents(runtime, false);
         session.value()->frame(60);
         whole += Clock::now() - start;
         drawCalls += view.lastFrame().total();
+        sceneCalls += view.lastFrame().sceneDrawCalls;
     }
     runtime.setDrawHook({});
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     const auto frames = static_cast<double>(std::max<long long>(1, state.iterations()));
     state.counters["drawCalls"] = static_cast<double>(drawCalls) / frames;
+    state.counters["sceneCalls"] = static_cast<double>(sceneCalls) / frames;
     state.counters["gameMs"] =
         std::chrono::duration<double, std::milli>(whole - drawing).count() / frames;
 }
