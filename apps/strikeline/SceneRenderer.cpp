@@ -853,8 +853,11 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
                 }
                 continue;
             }
-            const int surface = surfaceForName(
+            int surface = surfaceForName(
                 name, parent ? std::string_view(parent->name()) : std::string_view());
+            // The battle ground and the survival field are grassland, the compound bare earth.
+            if (surface == kGround && (mode == LookMode::Battle || mode == LookMode::Survival))
+                surface = kGrass;
             if (mesh->color.a < 1.0f)
                 add(kBlend, static_cast<int>(mesh->primitive), world, mesh->color, kLit, surface,
                     repeatsFor(surface));

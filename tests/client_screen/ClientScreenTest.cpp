@@ -297,7 +297,7 @@ TEST_F(ClientScreen, TheMainMenuIsDrawnAsItsSceneLaysItOut) {
     EXPECT_GT(p.share(34, 632, 60, 688, kButtonBlue), 0.9);
     EXPECT_GT(p.count(70, 645, 150, 675, kWhite, 60), 40) << "the label Shop";
     EXPECT_GT(p.count(500, 60, 780, 120, kGold, 40), 400) << "the gold title";
-    // The 3D figure between the columns: a lit green capsule over the sky.
+    // The 3D figure between the columns: the first character, in green, over the sky.
     EXPECT_GT(p.count(330, 300, 480, 580, {70, 120, 70}, 60), 2000);
 }
 
