@@ -50,7 +50,7 @@ for gun in $guns; do
     shot "gun-$(echo "$gun" | tr 'A-Z' 'a-z')" "${yard}set @Enemies.active false\nset @Player/Camera/Pistol:Weapon.owned bool false\nset @Player/Camera/${gun}:Weapon.owned bool true\nkey 101\nframes 2\nkey 323\nframes 1\n" &
 done
 wait
-shot grenade-arc "${yard}set @Enemies.active false\nstore set grenade int 1\nset @Player/Camera/Grenade:Weapon.magazine int 1\nlook 0 50\nframes 1\nkey 103\nwait 0.9\n" &
+shot grenade-arc "${yard}set @Enemies.active false\nstore set grenade int 1\nset @Player/Camera/Grenade:Weapon.magazine int 1\nlook 0 50\nframes 1\nkey 103\nwait 0.5\nset @Player.position (7,0,3)\nset @Player.rotation (0,-90,0)\nwait 0.35\n" &
 shot reload "${yard}set @Enemies.active false\nkey 323\nframes 3\nkey 114\nwait 0.5\n" &
 shot gun-sniper-scope "${yard}set @Enemies.active false\nset @Player/Camera/Pistol:Weapon.owned bool false\nset @Player/Camera/Sniper:Weapon.owned bool true\nkey 101\nframes 2\nkey-hold 324\nwait 0.5\n" &
 wait

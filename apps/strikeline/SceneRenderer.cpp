@@ -826,7 +826,7 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
                     for (const ModelPart& p : parts_) addPart(kOpaque, p);
                     // A thin trail of where it flew, so its arc shows.
                     (void)age();
-                    if (seconds - t->trailAt > 0.04) {
+                    if (seconds - t->trailAt > 0.015) {
                         t->trailAt = seconds;
                         if (t->trailCount == static_cast<int>(t->trail.size())) {
                             std::rotate(t->trail.begin(), t->trail.begin() + 1, t->trail.end());
@@ -837,7 +837,7 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
                     for (int i = 0; i < t->trailCount; ++i) {
                         const float f =
                             static_cast<float>(i + 1) / static_cast<float>(t->trailCount);
-                        sprite(kBlend, t->trail[static_cast<std::size_t>(i)], 0.08f + 0.06f * f,
+                        sprite(kBlend, t->trail[static_cast<std::size_t>(i)], 0.1f + 0.1f * f,
                                {0.92f, 0.92f, 0.88f, 0.45f * f});
                     }
                 } else {

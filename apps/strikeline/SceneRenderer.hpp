@@ -98,7 +98,7 @@ public:
         double hitAt = -100.0, deathAt = -1.0, shotAt = -100.0, reloadAt = -1.0;
         double attackAt = -1.0;
         int shots = 0;
-        std::array<glm::vec3, 12> trail{};  // a thrown grenade's last places, oldest first
+        std::array<glm::vec3, 32> trail{};  // a thrown grenade's last places, oldest first
         int trailCount = 0;
         double trailAt = 0.0;
     };
