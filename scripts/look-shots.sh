@@ -23,6 +23,7 @@ shot() {
     else
         echo "look-shots: $1 failed:" >&2
         tail -5 "$work/$1.log" >&2
+        touch "$work/failed"
         return 1
     fi
 }
@@ -63,3 +64,4 @@ shot survival "$(level 20)" &
 shot finale "$(level 25)" &
 shot menu 'launch\nwait 3.5\n' &
 wait
+[ ! -e "$work/failed" ] || exit 1
