@@ -139,9 +139,9 @@ void main() {
         vec2 p = vec2(vClip.x * uAspect, vClip.y);
         float r = length(p);
         float outside = smoothstep(0.82, 0.84, r);
-        float cross = (abs(p.x) < 0.004 || abs(p.y) < 0.004) ? 0.9 : 0.0;
+        float hairs = (abs(p.x) < 0.004 || abs(p.y) < 0.004) ? 0.9 : 0.0;
         float ring = smoothstep(0.76, 0.82, r) * 0.6;
-        outColour = vec4(0.0, 0.0, 0.0, max(max(outside, cross), ring));
+        outColour = vec4(0.0, 0.0, 0.0, max(max(outside, hairs), ring));
         return;
     }
     vec4 a = uInverse * vec4(vClip, -1.0, 1.0);
