@@ -586,6 +586,38 @@ TEST_F(ClientScreen, TheYardsSoldierIsAFigureWithLimbsAndAHitLeavesASmallMark) {
     EXPECT_LT(mark.count * 10, figure.count) << "the mark is small beside the soldier";
 }
 
+TEST_F(ClientScreen, TheCarouselsCharacterIsAShadedModel) {
+    // The drawn stand-in was a few flat shapes; the lit model has many tones and leaves most
+    // of its frame (Character1: 300 x 380 at the middle) to the page behind it.
+    const fs::path script = dir / "characters.play";
+    std::ofstream(script) << "launch\nwait 3\ncall MainMenuUI.SelectTeamPan\nframes 20\n";
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                   script.string(), "--screenshot", shot().string()},
+                                  dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    const int x0 = 490, y0 = 130, x1 = 790, y1 = 510;
+    std::vector<int> tones(4096, 0);
+    const Rgb page = p.at(x0, y0);
+    int model = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgb q = p.at(x, y);
+            if (std::abs(q.r - page.r) + std::abs(q.g - page.g) + std::abs(q.b - page.b) < 12)
+                continue;
+            ++model;
+            ++tones[(q.r >> 4) << 8 | (q.g >> 4) << 4 | (q.b >> 4)];
+        }
+    // Tones that cover more than a thin edge's worth: about 10 for the stand-in's flat shapes
+    // and their smoothed edges, about 27 for the model.
+    const auto used = std::count_if(tones.begin(), tones.end(), [](int n) { return n > 60; });
+    const int area = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(used, 18) << "shaded, not flat";
+    EXPECT_GT(model, area / 20) << "drawn";
+    EXPECT_LT(model, area * 6 / 10) << "a figure, not a filled frame";
+}
+
 TEST_F(ClientScreen, ALevelIsDrawnWithSurfacesAndASky) {
     const fs::path script = dir / "level.play";
     std::ofstream(script) << "seed 7\nstore set level int 3\nstore set levelUnlock int 3\n"
