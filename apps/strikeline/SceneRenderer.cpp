@@ -114,17 +114,24 @@ void main() {
 
 // The sky (and the scope) over the whole view: one triangle that covers it.
 const char* kSkyVertexShader = R"(
+// The view ray through a point of the view is affine in the point (on the far plane every
+// point has the same depth), so it is made here and interpolated.
+uniform vec3 uRayBase;
+uniform vec3 uRayX;
+uniform vec3 uRayY;
 out vec2 vClip;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vClip = p;
+    vRay = uRayBase + p.x * uRayX + p.y * uRayY;
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing stands
 }
 )";
 
 const char* kSkyFragmentShader = R"(
 in vec2 vClip;
-uniform mat4 uInverse;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
@@ -144,9 +151,7 @@ void main() {
         outColour = vec4(0.0, 0.0, 0.0, max(max(outside, hairs), ring));
         return;
     }
-    vec4 a = uInverse * vec4(vClip, -1.0, 1.0);
-    vec4 b = uInverse * vec4(vClip, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     vec3 c = dir.y > 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
                          : mix(uHorizon, uBelow, min(-dir.y * 4.0, 1.0));
     float s = max(dot(dir, uSun), 0.0);
@@ -355,7 +360,9 @@ SceneRenderer::SceneRenderer() {
     surfaces_ = at("uSurfaces");
     skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader);
     auto sky = [&](const char* name) { return glGetUniformLocation(skyProgram_, name); };
-    skyInverse_ = sky("uInverse");
+    skyRayBase_ = sky("uRayBase");
+    skyRayX_ = sky("uRayX");
+    skyRayY_ = sky("uRayY");
     skyTop_ = sky("uTop");
     skyHorizon_ = sky("uHorizon");
     skyBelow_ = sky("uBelow");
@@ -916,7 +923,15 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
             glDepthMask(GL_FALSE);
             glUseProgram(skyProgram_);
             const glm::mat4 inverse = glm::inverse(viewProj);
-            glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+            auto far = [&](float x, float y) {
+                const glm::vec4 q = inverse * glm::vec4(x, y, 1.0f, 1.0f);
+                return glm::vec3(q) / q.w - eye_;
+            };
+            const glm::vec3 base = far(0.0f, 0.0f);
+            const glm::vec3 rayX = far(1.0f, 0.0f) - base, rayY = far(0.0f, 1.0f) - base;
+            glUniform3fv(skyRayBase_, 1, glm::value_ptr(base));
+            glUniform3fv(skyRayX_, 1, glm::value_ptr(rayX));
+            glUniform3fv(skyRayY_, 1, glm::value_ptr(rayY));
             glUniform3fv(skyTop_, 1, glm::value_ptr(look.skyTop));
             glUniform3fv(skyHorizon_, 1, glm::value_ptr(look.horizon));
             glUniform3fv(skyBelow_, 1, glm::value_ptr(look.below));

@@ -136,8 +136,8 @@ private:
     GLuint program_ = 0, skyProgram_ = 0;
     GLint viewProj_ = -1, sunDir_ = -1, sunColour_ = -1, skyAmbient_ = -1, groundAmbient_ = -1,
           camera_ = -1, fogColour_ = -1, fogRange_ = -1, surfaces_ = -1;
-    GLint skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBelow_ = -1, skySun_ = -1,
-          skySunColour_ = -1, skyMode_ = -1, skyAspect_ = -1;
+    GLint skyRayBase_ = -1, skyRayX_ = -1, skyRayY_ = -1, skyTop_ = -1, skyHorizon_ = -1,
+          skyBelow_ = -1, skySun_ = -1, skySunColour_ = -1, skyMode_ = -1, skyAspect_ = -1;
     GLuint instanceBuffer_ = 0, emptyVao_ = 0, textures_ = 0;
     std::array<GpuMesh, std::size(kPrimitiveNames)> meshes_{};
 
