@@ -689,7 +689,9 @@ int SceneRenderer::draw(const Runtime& runtime, PixelRect view, double seconds) 
     for (const Camera* camera : cameras_) {
         const float nearPlane = std::max(0.01f, camera->nearClipPlane);
         const float farPlane = std::max(nearPlane + 0.01f, camera->farClipPlane);
-        const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f));
+        // The player's field-of-view setting widens or narrows every camera.
+        const float fov =
+            glm::radians(std::clamp(camera->fieldOfView * fieldOfViewScale_, 1.0f, 179.0f));
         const glm::mat4& cameraWorld = camera->gameObject().transform().worldMatrix();
         const glm::mat4 viewMatrix = cameraView(cameraWorld);
         const glm::mat4 viewProj = glm::perspective(fov, aspect, nearPlane, farPlane) * viewMatrix;

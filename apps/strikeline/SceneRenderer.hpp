@@ -71,6 +71,8 @@ public:
     // Draws and returns the number of draw calls made. `seconds` is the client's clock: it
     // moves the particles, the clips and the effects.
     int draw(const Runtime& runtime, PixelRect view, double seconds);
+    // Every camera draws with its field of view times this (the player's setting).
+    void setFieldOfViewScale(float scale) { fieldOfViewScale_ = scale; }
 
     // The interface's pictures of the five characters ("characters/soldier_1" to "_5") and of
     // the guns ("weapons/pistol", "weapons/m416", ...): the model itself, turning slowly, drawn
@@ -104,6 +106,7 @@ public:
     };
 
 private:
+    float fieldOfViewScale_ = 1.0f;
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
