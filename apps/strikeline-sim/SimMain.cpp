@@ -70,17 +70,25 @@ std::string policyHelp() {
     return text;
 }
 
-int runMerge(const std::vector<std::string>& files, const std::string& jsonFile, std::ostream& out,
-             std::ostream& err) {
-    if (Status s = checkOutput("--json", jsonFile); !s) {
-        err << s.error() << '\n';
-        return kBadInput;
-    }
-    for (const std::string& file : files)
-        if (!jsonFile.empty() && sameFile(jsonFile, file)) {
-            err << fmt::format("--json: {} is one of the reports merged ({})\n", jsonFile, file);
+int runMerge(const std::vector<std::string>& files, const std::string& jsonFile,
+             const std::string& csvFile, std::ostream& out, std::ostream& err) {
+    for (const auto& [option, output] :
+         {std::pair{"--json", &jsonFile}, std::pair{"--csv", &csvFile}}) {
+        if (Status s = checkOutput(option, *output); !s) {
+            err << s.error() << '\n';
             return kBadInput;
         }
+        for (const std::string& file : files)
+            if (!output->empty() && sameFile(*output, file)) {
+                err << fmt::format("{}: {} is one of the reports merged ({})\n", option, *output,
+                                   file);
+                return kBadInput;
+            }
+    }
+    if (!jsonFile.empty() && !csvFile.empty() && sameFile(jsonFile, csvFile)) {
+        err << fmt::format("--json and --csv name one file: {}\n", jsonFile);
+        return kBadInput;
+    }
     std::vector<std::pair<std::string, CampaignReport>> reports;
     for (const std::string& file : files) {
         auto text = readReport(file);
@@ -106,6 +114,11 @@ int runMerge(const std::vector<std::string>& files, const std::string& jsonFile,
             err << "--json: " << s.error() << '\n';
             return kFailed;
         }
+    if (!csvFile.empty())
+        if (Status s = writeWhole(csvFile, merged.value().toCsv()); !s) {
+            err << "--csv: " << s.error() << '\n';
+            return kFailed;
+        }
     return kOk;
 }
 
@@ -124,6 +137,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CampaignSetup setup;
     std::string levels = "1-25";
     std::string jsonFile;
+    std::string csvFile;
     std::string contentDir;
     std::string recordFile;
     std::string navCache;
@@ -135,6 +149,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--policy", setup.policy, "how videos and the shop are used (default: default)");
     app.add_option("--skill", setup.skill, "the bot's skill (default: regular)");
     app.add_option("--json", jsonFile, "also write the report as JSON to this file");
+    app.add_option("--csv", csvFile, "also write the levels as CSV to this file");
     app.add_option("--attempts", setup.attempts, "tries per level (default 3)")
         ->check(CLI::Range(1, kMostAttempts));
     app.add_flag("--idle", setup.idle, "the bot stands still and does nothing");
@@ -149,8 +164,10 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CLI::App* merge = app.add_subcommand("merge", "merge JSON reports of runs into one table");
     std::vector<std::string> mergeFiles;
     std::string mergeJson;
+    std::string mergeCsv;
     merge->add_option("REPORT", mergeFiles, "JSON reports of strikeline-sim")->required();
     merge->add_option("--json", mergeJson, "also write the merged report as JSON to this file");
+    merge->add_option("--csv", mergeCsv, "also write the merged levels as CSV to this file");
     app.footer(policyHelp());
     try {
         app.parse(argc, argv);
@@ -160,7 +177,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         app.exit(e, out, err);
         return kBadInput;
     }
-    if (merge->parsed()) return runMerge(mergeFiles, mergeJson, out, err);
+    if (merge->parsed()) return runMerge(mergeFiles, mergeJson, mergeCsv, out, err);
 
     const auto [seedEnd, seedError] =
         std::from_chars(seed.data(), seed.data() + seed.size(), setup.seed);
@@ -195,8 +212,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     options.setup = setup;
     options.record = !recordFile.empty();
     // What the run writes is checked before it plays, not found unwritable at its end.
-    for (const auto& [option, file] :
-         {std::pair{"--json", &jsonFile}, std::pair{"--record", &recordFile}})
+    for (const auto& [option, file] : {std::pair{"--json", &jsonFile}, std::pair{"--csv", &csvFile},
+                                       std::pair{"--record", &recordFile}})
         if (Status s = checkOutput(option, *file); !s) {
             err << s.error() << '\n';
             return kBadInput;
@@ -205,13 +222,19 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << fmt::format("--json and --record name one file: {}\n", jsonFile);
         return kBadInput;
     }
+    for (const std::string* other : {&jsonFile, &recordFile})
+        if (!csvFile.empty() && !other->empty() && sameFile(csvFile, *other)) {
+            err << fmt::format("--csv and {} name one file: {}\n",
+                               other == &jsonFile ? "--json" : "--record", csvFile);
+            return kBadInput;
+        }
     std::error_code ec;
     if (!navCache.empty() && std::filesystem::exists(navCache, ec) &&
         !std::filesystem::is_directory(navCache, ec)) {
         err << fmt::format("--nav-cache: {} is not a folder\n", navCache);
         return kBadInput;
     }
-    for (const std::string* file : {&jsonFile, &recordFile})
+    for (const std::string* file : {&jsonFile, &csvFile, &recordFile})
         if (!navCache.empty() && !file->empty() && sameFile(*file, navCache)) {
             err << fmt::format("--nav-cache: {} is also an output file\n", navCache);
             return kBadInput;
@@ -260,6 +283,11 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!jsonFile.empty())
         if (Status s = writeWhole(jsonFile, report.toJson()); !s) {
             err << "--json: " << s.error() << '\n';
+            status = kFailed;
+        }
+    if (!csvFile.empty())
+        if (Status s = writeWhole(csvFile, report.toCsv()); !s) {
+            err << "--csv: " << s.error() << '\n';
             status = kFailed;
         }
     if (options.record) {

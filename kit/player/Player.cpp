@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/KitHooks.hpp"
+#include "kit/combat/CombatTally.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/controls/TouchJoystick.hpp"
 #include "kit/controls/TouchLookArea.hpp"
@@ -178,6 +179,7 @@ void Player::GiveHealth() {
     if (packs < 1) return;
     hitPoints = TemporaryHealth;
     store().setInt("GiveHealth", packs - 1);
+    ++combatTally(runtime()).healthPacksUsed;
 }
 
 void Player::GiveHealthAfterAdd() {

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "kit/combat/CombatTally.hpp"
 #include "kit/combat/Damage.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/weapons/WeaponHolder.hpp"
@@ -128,7 +129,7 @@ void Weapon::fire(WeaponHolder& holder) {
         flashEnd_ = runtime().time().scaledTime + flashSeconds;
     }
     sl::GameObject* view = holder.aim();
-    if (!view) return;
+    if (!view) return combatTally(runtime()).shot(std::nullopt);
     const Aim aim = aimOf(*view);
     sl::Random& random = runtime().random();
     const float tanSpread = std::tan(glm::radians(std::clamp(spread, 0.0f, 45.0f)));
@@ -136,6 +137,8 @@ void Weapon::fire(WeaponHolder& holder) {
     ray.origin = aim.origin;
     ray.maxDistance = range;
     ray.ignore = &rootOf(holder.gameObject());
+    // The round counts once, where its best pellet landed on an enemy (head before body).
+    std::optional<HitPart> landed;
     for (int i = 0; i < std::max(pellets, 1); ++i) {
         const float dx = tanSpread > 0.0f ? random.range(-tanSpread, tanSpread) : 0.0f;
         const float dy = tanSpread > 0.0f ? random.range(-tanSpread, tanSpread) : 0.0f;
@@ -144,9 +147,13 @@ void Weapon::fire(WeaponHolder& holder) {
         if (!hit) continue;
         const glm::vec3 point = hit->point;
         const glm::vec3 normal = hit->normal;
+        if (const std::optional<HitPart> part = enemyPartAt(*hit->object);
+            part && (!landed || *part < *landed))
+            landed = part;
         (void)applyShotDamage(*hit->object, damage);
         if (!hitMark.name.empty()) (void)runtime().instantiate(hitMark, point + normal * 0.01f);
     }
+    combatTally(runtime()).shot(landed);
 }
 
 void Weapon::Reload() {
