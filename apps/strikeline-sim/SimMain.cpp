@@ -65,7 +65,8 @@ std::string policyHelp() {
     for (const SimPolicy& p : SimPolicy::all())
         text += fmt::format("  {:<13} {}\n", p.name, p.summary);
     text +=
-        "Skills: novice, regular, expert.\n"
+        "Skills: novice, regular, expert, or settings of " + game::bot::BotSkill::parameterNames() +
+        " (docs/bot.md).\n"
         "Merge: strikeline-sim merge [--json FILE] REPORT.json... prints one table of many runs.\n";
     return text;
 }
@@ -147,7 +148,10 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--levels", levels,
                    "the levels played, A-B or A; those before A count as unlocked (default 1-25)");
     app.add_option("--policy", setup.policy, "how videos and the shop are used (default: default)");
-    app.add_option("--skill", setup.skill, "the bot's skill (default: regular)");
+    app.add_option("--skill", setup.skill,
+                   "the bot's skill: a preset (novice, regular, expert), name=value settings "
+                   "(reaction=0.45,aim=6) or a preset and settings (novice,head=0.5); default "
+                   "regular");
     app.add_option("--json", jsonFile, "also write the report as JSON to this file");
     app.add_option("--csv", csvFile, "also write the levels as CSV to this file");
     app.add_option("--attempts", setup.attempts, "tries per level (default 3)")
@@ -199,12 +203,12 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kBadInput;
     }
     options.policy = *policy;
-    const auto skill = game::bot::BotSkill::named(setup.skill);
+    auto skill = game::bot::BotSkill::parse(setup.skill);
     if (!skill) {
-        err << fmt::format("--skill: no skill \"{}\" (novice, regular or expert)\n", setup.skill);
+        err << "--skill: " << skill.error() << '\n';
         return kBadInput;
     }
-    options.skill = *skill;
+    options.skill = skill.value();
     if (!recordFile.empty() && setup.firstLevel != setup.lastLevel) {
         err << "--record: a demo holds one level: give --levels A\n";
         return kBadInput;

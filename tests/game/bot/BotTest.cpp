@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -40,13 +41,14 @@ std::string endState(const BotWorld& world, const bot::Bot& bot) {
     return out.str();
 }
 
-// From a fresh store, with the fixed seed, the bot wins the fights (every soldier killed) and
-// the zombie countdowns of levels 6 to 25, at both of the better skills.
+// From a fresh store (a pistol only), with the fixed seed, the expert wins the fights (every
+// soldier killed) and the zombie countdowns of levels 6 to 25. Weaker skills lose some of them
+// now and then, as people do (docs/balance.md).
 class BotWinsLevel : public testing::TestWithParam<int> {};
 
-TEST_P(BotWinsLevel, AtExpertAndRegularSkill) {
+TEST_P(BotWinsLevel, AtExpertSkill) {
     const int level = GetParam();
-    for (const std::string_view skill : {"expert", "regular"}) {
+    for (const std::string_view skill : {"expert"}) {
         SCOPED_TRACE(skill);
         BotWorld world(level);
         bot::Bot bot(*world.runtime, withSkill(skill));
@@ -125,6 +127,12 @@ TEST(BotTest, TheBotUsesWhatItCarries) {
         // Hurt from the start, so that the pack is wanted whatever the fight brings.
         if (std::string_view(c.name) == "health packs")
             kit::Player::instance(*world.runtime)->hitPoints = 40.0f;
+        // Two magazines in all, which never last a zombie countdown of 240 s: the no-bullets
+        // offer comes.
+        if (c.level == 25)
+            for (sl::Component* component : world.runtime->components())
+                if (auto* w = dynamic_cast<kit::Weapon*>(component); w && w->owned)
+                    w->reserveAmmo = std::min(w->reserveAmmo, w->magazineSize);
         bot::BotOptions options = withSkill("expert");
         options.watchVideos = c.watchVideos;
         bot::Bot bot(*world.runtime, options);
@@ -150,7 +158,6 @@ TEST(BotTest, TheBotUsesWhatItCarries) {
             EXPECT_GE(s.offersTaken, 1);
             EXPECT_EQ(s.offersDeclined, 0);
         } else {
-            // Seventy-two pistol rounds do not last a zombie countdown of 240 s.
             EXPECT_EQ(o, Outcome::Lost);
             EXPECT_EQ(s.offersTaken, 0);
             EXPECT_GE(s.offersDeclined, 1);
