@@ -357,7 +357,9 @@ Status Campaign::playLevel(int level, LevelResult& result, bool& campaignGoesOn)
         attempt_ = attempt;
         if (progress_) progress_(level, attempt, now());
         game::bot::BotOptions bot{options_.skill, attemptSeed(options_.setup.seed, level, attempt),
-                                  options_.setup.idle, options_.policy.watchVideos};
+                                  options_.setup.idle, options_.policy.watchVideos,
+                                  options_.setup.input == "desktop" ? game::bot::BotInput::Desktop
+                                                                    : game::bot::BotInput::Touch};
         bot_ = std::make_unique<game::bot::Bot>(session_.runtime(), bot);
         const int coinsBefore = store.getInt(game::keys::kScore);
         const int killsBefore = kills_;

@@ -261,6 +261,7 @@ void writeSetup(Json& j, const CampaignSetup& setup) {
     j["attempts"] = setup.attempts;
     j["fps"] = setup.fps;
     j["idle"] = setup.idle;
+    j["input"] = setup.input;
 }
 
 std::string CampaignReport::toJson() const {
@@ -319,6 +320,9 @@ Result<CampaignReport> CampaignReport::fromJson(std::string_view text, const std
     s.attempts = top.integer("attempts", 1, kMostAttempts);
     s.fps = top.integer("fps", kFewestFps, kMostFps);
     s.idle = top.boolean("idle");
+    s.input = top.text("input");
+    if (top.error.empty() && s.input != "touch" && s.input != "desktop")
+        top.fail(fmt::format("{}: \"input\" is \"{}\", not touch or desktop", name, s.input));
     const int count = s.lastLevel - s.firstLevel + 1;
     // Every level's attempts and one more (a skip's), each with its menus.
     const double mostSeconds = count * (s.attempts + 1.0) * kAttemptMostSeconds;

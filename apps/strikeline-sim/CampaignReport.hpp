@@ -118,6 +118,7 @@ struct CampaignSetup {
     int attempts = 3;
     int fps = 30;
     bool idle = false;
+    std::string input = "touch";  // "touch": the bot plays on the touch rig; "desktop": keys
 
     friend bool operator==(const CampaignSetup&, const CampaignSetup&) = default;
 };

@@ -37,6 +37,7 @@ std::string difference(const CampaignSetup& a, const CampaignSetup& b) {
     if (a.attempts != b.attempts)
         return fmt::format("{} attempts against {}", b.attempts, a.attempts);
     if (a.fps != b.fps) return fmt::format("fps {} against {}", b.fps, a.fps);
+    if (a.input != b.input) return fmt::format("input {} against {}", b.input, a.input);
     return fmt::format("idle {} against {}", b.idle, a.idle);
 }
 
@@ -171,9 +172,9 @@ std::string MergedReport::toCsv() const {
 
 void MergedReport::writeTable(std::ostream& out) const {
     const std::size_t runs = seeds.size();
-    out << fmt::format("{} runs, levels {}-{}, policy {}, skill {}, {} attempts, {} fps{}\n", runs,
-                       setup.firstLevel, setup.lastLevel, setup.policy, setup.skill, setup.attempts,
-                       setup.fps, setup.idle ? ", idle" : "");
+    out << fmt::format("{} runs, levels {}-{}, policy {}, skill {}, {} attempts, {} fps, {}{}\n",
+                       runs, setup.firstLevel, setup.lastLevel, setup.policy, setup.skill,
+                       setup.attempts, setup.fps, setup.input, setup.idle ? ", idle" : "");
     constexpr std::string_view kRow =
         "{:>5} {:>8} {:>5} {:>7} {:>6} | {:>13} | {:>7} {:>7} {:>7} {:>7} | {:>6} {:>6} | "
         "{:>5} {:>5} | {:>7} {:>6}\n";

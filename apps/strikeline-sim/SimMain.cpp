@@ -157,6 +157,10 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--attempts", setup.attempts, "tries per level (default 3)")
         ->check(CLI::Range(1, kMostAttempts));
     app.add_flag("--idle", setup.idle, "the bot stands still and does nothing");
+    app.add_option("--input", setup.input,
+                   "touch: the bot plays on the touch rig as on a phone; desktop: keys and the "
+                   "mouse (default touch)")
+        ->check(CLI::IsMember({"touch", "desktop"}));
     app.add_option("--fps", setup.fps, "frames per simulated second (default 30)")
         ->check(CLI::Range(kFewestFps, kMostFps));
     app.add_option("--content", contentDir, "content folder (default: the project's content/)");

@@ -28,7 +28,7 @@ const sl::GameObject* childNamed(const sl::GameObject& parent, std::string_view 
 Bot::Bot(sl::Runtime& runtime, BotOptions options)
     : runtime_(runtime),
       options_(options),
-      body_(std::make_unique<BotBody>(runtime, options.skill, options.seed)),
+      body_(std::make_unique<BotBody>(runtime, options.skill, options.seed, options.input)),
       fight_(std::make_unique<FightPlan>(stats_)) {}
 
 Bot::~Bot() = default;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/bot/BotBody.hpp"
 #include "game/bot/BotSkill.hpp"
 #include "runtime/core/Object.hpp"
 
@@ -22,6 +23,7 @@ struct BotOptions {
     std::uint64_t seed = 0;   // the same seed, the same game
     bool idle = false;        // stands where it spawned; declines the offers that stop the game
     bool watchVideos = true;  // accepts an in-level video offer (low health, no bullets)
+    BotInput input = BotInput::Desktop;  // the touch rig, or keys and the mouse
 };
 
 // What the bot did in the level it plays.

@@ -6,6 +6,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
 
+#include "kit/controls/TouchButton.hpp"
+#include "kit/controls/TouchJoystick.hpp"
+#include "kit/controls/TouchLookArea.hpp"
 #include "kit/enemies/BodyPart.hpp"
 #include "kit/enemies/Enemy.hpp"
 #include "kit/enemies/EnemyAI.hpp"
@@ -24,12 +27,14 @@
 #include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
 #include "runtime/ui/HitTest.hpp"
+#include "runtime/ui/RectTransform.hpp"
 
 namespace game::bot {
 
 namespace {
 
 constexpr std::string_view kMovementStick = "Canvas/GamePlay/TouchRig/Movement";
+constexpr std::string_view kTouchRig = "Canvas/GamePlay/TouchRig";
 constexpr std::string_view kWeaponButton = "Canvas/GamePlay/WeaponButton";
 constexpr float kChestHeight = 0.8f;
 constexpr float kHeadHeight = 1.6f;
@@ -89,8 +94,9 @@ constexpr float kTremorSeconds = 0.3f;
 
 }  // namespace
 
-BotBody::BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed)
-    : runtime_(runtime), skill_(skill), random_(seed) {
+BotBody::BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed, BotInput input)
+    : runtime_(runtime), skill_(skill), random_(seed), input_(input) {
+    buttons_.reserve(16);
     wanted_.reserve(16);
     held_.reserve(16);
     taps_.reserve(8);
@@ -105,6 +111,7 @@ BotBody::~BotBody() {
     sl::InputQueue& queue = runtime_.inputQueue();
     for (const int code : held_) queue.releaseKey(code);
     if (tapUpPending_) (void)queue.pointerCancel(kTapPointer);
+    liftFingers(/*cancel=*/true);
 }
 
 double BotBody::now() const {
@@ -136,6 +143,11 @@ bool BotBody::beginFrame() {
     tapDown_ = false;
     findLevel();
     if (!player_) return false;
+    // The rig is laid out afresh now and then: the layout's appliers may move its controls.
+    if (input_ == BotInput::Touch && (!rigFound_ || now() >= nextRig_)) {
+        nextRig_ = now() + 5.0;
+        findRig();
+    }
     seeSelf();
     if (now() >= nextLook_) {
         nextLook_ = now() + kSightInterval;
@@ -152,6 +164,7 @@ bool BotBody::beginFrame() {
 void BotBody::endFrame() {
     sl::InputQueue& queue = runtime_.inputQueue();
     if (!walkedThisFrame_) progressSince_ = now();
+    if (input_ == BotInput::Touch) touchFrame(queue);
     // Held keys not asked for go up; asked ones not held go down.
     for (std::size_t i = 0; i < held_.size();) {
         if (std::find(wanted_.begin(), wanted_.end(), held_[i]) == wanted_.end()) {
@@ -188,6 +201,9 @@ void BotBody::findLevel() {
     kit::Player* player = kit::Player::instance(runtime_);
     if (player == player_.get()) return;
     player_ = player;
+    liftFingers(/*cancel=*/true);
+    buttons_.clear();
+    rigFound_ = false;
     forget();
     if (!player) return;
     restarted_ = true;
@@ -584,6 +600,138 @@ glm::vec3 BotBody::walkable(const glm::vec3& point, float reach) const {
 // ---------------------------------------------------------------------------------------------
 // [Hands]
 
+void BotBody::findRig() {
+    rigFound_ = true;
+    buttons_.clear();
+    hasLookArea_ = false;
+    stickReach_ = 0.0f;
+    sl::layoutCanvases(runtime_, layout_);
+    const sl::GameObject* rig = objectAt(kTouchRig);
+    if (!rig) return;
+    int pointer = 2;
+    for (const sl::CanvasRect& rect : layout_) {
+        sl::GameObject* object = rect.object;
+        if (!object || object->parent() != rig) continue;
+        if (const auto* button = object->getComponent<kit::TouchButton>()) {
+            // Fingers 2 to 9, leaving the tap finger (5) to the canvas controls.
+            if (pointer == kTapPointer) ++pointer;
+            if (pointer >= sl::Input::kMaxPointers) continue;
+            buttons_.push_back({button->keyCode, object, pointer++});
+        } else if (const auto* stick = object->getComponent<kit::TouchJoystick>()) {
+            stickCentre_ = rect.center();
+            const float width = rect.max.x - rect.min.x;
+            const float scale =
+                rect.rect && rect.rect->size.x > 0.0f ? width / rect.rect->size.x : 1.0f;
+            stickReach_ = stick->radius * scale;
+        } else if (object->getComponent<kit::TouchLookArea>()) {
+            if (const auto point = sl::tapPoint(layout_, *object)) {
+                hasLookArea_ = true;
+                lookMin_ = rect.min;
+                lookMax_ = rect.max;
+                // The thumb rests right of the middle, clear of the stick's side.
+                lookAnchor_ = glm::mix(rect.min, rect.max, glm::vec2(0.62f, 0.45f));
+                if (!sl::hitTest(layout_, lookAnchor_) ||
+                    sl::hitTest(layout_, lookAnchor_) != object)
+                    lookAnchor_ = *point;
+            }
+        }
+    }
+}
+
+BotBody::RigButton* BotBody::rigButton(int key) {
+    for (RigButton& b : buttons_) {
+        const sl::GameObject* o = b.object.get();
+        if (b.key == key && o && o->activeInHierarchy()) return &b;
+    }
+    return nullptr;
+}
+
+void BotBody::liftFingers(bool cancel) {
+    sl::InputQueue& queue = runtime_.inputQueue();
+    const auto lift = [&](int pointer) {
+        if (cancel)
+            (void)queue.pointerCancel(pointer);
+        else
+            (void)queue.pointerUp(pointer);
+    };
+    for (RigButton& b : buttons_) {
+        if (b.down) lift(b.pointer);
+        b.down = b.upNext = false;
+    }
+    if (stickDown_) lift(kStickPointer);
+    if (lookDown_) lift(kLookPointer);
+    stickDown_ = lookDown_ = false;
+}
+
+void BotBody::touchFrame(sl::InputQueue& queue) {
+    // Keys with a button on the rig are pressed on it by a finger; the others stay keys (a
+    // level without a rig is played with keys).
+    for (RigButton& b : buttons_) {
+        const bool wanted = std::find(wanted_.begin(), wanted_.end(), b.key) != wanted_.end();
+        const bool tapped = std::find(taps_.begin(), taps_.end(), b.key) != taps_.end();
+        const sl::GameObject* object = b.object.get();
+        const bool shown = object && object->activeInHierarchy();
+        if (b.down && (b.upNext || !wanted || !shown)) {
+            (void)queue.pointerUp(b.pointer);
+            b.down = b.upNext = false;
+            continue;  // a finger lifted comes down again a frame later
+        }
+        if (!b.down && shown && (wanted || tapped)) {
+            for (const sl::CanvasRect& rect : layout_)
+                if (rect.object == object) (void)queue.pointerDown(b.pointer, rect.center());
+            b.down = true;
+            b.upNext = !wanted;
+        }
+    }
+    const auto onRig = [&](int key) { return rigButton(key) != nullptr; };
+    std::erase_if(wanted_, onRig);
+    std::erase_if(taps_, onRig);
+    // The stick: the thumb goes down on its middle and pushes toward the way wanted.
+    if (stickReach_ > 0.0f && stickWant_ != glm::vec2(0.0f) && canWalk()) {
+        if (!stickDown_) {
+            (void)queue.pointerDown(kStickPointer, stickCentre_);
+            stickDown_ = true;
+            stickAt_ = stickCentre_;
+        }
+        const glm::vec2 to = stickCentre_ + stickWant_ * stickReach_;
+        if (glm::length(to - stickAt_) > 0.5f) {
+            (void)queue.pointerMove(kStickPointer, to);
+            stickAt_ = to;
+        }
+    } else if (stickDown_) {
+        (void)queue.pointerUp(kStickPointer);
+        stickDown_ = false;
+    }
+    stickWant_ = glm::vec2(0.0f);
+    // Looking: the other thumb drags on the look area; at its edge it lifts and comes down
+    // again at its resting place, as a thumb does.
+    const kit::Player* player = player_.get();
+    if (hasLookArea_ && player && player->lookArea && lookDegrees_ != glm::vec2(0.0f)) {
+        const float sensitivity =
+            player->touchLookSensitivity > 0.0f ? player->touchLookSensitivity : 0.25f;
+        const glm::vec2 pixels = lookDegrees_ / sensitivity;
+        if (!lookDown_) {
+            (void)queue.pointerDown(kLookPointer, lookAnchor_);
+            lookDown_ = true;
+            lookAt_ = lookAnchor_;
+        }
+        const glm::vec2 to = lookAt_ + pixels;
+        if (to.x < lookMin_.x + 4.0f || to.x > lookMax_.x - 4.0f || to.y < lookMin_.y + 4.0f ||
+            to.y > lookMax_.y - 4.0f) {
+            (void)queue.pointerUp(kLookPointer);
+            lookDown_ = false;
+        } else {
+            (void)queue.pointerMove(kLookPointer, to);
+            lookAt_ = to;
+        }
+        lookedAt_ = now();
+        lookDegrees_ = glm::vec2(0.0f);
+    } else if (lookDown_ && now() - lookedAt_ > 1.0) {
+        (void)queue.pointerUp(kLookPointer);
+        lookDown_ = false;
+    }
+}
+
 void BotBody::turn(float yawDegrees, float pitchDegrees) {
     const float most = skill_.turnRateDegrees * frameSeconds();
     const glm::vec2 want(yawDegrees, pitchDegrees);
@@ -663,8 +811,14 @@ void BotBody::moveToward(const glm::vec3& direction, bool run) {
     const glm::vec2 flat(direction.x, direction.z);
     if (glm::length(flat) < 1e-4f || !canWalk()) return;
     walkedThisFrame_ = true;
-    // The angle of the wanted direction off the view, and the keys nearest it (8 ways).
+    // The angle of the wanted direction off the view; on glass the stick goes that way, on a
+    // keyboard the keys nearest it (8 ways).
     const float angle = wrapDegrees(glm::degrees(std::atan2(flat.x, flat.y)) - yaw());
+    if (input_ == BotInput::Touch && stickReach_ > 0.0f) {
+        stickWant_ = glm::vec2(std::sin(glm::radians(angle)), std::cos(glm::radians(angle)));
+        if (run) hold(kit::PlayerAction::Run);
+        return;
+    }
     const int sector = static_cast<int>(std::lround(angle / 45.0f));  // -4..4
     switch ((sector + 8) % 8) {
         case 0:
@@ -734,6 +888,7 @@ bool BotBody::walkTo(const glm::vec3& goal, float within, bool run) {
 }
 
 void BotBody::stop() {
+    stickWant_ = glm::vec2(0.0f);
     std::erase_if(wanted_, [](int code) {
         return code == kit::kMoveForwardKey || code == kit::kMoveBackKey ||
                code == kit::kMoveLeftKey || code == kit::kMoveRightKey;

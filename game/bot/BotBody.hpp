@@ -14,6 +14,7 @@
 
 namespace sl {
 class GameObject;
+class InputQueue;
 class NavMeshSurface;
 class Runtime;
 }  // namespace sl
@@ -53,6 +54,10 @@ struct KnownPickup {
     glm::vec3 position{0.0f};
 };
 
+// How the hands reach the game: the touch rig on glass as a phone delivers it, or the keys and
+// the mouse of a desktop.
+enum class BotInput { Touch, Desktop };
+
 // The bot's eyes and hands in one "GamePlay" level: what a player could see on the screen,
 // and the input a person would give (keys, look motion, finger taps on canvas controls).
 //
@@ -86,7 +91,11 @@ public:
     static constexpr float kDefaultAspect = 16.0f / 9.0f;  // without a screen size
     static constexpr int kTapPointer = 5;                  // the finger tapping canvas controls
 
-    BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed);
+    static constexpr int kStickPointer = 0;  // touch: the thumb on the movement stick
+    static constexpr int kLookPointer = 1;   // touch: the thumb dragging to look
+
+    BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed,
+            BotInput input = BotInput::Desktop);
     // Lets go of every key it holds and takes a finger still down off without a click (a tap
     // left half done is cancelled, never completed), so a bot that goes leaves no input behind.
     // REQUIRES: the runtime outlives the body.
@@ -225,7 +234,20 @@ private:
         bool seen = false;  // on the screen at this look
     };
 
+    // A button of the touch rig that stands for a key, and the finger on it.
+    struct RigButton {
+        int key = 0;
+        sl::Ref<sl::GameObject> object;
+        int pointer = -1;
+        bool down = false;
+        bool upNext = false;  // a tap: up in the next frame
+    };
+
     void findLevel();
+    void findRig();
+    void touchFrame(sl::InputQueue& queue);
+    void liftFingers(bool cancel);
+    RigButton* rigButton(int key);
     void seeSelf();
     void notice(sl::GameObject& object, double t);
     bool detect(const glm::vec3& chest, float distance, double since, double t);
@@ -257,6 +279,24 @@ private:
     std::vector<Glimpse> glimpses_;
     Reach reach_;
     glm::vec2 tremor_{0.0f};  // the hand's drift round its aim, degrees
+
+    // Touch: the rig's buttons, the stick and the look area, found once a level.
+    BotInput input_;
+    std::vector<RigButton> buttons_;
+    bool rigFound_ = false;
+    double nextRig_ = 0.0;
+    glm::vec2 stickCentre_{0.0f};
+    float stickReach_ = 0.0f;  // pointer pixels of a full push
+    bool stickDown_ = false;
+    glm::vec2 stickWant_{0.0f};  // this frame's push: x right, y forward
+    glm::vec2 stickAt_{0.0f};
+    bool hasLookArea_ = false;
+    glm::vec2 lookMin_{0.0f};
+    glm::vec2 lookMax_{0.0f};
+    glm::vec2 lookAnchor_{0.0f};
+    bool lookDown_ = false;
+    glm::vec2 lookAt_{0.0f};
+    double lookedAt_ = 0.0;  // unscaled time the look thumb last moved
     std::vector<glm::vec3> radar_;
     std::vector<KnownPickup> pickups_;
     bool pickupsListed_ = false;

@@ -63,6 +63,33 @@ INSTANTIATE_TEST_SUITE_P(Levels6To25, BotWinsLevel, testing::Range(6, 26),
                              return "Level" + std::to_string(info.param);
                          });
 
+// On glass the bot walks with the stick, looks by dragging and fires with the fire button, as
+// a phone delivers them (pointer events); it holds no movement key and moves no mouse.
+TEST(BotTest, InTouchModeTheBotPlaysOnTheTouchRig) {
+    BotWorld world(8);
+    bot::BotOptions options = withSkill("regular");
+    options.input = bot::BotInput::Touch;
+    bot::Bot bot(*world.runtime, options);
+    const sl::Input& input = world.runtime->input();
+    int stickFrames = 0;
+    int lookFrames = 0;
+    int keyFrames = 0;
+    int mouseFrames = 0;
+    while (world.outcome() == Outcome::Playing && world.runtime->time().unscaledTime < 120.0) {
+        world.frame(&bot);
+        stickFrames += input.pointerState(bot::BotBody::kStickPointer).down;
+        lookFrames += input.pointerState(bot::BotBody::kLookPointer).down;
+        for (const int key : {'w', 'a', 's', 'd'}) keyFrames += input.keyHeld(key);
+        mouseFrames += input.lookDelta() != glm::vec2(0.0f);
+    }
+    EXPECT_EQ(world.outcome(), Outcome::Won);
+    EXPECT_GT(stickFrames, 10);
+    EXPECT_GT(lookFrames, 30);
+    EXPECT_EQ(keyFrames, 0);
+    EXPECT_EQ(mouseFrames, 0);
+    EXPECT_GT(bot.stats().shotsFired, 0);
+}
+
 // Standing idle at the spawn point, the player of a fight is found and shot; the low-health
 // offer that stops the game is declined, so the level ends.
 TEST(BotTest, AnIdleBotLosesTheFight) {
