@@ -1096,7 +1096,12 @@ Outcome runScript(std::string_view text, const std::string& fileName, const Cont
     }
     if (options.recordFile) session.value()->startRecording();
     Executor executor(*session.value(), fileName, options.fps, out, err);
-    const Outcome outcome = executor.run(commands.value());
+    Outcome outcome = executor.run(commands.value());
+    // Changes that closing the session would lose fail the script, whatever its checks said.
+    if (Status saved = session.value()->saveStore(); !saved) {
+        err << fileName << ": " << saved.error() << '\n';
+        outcome = Outcome::Error;
+    }
     if (options.recordFile && outcome == Outcome::Passed) {
         auto demo = session.value()->recordedDemo(options.contentVersion, options.fps);
         if (!demo.ok()) {
@@ -1125,6 +1130,10 @@ Outcome replayDemoFile(const std::filesystem::path& file, const Content& content
             << '\n';
         return Outcome::Error;
     }
+    if (Status fits = Session::checkDemo(demo.value()); !fits) {
+        err << file.string() << ": " << fits.error() << '\n';
+        return Outcome::Error;
+    }
     StderrLog echo;
     auto session = Session::open(content, std::nullopt, options.quiet ? nullptr : &echo);
     if (!session) {
@@ -1134,6 +1143,10 @@ Outcome replayDemoFile(const std::filesystem::path& file, const Content& content
     if (auto replayed = session.value()->replay(demo.value()); !replayed.ok()) {
         err << file.string() << ": " << replayed.error() << '\n';
         return Outcome::Failed;
+    }
+    if (Status saved = session.value()->saveStore(); !saved) {
+        err << file.string() << ": " << saved.error() << '\n';
+        return Outcome::Error;
     }
     out << file.string() << ": replayed " << demo.value().frames << " frames to the recorded end\n";
     return Outcome::Passed;

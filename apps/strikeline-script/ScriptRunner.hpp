@@ -18,7 +18,8 @@ class Session;
 enum class Outcome {
     Passed = 0,  // every command ran and every expectation held
     Failed = 1,  // an expectation failed (the script stopped there)
-    Error = 2,   // a syntax error, a bad value, or a name that does not exist
+    Error = 2,   // a syntax error, a bad value, a name that does not exist, or a store that
+                 // cannot be opened or cannot save the session's changes
 };
 
 struct RunOptions {

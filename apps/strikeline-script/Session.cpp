@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <variant>
 
-#include "runtime/store/SqliteSettingsStore.hpp"
+#include "game/profile/Keys.hpp"
 
 namespace sl::script {
 
@@ -70,9 +71,7 @@ Result<Demo> Session::recordedDemo(const std::string& contentVersion, int fps) c
     demo.fps = fps;
     demo.startStore = recordedStart_;
     demo.frames = runtime_->time().frameCount;
-    // What came in after the last frame never took effect.
-    for (const DemoEvent& e : recorder_->events())
-        if (e.frame < demo.frames) demo.events.push_back(e);
+    demo.events = recorder_->eventsBefore(demo.frames);
     demo.endDigest = endDigest();
     return demo;
 }
@@ -81,7 +80,44 @@ std::string Session::endDigest() const {
     return endDigestOf(*store_, runtime_->activeScene(), log_);
 }
 
+Status Session::saveStore() {
+    store_->flush();
+    if (!store_->hasPendingChanges()) return {};
+    return Error{"the session's last changes could not be saved to " + store_->file().string() +
+                 " (" + store_->lastCommitError() + ")"};
+}
+
+namespace {
+
+// The alternative of SettingValue that holds a key of `kind`.
+std::size_t alternativeOf(game::keys::KeyKind kind) {
+    switch (kind) {
+        case game::keys::KeyKind::Int:
+            return 0;
+        case game::keys::KeyKind::Float:
+            return 1;
+        case game::keys::KeyKind::String:
+            return 2;
+    }
+    return std::variant_npos;
+}
+
+}  // namespace
+
+Status Session::checkDemo(const Demo& demo) {
+    static constexpr const char* kNames[] = {"an int", "a float", "a string"};  // by alternative
+    for (const auto& [key, value] : demo.startStore) {
+        const auto kind = game::keys::kindOf(key);
+        // A key the game never reads may hold anything.
+        if (!kind || value.index() == alternativeOf(*kind)) continue;
+        return Error{"the demo starts the stored key '" + key + "' as " + kNames[value.index()] +
+                     ", but the game keeps it as " + kNames[alternativeOf(*kind)]};
+    }
+    return {};
+}
+
 Result<bool> Session::replay(const Demo& demo) {
+    if (Status ok = checkDemo(demo); !ok) return Error{ok.error()};
     random_.reseed(demo.seed);
     for (const auto& [key, value] : demo.startStore) {
         if (const auto* i = std::get_if<std::int32_t>(&value)) store_->setInt(key, *i);
@@ -126,6 +162,8 @@ Result<bool> Session::replay(const Demo& demo) {
                     break;
                 case DemoEvent::Kind::Host:
                     rt.post(e.message);
+                    break;
+                case DemoEvent::Kind::Idle:
                     break;
             }
         }

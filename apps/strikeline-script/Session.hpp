@@ -18,6 +18,7 @@
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/scene/Content.hpp"
 #include "runtime/store/SettingsStore.hpp"
+#include "runtime/store/SqliteSettingsStore.hpp"
 
 namespace sl::script {
 
@@ -41,12 +42,19 @@ public:
     void startRecording();
     // The recorded session as a demo of `contentVersion`, or why it cannot be one.
     [[nodiscard]] Result<Demo> recordedDemo(const std::string& contentVersion, int fps) const;
+    // Whether `demo` can be replayed: every starting key it sets that the game keeps holds the
+    // kind the game keeps it as. replay() checks it too; a front end checks it first, to refuse
+    // the demo before anything runs.
+    [[nodiscard]] static Status checkDemo(const Demo& demo);
     // Replays `demo` to its last frame in this fresh session, from its starting keys and seed:
     // the host's own answers are dropped, the recorded ones come in at their frames. Fails when
     // the end differs.
     [[nodiscard]] Result<bool> replay(const Demo& demo);
     // The digest of where the session is now: stored keys, scene and log.
     [[nodiscard]] std::string endDigest() const;
+    // Makes the session's changes durable; fails, with the store's reason, when its last
+    // changes cannot be saved (closing the session would lose them).
+    [[nodiscard]] Status saveStore();
 
     Runtime& runtime() { return *runtime_; }
     CaptureLog& log() { return log_; }
@@ -66,7 +74,7 @@ private:
         : log_(echo), random_(seed), seed_(seed), device_(log_) {}
 
     CaptureLog log_;
-    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<SqliteSettingsStore> store_;
     Random random_;
     std::uint64_t seed_;
     ManualWallClock clock_{kSessionStartTicks};

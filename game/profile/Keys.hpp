@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 // The one catalogue of stored keys. Every key is a fixed text; none is composed at run time,
@@ -80,5 +81,11 @@ inline constexpr std::array<LayoutKeys, 11> kLayout = {{
     {"Gernade", "Customized11", "GernadeX", "GernadeY", "GernadeZ"},
 }};
 inline constexpr std::string_view kLayoutCustomized = "true";
+
+// A stored key's kind, as the catalogue above gives it.
+enum class KeyKind { Int, Float, String };
+
+// The kind of `key` in the catalogue; none for a key the game does not keep.
+std::optional<KeyKind> kindOf(std::string_view key);
 
 }  // namespace game::keys

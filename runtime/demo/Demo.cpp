@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::string_view kMagic = "strikeline-demo 1";
 
-constexpr std::array<std::pair<DemoEvent::Kind, std::string_view>, 10> kKindNames{{
+constexpr std::array<std::pair<DemoEvent::Kind, std::string_view>, 11> kKindNames{{
     {DemoEvent::Kind::Launch, "launch"},
     {DemoEvent::Kind::KeyPress, "key-press"},
     {DemoEvent::Kind::KeyRelease, "key-release"},
@@ -32,7 +32,12 @@ constexpr std::array<std::pair<DemoEvent::Kind, std::string_view>, 10> kKindName
     {DemoEvent::Kind::PointerCancel, "pointer-cancel"},
     {DemoEvent::Kind::Look, "look"},
     {DemoEvent::Kind::Host, "host"},
+    {DemoEvent::Kind::Idle, "idle"},
 }};
+
+bool hasCode(DemoEvent::Kind k) {
+    return k != DemoEvent::Kind::Look && k != DemoEvent::Kind::Launch && k != DemoEvent::Kind::Idle;
+}
 
 bool hasPosition(DemoEvent::Kind k) {
     return k == DemoEvent::Kind::PointerDown || k == DemoEvent::Kind::PointerMove ||
@@ -100,6 +105,16 @@ private:
     std::string_view rest_;
 };
 
+std::string tooLarge(std::uintmax_t bytes) {
+    return "it is " + std::to_string(bytes) + " bytes, more than a demo may hold (" +
+           std::to_string(kDemoMaxBytes >> 20) + " MiB)";
+}
+
+std::string quietTooLong(std::uint64_t frames, std::string_view where) {
+    return std::to_string(frames) + " frames pass without an event " + std::string(where) +
+           ", more than a recording ever leaves (" + std::to_string(kDemoQuietFrames) + ")";
+}
+
 }  // namespace
 
 std::string Demo::toText() const {
@@ -129,8 +144,7 @@ std::string Demo::toText() const {
             sized(out, e.message.method);
             sized(out, e.message.argument);
         } else {
-            if (e.kind != DemoEvent::Kind::Look && e.kind != DemoEvent::Kind::Launch)
-                out << ' ' << e.code;
+            if (hasCode(e.kind)) out << ' ' << e.code;
             if (hasPosition(e.kind)) out << ' ' << floatBits(e.at.x) << ' ' << floatBits(e.at.y);
         }
         out << '\n';
@@ -145,6 +159,7 @@ std::string Demo::toText() const {
 }
 
 Result<Demo> Demo::parse(std::string_view text) {
+    if (text.size() > kDemoMaxBytes) return Error{tooLarge(text.size())};
     // The checksum line comes last and covers every byte before it.
     const auto last = text.rfind("checksum ");
     if (last == std::string_view::npos || (last != 0 && text[last - 1] != '\n'))
@@ -167,6 +182,7 @@ Result<Demo> Demo::parse(std::string_view text) {
     sawMagic = true;
     body.remove_prefix(kMagic.size() + 1);
     Fields f(body);
+    std::uint64_t quietFrom = 0;  // the frame of the last event, or the start
     while (!f.empty()) {
         ++lineNo;
         std::string_view key;
@@ -215,12 +231,14 @@ Result<Demo> Demo::parse(std::string_view text) {
                 ok = f.text(e.message.object) && f.text(e.message.method) &&
                      f.text(e.message.argument);
             } else {
-                if (e.kind != DemoEvent::Kind::Look && e.kind != DemoEvent::Kind::Launch)
-                    ok = f.number(e.code);
+                if (hasCode(e.kind)) ok = f.number(e.code);
                 if (ok && hasPosition(e.kind)) ok = f.real(e.at.x) && f.real(e.at.y);
             }
-            if (ok && !demo.events.empty() && e.frame < demo.events.back().frame)
-                return bad("events out of frame order");
+            if (ok && e.frame < quietFrom) return bad("events out of frame order");
+            // Unsigned and ordered: the difference cannot wrap.
+            if (ok && e.frame - quietFrom > kDemoQuietFrames)
+                return bad(quietTooLong(e.frame - quietFrom, "before this event"));
+            quietFrom = e.frame;
             demo.events.push_back(std::move(e));
         } else if (key == "frames") {
             ok = f.number(demo.frames);
@@ -239,11 +257,16 @@ Result<Demo> Demo::parse(std::string_view text) {
         return Error{"the demo is incomplete: it lacks its content, frames or end line"};
     if (!demo.events.empty() && demo.events.back().frame >= demo.frames)
         return Error{"the demo is damaged: an event comes after its last frame"};
+    if (demo.frames - quietFrom > kDemoQuietFrames)
+        return Error{"the demo's frame count " + std::to_string(demo.frames) + " is refused: " +
+                     quietTooLong(demo.frames - quietFrom, "after its last event")};
     return demo;
 }
 
 Result<bool> Demo::write(const std::filesystem::path& file) const {
     const std::string text = toText();
+    if (text.size() > kDemoMaxBytes)
+        return Error{"the session is too long for a demo: " + tooLarge(text.size())};
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return Error{"cannot write the demo " + file.string()};
     out << text;
@@ -253,11 +276,26 @@ Result<bool> Demo::write(const std::filesystem::path& file) const {
 }
 
 Result<Demo> Demo::read(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::is_directory(status))
+        return Error{"cannot read the demo " + file.string() + ": it is a folder, not a demo"};
+    if (ec || !std::filesystem::is_regular_file(status))
+        return Error{"cannot read the demo " + file.string() + ": " +
+                     (ec ? ec.message() : std::string("not a regular file"))};
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kDemoMaxBytes)
+        return Error{file.string() + ": " + tooLarge(size)};
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error{"cannot read the demo " + file.string()};
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto demo = parse(text.str());
+    // Read no further than the limit, should the file grow meanwhile.
+    std::string text;
+    std::array<char, 1 << 16> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kDemoMaxBytes) return Error{file.string() + ": " + tooLarge(text.size())};
+    }
+    if (in.bad()) return Error{"cannot read the demo " + file.string()};
+    auto demo = parse(text);
     if (!demo.ok()) return Error{file.string() + ": " + demo.error()};
     return demo;
 }

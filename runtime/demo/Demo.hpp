@@ -17,6 +17,15 @@ namespace sl {
 class CaptureLog;
 class Scene;
 
+// The most frames a demo runs without an event, from its start to its first event, between two
+// events, and from its last event to its end. The recorder puts an idle mark into every longer
+// quiet stretch, so a replay's length follows from what its file holds: a frame count or an
+// event far beyond the events before it is refused, never run.
+inline constexpr std::uint64_t kDemoQuietFrames = 60;
+// The largest demo file read or written. A level played by the bot makes a few hundred KB at
+// 30 frames a second, a few MB at 1000.
+inline constexpr std::uintmax_t kDemoMaxBytes = 16u << 20;
+
 // One input or host call-back of a session, with the number of frames begun when it was
 // queued: it takes effect in the frame after that one.
 struct DemoEvent {
@@ -30,7 +39,8 @@ struct DemoEvent {
         PointerUp,
         PointerCancel,
         Look,
-        Host
+        Host,
+        Idle  // nothing came in: marks a quiet stretch (see kDemoQuietFrames)
     };
     std::uint64_t frame = 0;
     Kind kind = Kind::KeyPress;
@@ -43,7 +53,8 @@ struct DemoEvent {
 
 // A recorded session: what it started from, everything that came in, and a digest of where it
 // ended. The file is text; it ends with a checksum of everything before it, so a file cut
-// short or damaged is refused whole.
+// short or damaged is refused whole. A demo is outside input: parse() and read() also refuse
+// one larger than kDemoMaxBytes or with a quiet stretch longer than kDemoQuietFrames.
 struct Demo {
     std::string contentVersion;
     std::uint64_t seed = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     }
 
     const std::vector<DemoEvent>& events() const { return events_; }
+    // The events of a demo of `frames` frames: what came in before its last frame (the rest
+    // never took effect), with an idle mark in every stretch of kDemoQuietFrames without one.
+    std::vector<DemoEvent> eventsBefore(std::uint64_t frames) const;
     const std::string& spoiled() const { return spoiled_; }
 
 private:

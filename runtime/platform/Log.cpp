@@ -18,6 +18,11 @@ void CaptureLog::write(std::string_view line) {
     if (echo_ != nullptr) echo_->write(line);
 }
 
+void CaptureLog::info(std::string_view line) {
+    lines_.emplace_back(line);
+    if (echo_ != nullptr) echo_->info(line);
+}
+
 bool CaptureLog::contains(std::string_view line) const {
     return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }

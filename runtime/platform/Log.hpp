@@ -7,10 +7,15 @@
 namespace sl {
 
 // The platform log. The game writes its debug lines here exactly as its rules word them.
+//
+// A line is a warning (something is wrong or missing: write) or a trace of play (the game's
+// own debug lines, notes of what happened: info). A log that does not tell them apart keeps
+// both as lines; the window client sends only warnings to the terminal.
 class Log {
 public:
     virtual ~Log() = default;
     virtual void write(std::string_view line) = 0;
+    virtual void info(std::string_view line) { write(line); }
 };
 
 // Writes each line to stderr.
@@ -24,6 +29,7 @@ class CaptureLog : public Log {
 public:
     explicit CaptureLog(Log* echo = nullptr) : echo_(echo) {}
     void write(std::string_view line) override;
+    void info(std::string_view line) override;
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(std::string_view line) const;
     void clear() { lines_.clear(); }

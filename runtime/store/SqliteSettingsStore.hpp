@@ -81,6 +81,8 @@ public:
 
     // True while changes wait for a commit (none made yet, or the last one failed).
     bool hasPendingChanges() const { return clearAll_ || !dirty_.empty(); }
+    // Why the last commit failed; empty while commits succeed.
+    const std::string& lastCommitError() const { return lastCommitError_; }
     const std::filesystem::path& file() const { return file_; }
 
 private:

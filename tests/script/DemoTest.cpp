@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,8 @@ TEST_F(DemoCommand, ARecordedSessionReplaysToTheSameEnd) {
     EXPECT_NE(text.find(" pointer-down 0 "), std::string::npos) << text;
     EXPECT_NE(text.find(" host "), std::string::npos) << text;
     EXPECT_NE(text.find(" key-tap 27\n"), std::string::npos) << text;
+    // The three seconds before the press pass without input: idle marks bound the stretch.
+    EXPECT_NE(text.find(" idle\n"), std::string::npos) << text;
 
     auto [replayed, replayErr] = run({"--demo", path("s.demo")});
     EXPECT_EQ(replayed, 0) << replayErr;
@@ -116,6 +119,61 @@ TEST_F(DemoCommand, ABrokenDemoOrOneOfOtherContentIsRefusedBeforeAnythingRuns) {
     EXPECT_NE(missingErr.find("cannot read the demo"), std::string::npos) << missingErr;
 }
 
+// Demos are outside input: each crafted one is refused, re-signed or not, before it runs a frame.
+TEST_F(DemoCommand, CraftedDemosAreRefusedBeforeAnythingRuns) {
+    const std::string script = write("s.play", kSession);
+    ASSERT_EQ(run({"--record", path("s.demo"), script}).first, 0);
+    auto parsed = sl::Demo::parse(read("s.demo"));
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const sl::Demo recorded = parsed.value();
+    const std::uint64_t lastEvent = recorded.events.back().frame;
+    const auto crafted = [&](auto change) {
+        sl::Demo d = recorded;
+        change(d);
+        return d.toText();
+    };
+
+    std::filesystem::create_directory(dir_ / "folder.demo");
+    const struct {
+        std::string name;
+        std::string text;  // none: the file is already there
+        std::string reason;
+    } cases[] = {
+        {"huge-frames.demo", crafted([](sl::Demo& d) { d.frames = UINT64_MAX; }), "frame count"},
+        {"frames-past-margin.demo",
+         crafted([&](sl::Demo& d) { d.frames = lastEvent + sl::kDemoQuietFrames + 1; }),
+         "after its last event"},
+        {"far-event.demo", crafted([](sl::Demo& d) {
+             sl::DemoEvent far = d.events.back();
+             far.frame = UINT64_MAX - 2;
+             d.events.push_back(far);
+             d.frames = UINT64_MAX - 1;
+         }),
+         "before this event"},
+        {"oversize.demo", std::string(sl::kDemoMaxBytes + 1, 'x'), "more than a demo may hold"},
+        {"folder.demo", "", "is a folder, not a demo"},
+        {"string-coins.demo", crafted([](sl::Demo& d) {
+             d.startStore = {{"score", std::string("lots")}};
+         }),
+         "'score' as a string, but the game keeps it as an int"},
+        {"float-unlock.demo", crafted([](sl::Demo& d) {
+             d.startStore = {{"levelUnlock", 3e38f}};
+         }),
+         "'levelUnlock' as a float, but the game keeps it as an int"},
+        {"int-layout.demo", crafted([](sl::Demo& d) {
+             d.startStore = {{"FireX", std::int32_t{2147483647}}};
+         }),
+         "'FireX' as an int, but the game keeps it as a float"},
+    };
+    for (const auto& c : cases) {
+        if (!c.text.empty()) write(c.name, c.text);
+        auto [status, err] = run({"--demo", path(c.name)});
+        EXPECT_EQ(status, 2) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(err.find("replayed"), std::string::npos) << c.name;
+    }
+}
+
 TEST_F(DemoCommand, AScriptThatActsOnTheGameDirectlyCannotBeRecorded) {
     const std::string script = write("direct.play", "launch\nstore set score int 5\nframes 1\n");
     auto [status, err] = run({"--record", path("d.demo"), script});
@@ -129,15 +187,15 @@ TEST(Demo, TextRoundTripsEveryKindOfEvent) {
     demo.contentVersion = "abc";
     demo.seed = 7;
     demo.fps = 30;
-    demo.frames = 10;
+    demo.frames = 20;
     demo.endDigest = "ffff";
     using K = sl::DemoEvent::Kind;
     for (K k : {K::Launch, K::KeyPress, K::KeyRelease, K::KeyTap, K::PointerDown, K::PointerMove,
-                K::PointerUp, K::PointerCancel, K::Look, K::Host}) {
+                K::PointerUp, K::PointerCancel, K::Look, K::Host, K::Idle}) {
         sl::DemoEvent e;
         e.frame = static_cast<std::uint64_t>(k);
         e.kind = k;
-        if (k != K::Look && k != K::Launch && k != K::Host) e.code = 3;
+        if (k != K::Look && k != K::Launch && k != K::Host && k != K::Idle) e.code = 3;
         if (k == K::PointerDown || k == K::PointerMove || k == K::Look) e.at = {0.1f, -2.5e-7f};
         if (k == K::Host) e.message = {"Bridge", "On Reward", "a: b\nc"};
         demo.events.push_back(e);
@@ -151,8 +209,18 @@ TEST(Demo, TextRoundTripsEveryKindOfEvent) {
     EXPECT_EQ(back.value().startStore, demo.startStore);
     EXPECT_EQ(back.value().seed, 7u);
     EXPECT_EQ(back.value().fps, 30);
-    EXPECT_EQ(back.value().frames, 10u);
+    EXPECT_EQ(back.value().frames, 20u);
     EXPECT_EQ(back.value().endDigest, "ffff");
+
+    // A session too long for a demo is not written as one that cannot be read back.
+    demo.events[static_cast<std::size_t>(K::Host)].message.argument.assign(sl::kDemoMaxBytes, 'a');
+    const auto file = std::filesystem::temp_directory_path() / "sl-demo-too-long.demo";
+    std::filesystem::remove(file);
+    auto written = demo.write(file);
+    EXPECT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("too long for a demo"), std::string::npos) << written.error();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
 }
 
 }  // namespace

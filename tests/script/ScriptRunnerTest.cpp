@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/RectTransform.hpp"
 #include "runtime/ui/Text.hpp"
+#include "tests/support/ChildProcess.hpp"
 
 namespace {
 
@@ -676,6 +678,36 @@ TEST_F(ScriptCommand, AGivenStoreIsSharedByTheScriptsAndKept) {
     EXPECT_EQ(run({"--store", store, writes, reads}).first, 0);
     EXPECT_EQ(run({"--store", store, reads}).first, 0);
     EXPECT_EQ(run({reads}).first, 1);  // without it, every script starts empty
+}
+
+// A file-size limit stands in for a disk that fills during the session: the script's checks
+// all hold, yet its changes are lost, so it fails and says why.
+TEST_F(ScriptCommand, ASessionWhoseChangesCannotBeSavedFails) {
+    const std::string store = (dir_ / "full.db").string();
+    ASSERT_EQ(run({"--store", store, write("w.play", "store set k int 5\n")}).first, 0);
+    const std::string big =
+        write("big.play", "store set big string " + std::string(256 * 1024, 'x') +
+                              "\nframes 1\nexpect store k int 5\n");
+    const sl::test::Child child = sl::test::spawn([&](int out) {
+        if (dup2(out, STDERR_FILENO) < 0) return 97;
+        const rlim_t limit = std::filesystem::file_size(store) + 64 * 1024;
+        const rlimit fsize{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &fsize) != 0) return 96;
+        std::vector<std::string> args = {
+            "strikeline-script", "--quiet", "--content", STRIKELINE_CONTENT_DIR,
+            "--store",           store,     big};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        return sl::script::scriptMain(static_cast<int>(argv.size()), argv.data());
+    });
+    const std::string err = sl::test::readAll(child.output);
+    const int status = sl::test::waitFor(child.pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status << ": " << err;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+    EXPECT_NE(err.find(big + ": the session's last changes could not be saved to " + store),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(err.ends_with("0 passed, 1 failed\n")) << err;
 }
 
 }  // namespace
