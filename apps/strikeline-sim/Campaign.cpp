@@ -341,6 +341,9 @@ Status Campaign::giveUpAttempt() {
     if (Status s = declineOffers(); !s) return s;
     if (finger_.shown("Canvas/pnGameOver")) return tap("Canvas/pnGameOver/Replay");
     if (Status s = tap("Canvas/GamePlay/Pause"); !s) return s;
+    // An offer that came up while the pause button was reached for lies over the pause panel:
+    // it is answered first.
+    if (Status s = declineOffers(); !s) return s;
     return tap("Canvas/pnPause/Replay");
 }
 

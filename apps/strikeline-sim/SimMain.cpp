@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -123,6 +125,96 @@ int runMerge(const std::vector<std::string>& files, const std::string& jsonFile,
     return kOk;
 }
 
+// A sweep of one skill parameter: NAME=FROM:TO:STEPS.
+struct Sweep {
+    std::string parameter;
+    std::vector<float> values;
+};
+
+Result<Sweep> parseSweep(std::string_view text) {
+    const auto bad = [&] {
+        return Error{fmt::format(
+            "--skill-sweep: \"{}\" is not NAME=FROM:TO:STEPS (2 to 50 steps), e.g. aim=1:8:8",
+            text)};
+    };
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return bad();
+    Sweep sweep{std::string(text.substr(0, equals)), {}};
+    std::array<float, 3> numbers{};
+    std::string_view rest = text.substr(equals + 1);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::size_t colon = rest.find(':');
+        if ((colon == std::string_view::npos) != (i == numbers.size() - 1)) return bad();
+        const std::string_view item = rest.substr(0, colon);
+        const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), numbers[i]);
+        if (ec != std::errc() || end != item.data() + item.size() || !std::isfinite(numbers[i]))
+            return bad();
+        if (colon != std::string_view::npos) rest.remove_prefix(colon + 1);
+    }
+    const float steps = numbers[2];
+    if (steps < 2 || steps > 50 || steps != std::floor(steps)) return bad();
+    for (int i = 0; i < static_cast<int>(steps); ++i)
+        sweep.values.push_back(numbers[0] + (numbers[1] - numbers[0]) * i / (steps - 1));
+    game::bot::BotSkill probe;
+    for (const float v : sweep.values)
+        if (Status s = probe.set(sweep.parameter, v); !s)
+            return Error{"--skill-sweep: " + s.error()};
+    return sweep;
+}
+
+// Plays the campaign once for each value of the sweep, each in a session of its own seeded
+// alike, and prints a row for each.
+int runSweep(const Content& content, const CampaignOptions& base, const Sweep& sweep,
+             const std::string& navCache, const std::string& csvFile, std::ostream& out,
+             std::ostream& err) {
+    out << fmt::format("{} over {}, levels {}-{}, seed {}, policy {}, {}\n", sweep.parameter,
+                       base.setup.skill, base.setup.firstLevel, base.setup.lastLevel,
+                       base.setup.seed, base.setup.policy, base.setup.input);
+    out << fmt::format("{:>10} {:>6} {:>14} {:>7} {:>12} {:>9} {:>6}\n", sweep.parameter, "won",
+                       "first attempt", "deaths", "play (s)", "accuracy", "heads");
+    std::string csv =
+        "value,level,outcome,firstAttemptWon,attempts,deaths,playSeconds,shots,"
+        "hitsHead,hitsBody,hitsLimbs\n";
+    int status = kOk;
+    for (const float value : sweep.values) {
+        CampaignOptions options = base;
+        (void)options.skill.set(sweep.parameter, value);
+        options.setup.skill = fmt::format("{},{}={}", base.setup.skill, sweep.parameter, value);
+        auto session = script::Session::open(content, std::nullopt, nullptr, base.setup.seed);
+        if (!session) {
+            err << session.error() << '\n';
+            return kFailed;
+        }
+        NavMeshCache::of(session.value()->runtime()).folder = navCache;
+        Campaign campaign(*session.value(), options);
+        const CampaignReport report = campaign.run();
+        if (report.aborted()) {
+            err << fmt::format("{}={}: the campaign stopped: {}\n", sweep.parameter, value,
+                               report.error);
+            status = kFailed;
+        }
+        const LevelResult t = report.totals();
+        int firstWins = 0;
+        for (const LevelResult& r : report.levels) {
+            firstWins += r.firstAttemptWon;
+            csv += fmt::format("{},{},{},{},{},{},{:.2f},{},{},{},{}\n", value, r.level,
+                               outcomeName(r.outcome), r.firstAttemptWon ? 1 : 0, r.attempts,
+                               r.deaths, r.playSeconds(), r.shots, r.hits[0], r.hits[1], r.hits[2]);
+        }
+        const int hits = t.hitCount();
+        out << fmt::format("{:>10.3g} {:>6} {:>14} {:>7} {:>12.1f} {:>8.0f}% {:>5.0f}%\n", value,
+                           report.won(), firstWins, t.deaths, t.playSeconds(),
+                           t.shots > 0 ? 100.0 * hits / t.shots : 0.0,
+                           hits > 0 ? 100.0 * t.hits[0] / hits : 0.0);
+    }
+    if (!csvFile.empty())
+        if (Status s = writeWhole(csvFile, csv); !s) {
+            err << "--csv: " << s.error() << '\n';
+            return kFailed;
+        }
+    return status;
+}
+
 }  // namespace
 
 std::optional<std::pair<int, int>> parseLevelRange(std::string_view text) {
@@ -142,6 +234,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string contentDir;
     std::string recordFile;
     std::string navCache;
+    std::string sweepText;
     bool quiet = false;
     std::string seed = "1";
     app.add_option("--seed", seed, "the seed of the whole run, 0 or more (default 1)");
@@ -169,6 +262,10 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--nav-cache", navCache,
                    "keep the levels' navigation meshes in this folder: built by the first run, "
                    "read by the later ones (default: built in every run)");
+    app.add_option("--skill-sweep", sweepText,
+                   "one campaign for each value of a skill parameter, NAME=FROM:TO:STEPS (e.g. "
+                   "aim=1:8:8), over the --skill; a table of them, and --csv one row a value "
+                   "and level");
     CLI::App* merge = app.add_subcommand("merge", "merge JSON reports of runs into one table");
     std::vector<std::string> mergeFiles;
     std::string mergeJson;
@@ -213,6 +310,18 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kBadInput;
     }
     options.skill = skill.value();
+    Result<Sweep> sweep = Sweep{};
+    if (!sweepText.empty()) {
+        sweep = parseSweep(sweepText);
+        if (!sweep) {
+            err << sweep.error() << '\n';
+            return kBadInput;
+        }
+        if (!jsonFile.empty() || !recordFile.empty()) {
+            err << "--skill-sweep writes a table and --csv, not --json or --record\n";
+            return kBadInput;
+        }
+    }
     if (!recordFile.empty() && setup.firstLevel != setup.lastLevel) {
         err << "--record: a demo holds one level: give --levels A\n";
         return kBadInput;
@@ -265,6 +374,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         contentVersion = version.value();
     }
+    if (!sweepText.empty())
+        return runSweep(content.value(), options, sweep.value(), navCache, csvFile, out, err);
     auto session = script::Session::open(content.value(), std::nullopt, nullptr, setup.seed);
     if (!session) {
         err << session.error() << '\n';

@@ -17,7 +17,9 @@ constexpr std::string_view kUseHealth = "Canvas/GamePlay/UseHealth";
 constexpr float kScanRate = 90.0f;    // degrees per second while scanning
 constexpr float kHeadRadius = 0.18f;  // world units: a head's, and half a body's width
 constexpr float kBodyRadius = 0.3f;
-constexpr float kSwitchShare = 0.5f;     // of the reaction time, to shift to another target
+constexpr float kSwitchShare = 0.5f;
+constexpr float kUrgentZombie =
+    8.0f;  // world units     // of the reaction time, to shift to another target
 constexpr float kItemSeconds = 0.5f;     // between reload, gun and pack presses
 constexpr float kCalmSeconds = 1.0f;     // nothing noticed this long: time to reload
 constexpr float kLowHealthShare = 0.5f;  // a pack is used below this share of full health
@@ -182,9 +184,14 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
         body.releaseAim();
     }
     if (step.useItems && throwAtGroup(body)) return;
-    const glm::vec3 point = forHead_ ? target.head : target.chest;
+    // A zombie upon it, or rounds running short, and the body is shot, where a hit is sure,
+    // whatever the skill prefers.
+    const bool urgent = target.zombie && target.distance < kUrgentZombie;
+    const bool short_ = body.rounds() < body.magazineSize();
+    const bool head = forHead_ && !urgent && !short_;
+    const glm::vec3 point = head ? target.head : target.chest;
     const float distance = std::max(glm::length(point - body.eye()), 0.1f);
-    const float radius = glm::degrees(std::atan((forHead_ ? kHeadRadius : kBodyRadius) / distance));
+    const float radius = glm::degrees(std::atan((head ? kHeadRadius : kBodyRadius) / distance));
     const float off = step.turnView ? body.aimAt(point, radius, target.velocity)
                                     : (pointsNear(body, point, 0.3f) ? 0.0f : 1e9f);
     const bool aimed = off <= skill.tolerance * radius;

@@ -41,21 +41,23 @@ std::string endState(const BotWorld& world, const bot::Bot& bot) {
     return out.str();
 }
 
-// From a fresh store (a pistol only), with the fixed seed, the expert wins the fights (every
-// soldier killed) and the zombie countdowns of levels 6 to 25. Weaker skills lose some of them
-// now and then, as people do (docs/balance.md).
+// From a fresh store (a pistol only) the expert wins the fights (every soldier killed) and the
+// zombie countdowns of levels 6 to 25 within three tries, as the campaign gives it (each try
+// a seed of its own). Weaker skills lose some of them now and then, as people do
+// (docs/balance.md).
 class BotWinsLevel : public testing::TestWithParam<int> {};
 
-TEST_P(BotWinsLevel, AtExpertSkill) {
+TEST_P(BotWinsLevel, AtExpertSkillWithinThreeTries) {
     const int level = GetParam();
-    for (const std::string_view skill : {"expert"}) {
-        SCOPED_TRACE(skill);
+    Outcome o = Outcome::Playing;
+    for (std::uint64_t seed = kSeed; seed < kSeed + 3 && o != Outcome::Won; ++seed) {
+        SCOPED_TRACE(seed);
         BotWorld world(level);
-        bot::Bot bot(*world.runtime, withSkill(skill));
-        const Outcome o = world.play(&bot, kLongestLevel);
-        EXPECT_EQ(o, Outcome::Won) << name(o);
+        bot::Bot bot(*world.runtime, withSkill("expert", seed));
+        o = world.play(&bot, kLongestLevel);
         EXPECT_GT(bot.stats().shotsFired, 0);
     }
+    EXPECT_EQ(o, Outcome::Won) << name(o);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels6To25, BotWinsLevel, testing::Range(6, 26),
@@ -154,7 +156,7 @@ TEST(BotTest, TheBotUsesWhatItCarries) {
         // Hurt from the start, so that the pack is wanted whatever the fight brings.
         if (std::string_view(c.name) == "health packs")
             kit::Player::instance(*world.runtime)->hitPoints = 40.0f;
-        // Two magazines in all, which never last a zombie countdown of 240 s: the no-bullets
+        // Two magazines in all, which never last a zombie countdown of 210 s: the no-bullets
         // offer comes.
         if (c.level == 25)
             for (sl::Component* component : world.runtime->components())
