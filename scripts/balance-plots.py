@@ -24,7 +24,7 @@ import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.patches import Polygon  # noqa: E402
 
 # The modes of the campaign, for the bands behind the curve: (first level, last level, name).
-MODES = [(1, 5, "missions"), (6, 8, "elite"), (9, 16, "royale"), (17, 24, "combat"), (25, 25, "TDM")]
+MODES = [(1, 8, "Elite Mission"), (9, 16, "Royale Battle"), (17, 24, "Combat Field"), (25, 25, "TDM")]
 SKILL_ORDER = ["novice", "regular", "expert"]
 
 
@@ -138,7 +138,8 @@ def compose(parent, node):
 
 
 def boxes(node, frame, content, cache, out, depth=0):
-    if depth > 12 or node.get("active", True) is False:
+    # The level itself is switched off until it is played; what lies in it is drawn.
+    if depth > 12 or (depth > 0 and node.get("active", True) is False):
         return
     if "template" in node and depth > 0:
         base = read_template(content, node["template"], cache)
@@ -186,8 +187,14 @@ def death_maps(reports, content, out):
     colours = plt.rcParams["axes.prop_cycle"].by_key()["color"]
     for level in range(1, 26):
         ax = axes[(level - 1) // 5][(level - 1) % 5]
-        for poly in level_map(content, level, cache):
+        polys = level_map(content, level, cache)
+        for poly in polys:
             ax.add_patch(Polygon(poly, closed=True, fc="0.75", ec="0.45", lw=0.5))
+        if polys:
+            xs = [p[0] for poly in polys for p in poly]
+            zs = [p[1] for poly in polys for p in poly]
+            ax.set_xlim(min(xs) - 1, max(xs) + 1)
+            ax.set_ylim(min(zs) - 1, max(zs) + 1)
         count = 0
         for i, r in enumerate(reports):
             row = next((x for x in r["results"] if x["level"] == level), None)
@@ -198,7 +205,8 @@ def death_maps(reports, content, out):
                            color=colours[i % len(colours)], label=r["skill"], zorder=3)
         ax.set_title(f"level {level}: {count} deaths", fontsize=9)
         ax.set_aspect("equal")
-        ax.autoscale_view()
+        if not polys:
+            ax.autoscale_view()
         ax.tick_params(labelsize=6)
     handles = [plt.Line2D([], [], ls="", marker="o", color=colours[i % len(colours)])
                for i in range(len(reports))]
