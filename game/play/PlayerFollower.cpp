@@ -41,7 +41,7 @@ void PlayerFollower::onPhysicsStep() {
     const glm::vec3 here = gameObject().transform().worldPosition();
     const glm::vec3 offset = player->transform().worldPosition() - here;
     const float d = glm::length(offset);
-    log().info(fmt::format("Distance: {}", d));
+    log().trace("Distance: {}", d);
     const float step = sl::Runtime::kFixedStep;
     if (d <= static_cast<float>(followRange) && d > kStopDistance && !isNear) {
         sl::Transform& t = gameObject().transform();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sl {
@@ -16,6 +19,13 @@ public:
     virtual ~Log() = default;
     virtual void write(std::string_view line) = 0;
     virtual void info(std::string_view line) { write(line); }
+    // Whether anything reads the lines written; false lets a frequent line go unformatted.
+    virtual bool wanted() const { return true; }
+    // Formats and writes a trace of play (info), only when it is wanted.
+    template <class... Args>
+    void trace(fmt::format_string<Args...> format, Args&&... args) {
+        if (wanted()) info(fmt::format(format, std::forward<Args>(args)...));
+    }
 };
 
 // Writes each line to stderr.
@@ -30,6 +40,10 @@ public:
     explicit CaptureLog(Log* echo = nullptr) : echo_(echo) {}
     void write(std::string_view line) override;
     void info(std::string_view line) override;
+    bool wanted() const override { return kept_ || echo_ != nullptr; }
+    // Whether lines are kept (they are by default); a run that reads none of them (a
+    // simulated campaign) keeps none, and then only the echo sees them.
+    void setKept(bool kept) { kept_ = kept; }
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(std::string_view line) const;
     void clear() { lines_.clear(); }
@@ -37,6 +51,7 @@ public:
 private:
     Log* echo_;                       // not owned; may be null
     std::vector<std::string> lines_;  // in write order
+    bool kept_ = true;
 };
 
 }  // namespace sl
