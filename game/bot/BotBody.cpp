@@ -561,18 +561,6 @@ bool BotBody::canChangeGun() const {
     return !objectAt(kWeaponButton) || shown(kWeaponButton);
 }
 
-bool BotBody::onCrosshair(const sl::GameObject& target, float range) const {
-    const kit::Player* player = player_.get();
-    if (!player) return false;
-    sl::RayQuery ray;
-    ray.origin = eye();
-    ray.direction = viewDirection();
-    ray.maxDistance = range;
-    ray.ignore = &player->gameObject();
-    const auto hit = sl::PhysicsWorld::of(runtime_).raycast(ray);
-    return hit && within(hit->object, target);
-}
-
 bool BotBody::lineBlocked(const sl::GameObject& target, float distance) const {
     const kit::Player* player = player_.get();
     if (!player) return false;

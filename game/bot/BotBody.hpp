@@ -158,8 +158,6 @@ public:
     bool canWalk() const;
     // The weapon button is shown: the bot may change guns.
     bool canChangeGun() const;
-    // The ray from the eye along the view hits `target`'s hierarchy first, within `range`.
-    bool onCrosshair(const sl::GameObject& target, float range) const;
     // Something other than `target` stands on the line of the view nearer than `distance`: a
     // friend, a wall, a post the player sees in front of it.
     bool lineBlocked(const sl::GameObject& target, float distance) const;

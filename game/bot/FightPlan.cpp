@@ -62,7 +62,6 @@ float throwPitch(float distance, float height) {
 
 void FightPlan::reset() {
     target_ = {};
-    trackingSince_ = 0.0;
     readyAt_ = 0.0;
     forHead_ = false;
     lastThreat_ = -100.0;
@@ -179,7 +178,6 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
         // attention before the trigger; the head is aimed at by the skill's preference.
         if (target_) readyAt_ = now + skill.reactionSeconds * kSwitchShare;
         target_ = target.object;
-        trackingSince_ = now;
         forHead_ = body.random().value() < skill.headPreference;
         body.releaseAim();
     }

@@ -61,7 +61,6 @@ private:
 
     BotStats& stats_;
     sl::Ref<sl::GameObject> target_;  // the enemy being fought
-    double trackingSince_ = 0.0;      // unscaled time the target became the one fought
     double readyAt_ = 0.0;            // no shot before this: attention shifting to a new target
     bool forHead_ = false;            // aims at the target's head, else its body
     double lastThreat_ = -100.0;      // unscaled time an enemy was last noticed
