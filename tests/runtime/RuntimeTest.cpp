@@ -435,6 +435,45 @@ TEST_F(RuntimeLifecycleTest, InvocationsCountScaledTime) {
     EXPECT_EQ(log.lines().size(), lines + 2);
 }
 
+// A type asked for by a base class, by its own class and by a class it is not: the answers
+// are remembered per type, so the second round reads them back and must agree.
+class CastBase : public Component {
+public:
+    static constexpr std::string_view kTypeName = "CastBase";
+    static void describe(TypeTable<CastBase>&) {}
+};
+class CastLeaf final : public CastBase {
+public:
+    static constexpr std::string_view kTypeName = "CastLeaf";
+    static void describe(TypeTable<CastLeaf>&) {}
+};
+
+TEST_F(RuntimeLifecycleTest, GetComponentFindsByClassAsRttiDoesAlsoOnceRemembered) {
+    scenes.add("Empty", [](Runtime&, Scene&) {});
+    start().launch();
+    frames(1);
+    GameObject& leafOnly = rt().createObject("LeafOnly");
+    auto* leaf = leafOnly.addComponent<CastLeaf>();
+    GameObject& baseOnly = rt().createObject("BaseOnly");
+    auto* base = baseOnly.addComponent<CastBase>();
+    GameObject& probe = rt().createObject("Probe");
+    probe.addComponent<CastBase>();
+    auto* handler = probe.addComponent<RtProbe>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(leafOnly.getComponent<CastBase>(), leaf);
+        EXPECT_EQ(leafOnly.getComponent<CastLeaf>(), leaf);
+        EXPECT_EQ(leafOnly.getComponent<RtProbe>(), nullptr);
+        EXPECT_EQ(baseOnly.getComponent<CastBase>(), base);
+        EXPECT_EQ(baseOnly.getComponent<CastLeaf>(), nullptr);
+        EXPECT_EQ(probe.getComponent<CastLeaf>(), nullptr);
+        EXPECT_EQ(probe.getComponent<RtProbe>(), handler);
+        // A mixed-in interface, not a component class.
+        EXPECT_EQ(probe.getComponent<DragHandler>(), static_cast<DragHandler*>(handler));
+        EXPECT_EQ(baseOnly.getComponent<DragHandler>(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace sl::rt_test
 
