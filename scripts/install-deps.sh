@@ -11,6 +11,7 @@ packages=(
     libsdl2-dev libimgui-dev libstb-dev libgl-dev libopengl-dev libfontconfig-dev fonts-wqy-microhei
     xvfb xauth libgl1-mesa-dri
     parallel
+    emscripten tcl chromium
 )
 
 missing=()

@@ -842,6 +842,7 @@ void SqliteSettingsStore::onClearing() {
 
 void SqliteSettingsStore::flush() {
     commit(true);
+    if (afterFlush_ && lastCommitError_.empty()) afterFlush_();
 }
 
 void SqliteSettingsStore::endFrame() {

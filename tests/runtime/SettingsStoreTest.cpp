@@ -278,6 +278,39 @@ TEST_F(SqliteStoreTest, ReopenKeepsEveryCommittedChange) {
     EXPECT_THAT(log_.lines, testing::IsEmpty());
 }
 
+// A page copies the store's folder to lasting storage from this hook: a copy taken there holds
+// every write up to the flush, and frame commits alone never call it.
+TEST_F(SqliteStoreTest, AfterFlushTheFolderAsCopiedHoldsEveryWrite) {
+    const fs::path copy = dir_.path() / "copy";
+    int calls = 0;
+    {
+        auto store = openStore(file_, log_);
+        ASSERT_NE(store, nullptr);
+        store->setAfterFlush([&] {
+            ++calls;
+            fs::remove_all(copy);
+            fs::create_directories(copy);
+            for (const auto& entry : fs::directory_iterator(dir_.path()))
+                if (entry.is_regular_file() &&
+                    entry.path().filename().string().rfind("settings.db", 0) == 0 &&
+                    entry.path().extension() != ".lock")
+                    fs::copy_file(entry.path(), copy / entry.path().filename());
+        });
+        store->setInt("coins", 120);
+        store->endFrame();
+        EXPECT_EQ(calls, 0);
+        store->setString("layout", "moved");
+        store->flush();
+        EXPECT_EQ(calls, 1);
+        store->setInt("coins", 999);  // after the copy: not in it
+        store->endFrame();
+    }
+    auto copied = openStore(copy / "settings.db", log_);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->getInt("coins"), 120);
+    EXPECT_EQ(copied->getString("layout"), "moved");
+}
+
 TEST_F(SqliteStoreTest, WriteThatChangesNothingQueuesNothing) {
     auto store = openStore(file_, log_);
     ASSERT_NE(store, nullptr);
