@@ -25,6 +25,7 @@ inline constexpr float kDt = 1.0f / 60.0f;
 class QuietLog : public sl::Log {
 public:
     void write(std::string_view) override {}
+    bool wanted() const override { return false; }
 };
 
 // The services of a benchmark's runtime: all in memory, the log dropping every line.

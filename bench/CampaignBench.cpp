@@ -1,17 +1,14 @@
 // The whole campaign as strikeline-sim plays it, on one core: all 25 levels from a fresh
 // profile, the bot playing, the host paying and the shop buying by the default policy. The
-// figure is simulated seconds per second of CPU time. /0 builds every level's navigation mesh
-// as a lone run does; /1 reads them from a folder kept by an earlier run (strikeline-sim
-// --nav-cache), as the runs of a fan-out after the first do.
+// figure is simulated seconds per second of CPU time. /0 reads the navigation meshes the build
+// baked, as every run does by default; /1 builds every level's mesh, as a run without the
+// bake (a changed content) does.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <time.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <cstdint>
+#include <optional>
 
 #include "apps/strikeline-script/Session.hpp"
 #include "apps/strikeline-sim/Campaign.hpp"
@@ -35,27 +32,7 @@ void BM_CampaignSimulation(benchmark::State& state) {
         state.SkipWithError(content.error().c_str());
         return;
     }
-    std::filesystem::path navFolder;
-    if (state.range(0) == 1) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "sl-bench-nav-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            state.SkipWithError("cannot make a temporary folder");
-            return;
-        }
-        navFolder = pattern;
-        // The earlier run, which keeps the meshes.
-        auto session = sl::script::Session::open(content.value(), std::nullopt, nullptr, 0);
-        if (!session) {
-            state.SkipWithError(session.error().c_str());
-            return;
-        }
-        sl::NavMeshCache::of(session.value()->runtime()).folder = navFolder;
-        sl::sim::CampaignOptions warmUp;
-        warmUp.skill = *game::bot::BotSkill::named(warmUp.setup.skill);
-        sl::sim::Campaign warming(*session.value(), warmUp);
-        (void)warming.run();
-    }
+    const bool baked = state.range(0) == 0;
     double simulated = 0.0;
     double cpu = 0.0;
     int won = 0;
@@ -66,7 +43,7 @@ void BM_CampaignSimulation(benchmark::State& state) {
             state.SkipWithError(session.error().c_str());
             return;
         }
-        sl::NavMeshCache::of(session.value()->runtime()).folder = navFolder;
+        if (!baked) sl::NavMeshCache::of(session.value()->runtime()).folder.clear();
         sl::sim::CampaignOptions options;
         options.setup.seed = seed;
         options.skill = *game::bot::BotSkill::named(options.setup.skill);
@@ -85,10 +62,6 @@ void BM_CampaignSimulation(benchmark::State& state) {
     state.counters["simulated_s"] = simulated / runs;
     state.counters["levels_won"] = won / runs;
     state.counters["realtime_x"] = cpu > 0.0 ? simulated / cpu : 0.0;
-    if (!navFolder.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(navFolder, ec);
-    }
 }
 BENCHMARK(BM_CampaignSimulation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,5 +1,6 @@
 // One physics step with N bodies through the runtime's world against raw Bullet doing the
-// same work: the same floor, bodies, shapes and body settings, stepped by one fixed step.
+// same work: the same floor, bodies, shapes and body settings, stepped by one fixed step; the
+// two timed side by side in one run and checked to end the same. Then the yard.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "BenchWorld.hpp"
+#include "SideBySide.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/navigation/NavMeshCache.hpp"
 #include "runtime/navigation/NavMeshSurface.hpp"
 #include "runtime/physics/CharacterController.hpp"
 #include "runtime/physics/Collider.hpp"
@@ -155,10 +158,22 @@ void BM_NavPathAcrossYard(benchmark::State& state) {
 }
 BENCHMARK(BM_NavPathAcrossYard);
 
-// Building the yard's navigation mesh, as switching its level on does.
+// Building the yard's navigation mesh, as switching its level on does when nothing has kept
+// it: the runtime's cache starts empty for each build.
 void BM_NavBuildYard(benchmark::State& state) {
     Yard yard;
-    for (auto _ : state) benchmark::DoNotOptimize(yard.surface().Rebuild());
+    sl::NavMeshCache& cache = sl::NavMeshCache::of(yard.runtime());
+    int built = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache = sl::NavMeshCache{};
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(yard.surface().Rebuild());
+        state.PauseTiming();
+        built += cache.built();
+        state.ResumeTiming();
+    }
+    if (built != state.iterations()) state.SkipWithError("a mesh came from the cache");
 }
 BENCHMARK(BM_NavBuildYard)->Unit(benchmark::kMillisecond);
 
@@ -169,7 +184,11 @@ public:
         auto& floorShape = keep(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100)));
         floor_.setCollisionShape(&floorShape);
         floor_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        world_.addCollisionObject(&floor_);
+        // As the runtime's world has them: a resting static floor, bounds refreshed only for
+        // what moves, every object on layer 0 meeting every layer.
+        floor_.setActivationState(ISLAND_SLEEPING);
+        world_.setForceUpdateAllAabbs(false);
+        world_.addCollisionObject(&floor_, 1, -1);
         // The runtime's defaults: mass 1, drag 0, angular drag 0.05 as damping, and the same
         // swept-sphere settings.
         const float angularDamping = 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep);
@@ -190,7 +209,7 @@ public:
             shape.getBoundingSphere(centre, radius);
             body->setCcdMotionThreshold(radius * 0.5f);
             body->setCcdSweptSphereRadius(radius * 0.4f);
-            world_.addRigidBody(body.get());
+            world_.addRigidBody(body.get(), 1, -1);
             bodies_.push_back(std::move(body));
         }
     }
@@ -219,39 +238,54 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
 };
 
-// Time per iteration: kStepsPerRun steps. Items: bodies stepped.
-template <class Pile>
-void runPiles(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto pile = std::make_unique<Pile>(count);
-        state.ResumeTiming();
-        for (int i = 0; i < kStepsPerRun; ++i) pile->step();
-        state.PauseTiming();
-        // Equal on both sides when both did the same work.
-        const btDiscreteDynamicsWorld& w = pile->bt();
-        double heights = 0.0;
-        for (int k = 0; k < w.getNumCollisionObjects(); ++k)
-            heights += w.getCollisionObjectArray()[k]->getWorldTransform().getOrigin().y();
-        state.counters["heights"] = heights;
-        state.counters["contacts"] = w.getDispatcher()->getNumManifolds();
-        pile.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kStepsPerRun * count);
-    state.counters["step"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kStepsPerRun),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+// Where the bodies ended and how many touch: equal when both sides did the same work.
+struct PileEnd {
+    double heights = 0.0;
+    int contacts = 0;
+    bool operator==(const PileEnd&) const = default;
+};
+PileEnd endOf(btDiscreteDynamicsWorld& w) {
+    PileEnd end;
+    for (int k = 0; k < w.getNumCollisionObjects(); ++k)
+        end.heights += w.getCollisionObjectArray()[k]->getWorldTransform().getOrigin().y();
+    end.contacts = w.getDispatcher()->getNumManifolds();
+    return end;
 }
 
-void BM_PhysicsStepOurWorld(benchmark::State& state) {
-    runPiles<OurPile>(state);
+// Each iteration: a fresh pile on each side, kStepsPerRun steps of each (the order alternates),
+// and both must end the same, body for body, or the benchmark stops with an error. Counters:
+// each side's time per step and the ratio ours / Bullet's.
+void BM_PhysicsStepVsRawBullet(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    bench::SideBySide sides("ours", "bullet");
+    PileEnd end;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ours = std::make_unique<OurPile>(count);
+        auto raw = std::make_unique<RawPile>(count);
+        state.ResumeTiming();
+        sides.run(
+            [&] {
+                for (int i = 0; i < kStepsPerRun; ++i) ours->step();
+            },
+            [&] {
+                for (int i = 0; i < kStepsPerRun; ++i) raw->step();
+            });
+        state.PauseTiming();
+        end = endOf(ours->bt());
+        const bool same = end == endOf(raw->bt());
+        ours.reset();
+        raw.reset();
+        state.ResumeTiming();
+        if (!same) {
+            state.SkipWithError("the two piles ended apart: not the same work");
+            return;
+        }
+    }
+    sides.report(state, kStepsPerRun);
+    state.counters["heights"] = end.heights;
+    state.counters["contacts"] = end.contacts;
 }
-void BM_PhysicsStepRawBullet(benchmark::State& state) {
-    runPiles<RawPile>(state);
-}
-BENCHMARK(BM_PhysicsStepOurWorld)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsStepRawBullet)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepVsRawBullet)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,8 +8,8 @@ packages=(
     libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev
     libbullet-dev librecast-dev
-    libsdl2-dev libimgui-dev libstb-dev libgl-dev libopengl-dev libfontconfig-dev fonts-wqy-microhei
-    xvfb xauth libgl1-mesa-dri
+    libsdl2-dev libx11-dev libimgui-dev libstb-dev libgl-dev libopengl-dev libfontconfig-dev fonts-wqy-microhei
+    xvfb xauth libgl1-mesa-dri xdotool
     parallel
     emscripten tcl chromium
 )

@@ -46,13 +46,13 @@ fi
 
 mkdir -p "$out"
 rm -f "$out"/seed-*.json "$out/joblog"
-# Each run is its own process with its own temporary store. A run that fails does not stop the
-# others. The levels' navigation meshes are built by the first runs and read by the rest
-# (--nav-cache). -q passes every option and path to the program as one argument each, never
-# through a shell.
+# Each run is its own process with its own store in memory. A run that fails does not stop the
+# others. The runs read the levels' navigation meshes that the build baked (a level changed
+# since is built by the first runs and kept there for the rest). -q passes every option and
+# path to the program as one argument each, never through a shell.
 status=0
 parallel --will-cite -q "${jobs[@]}" --joblog "$out/joblog" \
-    "$sim" --quiet --seed {} --json "$out/seed-{}.json" --nav-cache "$out/navmeshes" "$@" \
+    "$sim" --quiet --seed {} --json "$out/seed-{}.json" "$@" \
     ::: $(seq "$seeds") || status=1
 # The joblog's columns: Seq Host Starttime JobRuntime Send Receive Exitval Signal Command; the
 # jobs' sequence numbers are their seeds.

@@ -8,6 +8,9 @@
 #include <variant>
 
 #include "game/profile/Keys.hpp"
+#include "runtime/navigation/NavMeshCache.hpp"
+#include "runtime/store/MemorySettingsStore.hpp"
+#include "runtime/store/SqliteSettingsStore.hpp"
 
 namespace sl::script {
 
@@ -15,21 +18,15 @@ Result<std::unique_ptr<Session>> Session::open(
     const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo,
     std::uint64_t seed) {
     std::unique_ptr<Session> s(new Session(echo, seed));
-    std::filesystem::path file;
     if (storeFile) {
-        file = *storeFile;
+        auto store = SqliteSettingsStore::open(*storeFile, s->log_);
+        if (!store.ok()) return Error{store.error()};
+        s->durable_ = store.value().get();
+        s->store_ = std::move(store).value();
     } else {
-        std::error_code ec;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(ec) / "strikeline-script-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            return Error{"cannot create a temporary directory for the settings store"};
-        s->tempDir_ = pattern;
-        file = s->tempDir_ / "settings.db";
+        // Thrown away with the session: nothing to make durable, so nothing is written.
+        s->store_ = std::make_unique<MemorySettingsStore>();
     }
-    auto store = SqliteSettingsStore::open(file, s->log_);
-    if (!store.ok()) return Error{store.error()};
-    s->store_ = std::move(store).value();
 
     s->host_.privacyUrl =
         content.settings.count("privacyUrl") ? content.settings.at("privacyUrl") : std::string();
@@ -38,6 +35,8 @@ Result<std::unique_ptr<Session>> Session::open(
         content.catalogue);
     s->runtime_->setContentSettings(content.settings);
     s->runtime_->setTemplates(content.templates);
+    // The meshes the build baked; a level changed since is built once and kept beside them.
+    NavMeshCache::of(*s->runtime_).folder = NavMeshCache::bakedFolder();
     return s;
 }
 
@@ -45,10 +44,6 @@ Session::~Session() {
     if (runtime_) runtime_->setDemoRecorder(nullptr);
     runtime_.reset();
     store_.reset();
-    if (!tempDir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(tempDir_, ec);
-    }
 }
 
 void Session::startRecording() {
@@ -81,10 +76,11 @@ std::string Session::endDigest() const {
 }
 
 Status Session::saveStore() {
-    store_->flush();
-    if (!store_->hasPendingChanges()) return {};
-    return Error{"the session's last changes could not be saved to " + store_->file().string() +
-                 " (" + store_->lastCommitError() + ")"};
+    if (!durable_) return {};  // a store in memory has nothing to save
+    durable_->flush();
+    if (!durable_->hasPendingChanges()) return {};
+    return Error{"the session's last changes could not be saved to " + durable_->file().string() +
+                 " (" + durable_->lastCommitError() + ")"};
 }
 
 namespace {

@@ -29,9 +29,9 @@ inline constexpr Ticks kSessionStartTicks = 639'028'224'000'000'000ULL;
 // scripted clock, host and device, a seeded random generator and its own settings store.
 class Session {
 public:
-    // `storeFile`: the store to use and keep; without it, a fresh store in a temporary file
-    // that the session removes. `echo`: where log lines are also written (may be null).
-    // `seed`: the random generator's seed.
+    // `storeFile`: the store to use and keep; without it, a fresh store in memory, which the
+    // session forgets (the simulator's profiles: no commits, no syncs). `echo`: where log lines are
+    // also written (may be null). `seed`: the random generator's seed.
     [[nodiscard]] static Result<std::unique_ptr<Session>> open(
         const Content& content, const std::optional<std::filesystem::path>& storeFile, Log* echo,
         std::uint64_t seed = 0);
@@ -53,7 +53,8 @@ public:
     // The digest of where the session is now: stored keys, scene and log.
     [[nodiscard]] std::string endDigest() const;
     // Makes the session's changes durable; fails, with the store's reason, when its last
-    // changes cannot be saved (closing the session would lose them).
+    // changes cannot be saved (closing the session would lose them). A store in memory has
+    // nothing to save.
     [[nodiscard]] Status saveStore();
 
     Runtime& runtime() { return *runtime_; }
@@ -74,7 +75,8 @@ private:
         : log_(echo), random_(seed), seed_(seed), device_(log_) {}
 
     CaptureLog log_;
-    std::unique_ptr<SqliteSettingsStore> store_;
+    std::unique_ptr<SettingsStore> store_;
+    SqliteSettingsStore* durable_ = nullptr;  // store_ when it is a file's
     Random random_;
     std::uint64_t seed_;
     ManualWallClock clock_{kSessionStartTicks};
@@ -83,8 +85,7 @@ private:
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<DemoRecorder> recorder_;
     std::vector<std::pair<std::string, SettingValue>> recordedStart_;  // the keys at the start
-    std::filesystem::path tempDir_;  // removed with the session; empty when a file was given
-    Ticks tickRemainder_ = 0;        // x fps: the part of a tick not yet added to the clock
+    Ticks tickRemainder_ = 0;  // x fps: the part of a tick not yet added to the clock
 };
 
 }  // namespace sl::script

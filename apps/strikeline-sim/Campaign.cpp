@@ -95,7 +95,10 @@ struct Campaign::Purchase {
 };
 
 Campaign::Campaign(script::Session& session, CampaignOptions options)
-    : session_(session), options_(std::move(options)), finger_(session.runtime()) {}
+    : session_(session), options_(std::move(options)), finger_(session.runtime()) {
+    // Nothing reads the game's log lines of a campaign but a demo's digest.
+    if (!options_.record) session_.log().setKept(false);
+}
 
 Campaign::~Campaign() = default;
 

@@ -18,6 +18,7 @@
 #include "game/GameTypes.hpp"
 #include "runtime/demo/Demo.hpp"
 #include "runtime/navigation/NavMeshCache.hpp"
+#include "runtime/navigation/NavMeshSurface.hpp"
 #include "runtime/scene/Content.hpp"
 
 namespace sl::sim {
@@ -109,6 +110,50 @@ int runMerge(const std::vector<std::string>& files, const std::string& jsonFile,
     return kOk;
 }
 
+void bakeSurfaces(const GameObject& object, int& surfaces, int& failed) {
+    for (const auto& c : object.components())
+        if (auto* surface = dynamic_cast<NavMeshSurface*>(c.get())) {
+            ++surfaces;
+            if (!surface->bake()) ++failed;
+        }
+    for (const auto& child : object.children()) bakeSurfaces(*child, surfaces, failed);
+}
+
+// Every scene of the build is loaded in turn and every navigation surface in it, switched on
+// or not, has its mesh put in the folder: what the build runs so that no run builds one.
+int runBake(const std::string& folder, const std::string& contentDir, std::ostream& out,
+            std::ostream& err) {
+    game::registerGameTypes();
+    const std::filesystem::path dir =
+        contentDir.empty() ? sl::defaultContentDir() : std::filesystem::path(contentDir);
+    auto content = loadContent(dir);
+    if (!content) {
+        err << content.error() << '\n';
+        return kBadInput;
+    }
+    auto session = script::Session::open(content.value(), std::nullopt, nullptr, 0);
+    if (!session) {
+        err << session.error() << '\n';
+        return kFailed;
+    }
+    Runtime& rt = session.value()->runtime();
+    NavMeshCache& cache = NavMeshCache::of(rt);
+    cache.folder = folder;
+    int surfaces = 0;
+    int failed = 0;
+    for (std::size_t i = 0; i < content.value().catalogue.size(); ++i) {
+        rt.loadScene(static_cast<int>(i));
+        session.value()->frame(30);
+        if (const Scene* scene = rt.activeScene())
+            for (const auto& root : scene->roots()) bakeSurfaces(*root, surfaces, failed);
+    }
+    for (const std::string& line : session.value()->log().lines())
+        if (line.starts_with("NavMesh")) err << line << '\n';
+    out << fmt::format("{} navigation surfaces in {}: {} meshes built, {} already there\n",
+                       surfaces, folder, cache.built(), cache.fromFolder());
+    return failed == 0 ? kOk : kFailed;
+}
+
 }  // namespace
 
 std::optional<std::pair<int, int>> parseLevelRange(std::string_view text) {
@@ -145,7 +190,13 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--record", recordFile, "write the session as a demo (one level only)");
     app.add_option("--nav-cache", navCache,
                    "keep the levels' navigation meshes in this folder: built by the first run, "
-                   "read by the later ones (default: built in every run)");
+                   "read by the later ones (default: the meshes the build baked)");
+    CLI::App* bake = app.add_subcommand(
+        "bake-nav", "put the content's navigation meshes in a folder (the build does this)");
+    std::string bakeFolder;
+    std::string bakeContent;
+    bake->add_option("FOLDER", bakeFolder, "where the meshes go")->required();
+    bake->add_option("--content", bakeContent, "content folder (default: the project's content/)");
     CLI::App* merge = app.add_subcommand("merge", "merge JSON reports of runs into one table");
     std::vector<std::string> mergeFiles;
     std::string mergeJson;
@@ -161,6 +212,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kBadInput;
     }
     if (merge->parsed()) return runMerge(mergeFiles, mergeJson, out, err);
+    if (bake->parsed()) return runBake(bakeFolder, bakeContent, out, err);
 
     const auto [seedEnd, seedError] =
         std::from_chars(seed.data(), seed.data() + seed.size(), setup.seed);
@@ -240,7 +292,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kFailed;
     }
 
-    NavMeshCache::of(session.value()->runtime()).folder = navCache;
+    if (!navCache.empty()) NavMeshCache::of(session.value()->runtime()).folder = navCache;
 
     ProgressBar bar(err, !quiet && isatty(STDERR_FILENO) == 1, setup.firstLevel, setup.lastLevel);
     const auto started = std::chrono::steady_clock::now();

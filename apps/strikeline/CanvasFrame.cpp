@@ -1,7 +1,9 @@
 #include "apps/strikeline/CanvasFrame.hpp"
 
+#include "game/play/GameManagerDemo.hpp"
 #include "kit/controls/TouchButton.hpp"
 #include "kit/controls/TouchJoystick.hpp"
+#include "kit/controls/TouchRig.hpp"
 #include "kit/minimap/Minimap.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/ui/Button.hpp"
@@ -17,8 +19,13 @@ void CanvasFrame::rebuild(const Runtime& runtime, const Screen& screenRect) {
     items_.clear();
     canvases_.clear();
     const glm::vec2 screen = runtime.input().screenSize();
+    const GameObject* debugHelp = nullptr;
+    if (hidden_.debugKeyHelp)
+        if (const auto* demo = runtime.findComponent<game::GameManagerDemo>())
+            if (const Text* help = demo->help.get()) debugHelp = &help->gameObject();
     for (const CanvasRect& r : layout_) {
-        if (!r.shown) continue;
+        if (!r.shown || r.object == debugHelp) continue;
+        if (hidden_.touchRig && inTouchRig(*r.object)) continue;
         if (canvases_.empty() || canvases_.back().canvas != r.canvas)
             canvases_.push_back(
                 CanvasView{r.canvas, CanvasViewport{r.canvas->scaleFactor(screen), screenRect}});
@@ -44,6 +51,17 @@ Button* CanvasFrame::buttonAt(glm::vec2 window) const {
         if (o->getComponent<Canvas>()) break;
     }
     return nullptr;
+}
+
+bool CanvasFrame::inTouchRig(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (o->getComponent<kit::TouchRig>()) return true;
+    return false;
+}
+
+bool CanvasFrame::touchRigAt(glm::vec2 window) const {
+    const GameObject* hit = hitTest(layout_, toCanvas(window));
+    return hit && inTouchRig(*hit);
 }
 
 glm::vec2 CanvasFrame::toCanvas(glm::vec2 window) const {

@@ -43,6 +43,16 @@ public:
         CanvasViewport viewport;
     };
 
+    // What the client leaves out of the picture (the scene's state is the same either way):
+    // the kit's touch rig while the player plays with mouse and keyboard, and a level's line
+    // of debug keys unless asked for.
+    struct Hidden {
+        bool touchRig = false;
+        bool debugKeyHelp = false;
+    };
+    void setHidden(Hidden hidden) { hidden_ = hidden; }
+    Hidden hidden() const { return hidden_; }
+
     // REQUIRES: the runtime's screen size is `screen`'s.
     void rebuild(const Runtime& runtime, const Screen& screen);
 
@@ -55,8 +65,16 @@ public:
     // The canvas position of `window` on the first (lowest) canvas; the window position when
     // there is no canvas.
     glm::vec2 toCanvas(glm::vec2 window) const;
+    // Whether a pointer at `window` would land on the kit's touch rig (drawn or not).
+    bool touchRigAt(glm::vec2 window) const;
+    // As the runtime lays it out, hidden objects included.
+    const std::vector<CanvasRect>& layout() const { return layout_; }
+
+    // Whether `object` is part of the kit's touch rig.
+    static bool inTouchRig(const GameObject& object);
 
 private:
+    Hidden hidden_;
     std::vector<CanvasRect> layout_;  // as the runtime lays it out, hidden objects included
     std::vector<CanvasItem> items_;
     std::vector<CanvasView> canvases_;

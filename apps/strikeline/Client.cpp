@@ -11,10 +11,13 @@
 #include "apps/strikeline-script/ScriptRunner.hpp"
 #include "apps/strikeline-script/Session.hpp"
 #include "apps/strikeline/AudioPlayer.hpp"
+#include "apps/strikeline/ClientLog.hpp"
 #include "apps/strikeline/ClientView.hpp"
 #include "apps/strikeline/DesktopHost.hpp"
 #include "apps/strikeline/Headless.hpp"
 #include "apps/strikeline/KeyBindings.hpp"
+#include "apps/strikeline/LayoutReport.hpp"
+#include "apps/strikeline/StartLevel.hpp"
 #include "apps/strikeline/Window.hpp"
 #include "game/GameTypes.hpp"
 #include "runtime/core/Runtime.hpp"
@@ -51,7 +54,24 @@ private:
     std::string busySceneName_;
 };
 
-void pushClick(SDL_Window* window, const ScriptedClick& click) {
+// Touch coordinates run from 0 to 1 across the window.
+void pushTap(glm::ivec2 window, const ScriptedClick& tap) {
+    const int w = window.x, h = window.y;
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = static_cast<float>(tap.x) / static_cast<float>(std::max(1, w));
+        e.tfinger.y = static_cast<float>(tap.y) / static_cast<float>(std::max(1, h));
+        e.tfinger.pressure = 1.0f;
+        SDL_PushEvent(&e);
+    }
+}
+
+void pushClick(Window& shown, const ScriptedClick& click) {
+    if (click.touch) return pushTap(shown.size(), click);
+    SDL_Window* window = shown.handle();
     // The system pointer goes there too, for the client's own pages that read it directly.
     SDL_WarpMouseInWindow(window, click.x, click.y);
     const Uint32 id = SDL_GetWindowID(window);
@@ -90,11 +110,30 @@ int screenshotStatus(const ClientOptions& options, const ClientView& view) {
 
 // What shows a game in the window: the store's key bindings, sound unless muted, the view.
 struct WindowView {
-    WindowView(Window& window, Log& log, SettingsStore& store, bool mute, DesktopHost* host)
+    WindowView(Window& window, ClientLog& log, SettingsStore& store, const ClientOptions& options,
+               DesktopHost* host)
         : bindings(store, log) {
-        if (!mute) audio.emplace(log);
-        view.emplace(window, log, bindings, host, audio ? &*audio : nullptr);
+        if (!options.mute) {
+            // The sound library's own complaints (no sound card, say) go to the log file.
+            const StderrDiverted quiet(log.fileDescriptor());
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audioStarted = true;
+            audio.emplace(log);
+        }
+        // A script or a demo plays as the headless runner does, by touch; a person starts
+        // with mouse and keyboard until a finger says otherwise.
+        const bool scripted = options.script || options.playDemo;
+        const InputMode mode =
+            options.input.value_or(scripted ? InputMode::Touch : InputMode::Desktop);
+        view.emplace(window, log, bindings, host, audio ? &*audio : nullptr,
+                     ViewSettings{mode, options.debugKeys});
     }
+    ~WindowView() {
+        view.reset();
+        audio.reset();
+        if (audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    WindowView(const WindowView&) = delete;
+    WindowView& operator=(const WindowView&) = delete;
 
     // Each frame the runtime draws is shown while the window stays open; its events are taken
     // but not given to the game. Once it is closed, frames run on undrawn.
@@ -109,10 +148,11 @@ struct WindowView {
     KeyBindings bindings;
     std::optional<AudioPlayer> audio;
     std::optional<ClientView> view;  // made once the sound is
+    bool audioStarted = false;
     bool open = true;
 };
 
-int runGame(const ClientOptions& options, const Content& content, Window& window, Log& log) {
+int runGame(const ClientOptions& options, const Content& content, Window& window, ClientLog& log) {
     auto store = SqliteSettingsStore::openOrMemory(
         options.store ? *options.store : SqliteSettingsStore::defaultPath(), log);
     if (!store) {
@@ -130,7 +170,7 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
     runtime.setContentSettings(content.settings);
     runtime.setTemplates(content.templates);
     device.watch(runtime);
-    WindowView shown(window, log, *store.value(), options.mute, &host);
+    WindowView shown(window, log, *store.value(), options, &host);
     ClientView& view = *shown.view;
 
     const bool fixedSteps = options.frames > 0;
@@ -139,11 +179,15 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
         view.setBusy(device.busy());
         view.draw(runtime, dt);
     });
-    runtime.launch();
+    if (const Status started = startGame(runtime, options.level); !started) {
+        runtime.setDrawHook({});
+        std::cerr << "strikeline: " << started.error() << '\n';
+        return 2;
+    }
     auto last = std::chrono::steady_clock::now();
     for (int frame = 1;; ++frame) {
         for (const ScriptedClick& click : options.clicks)
-            if (click.frame == frame) pushClick(window.handle(), click);
+            if (click.frame == frame) pushClick(window, click);
         if (!view.pumpEvents(runtime, true)) break;
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
@@ -161,14 +205,14 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
 }
 
 int runScriptInWindow(const ClientOptions& options, const std::vector<script::Command>& commands,
-                      const Content& content, Window& window, Log& log) {
+                      const Content& content, Window& window, ClientLog& log) {
     auto session = script::Session::open(content, options.store, &log);
     if (!session) {
         std::cerr << options.script->string() << ": " << session.error() << '\n';
         return static_cast<int>(script::Outcome::Error);
     }
     Runtime& runtime = session.value()->runtime();
-    WindowView shown(window, log, session.value()->store(), options.mute, nullptr);
+    WindowView shown(window, log, session.value()->store(), options, nullptr);
     ClientView& view = *shown.view;
     // The script runs the frames; each one is shown as it is drawn.
     shown.showWhileOpen(runtime);
@@ -186,7 +230,7 @@ int runScriptInWindow(const ClientOptions& options, const std::vector<script::Co
 // A session at a fixed step from a fresh store, the player's input going through the window
 // to the runtime's queues; written as a demo when the window closes or the game quits.
 int recordInWindow(const ClientOptions& options, const Content& content,
-                   const std::string& contentVersion, Window& window, Log& log) {
+                   const std::string& contentVersion, Window& window, ClientLog& log) {
     auto session = script::Session::open(content, std::nullopt, &log);
     if (!session) {
         std::cerr << "strikeline: " << session.error() << '\n';
@@ -194,7 +238,7 @@ int recordInWindow(const ClientOptions& options, const Content& content,
     }
     script::Session& s = *session.value();
     Runtime& runtime = s.runtime();
-    WindowView shown(window, log, s.store(), options.mute, nullptr);
+    WindowView shown(window, log, s.store(), options, nullptr);
     ClientView& view = *shown.view;
     runtime.setDrawHook([&] { view.draw(runtime, kFixedStep); });
     s.startRecording();
@@ -219,14 +263,14 @@ int recordInWindow(const ClientOptions& options, const Content& content,
 
 // Replays a demo, each frame drawn; the window's own input is not fed to the game.
 int playDemoInWindow(const ClientOptions& options, const Content& content, const Demo& demo,
-                     Window& window, Log& log) {
+                     Window& window, ClientLog& log) {
     auto session = script::Session::open(content, std::nullopt, &log);
     if (!session) {
         std::cerr << "strikeline: " << session.error() << '\n';
         return 2;
     }
     Runtime& runtime = session.value()->runtime();
-    WindowView shown(window, log, session.value()->store(), options.mute, nullptr);
+    WindowView shown(window, log, session.value()->store(), options, nullptr);
     shown.showWhileOpen(runtime);
     auto replayed = session.value()->replay(demo);
     runtime.setDrawHook({});
@@ -237,6 +281,13 @@ int playDemoInWindow(const ClientOptions& options, const Content& content, const
     std::cout << options.playDemo->string() << ": replayed " << demo.frames
               << " frames to the recorded end\n";
     return 0;
+}
+
+// Names the program's log on the terminal, unless all of it goes there anyway.
+void announce(const ClientLog& log, const ClientOptions& options) {
+    if (log.fileOpen() && !options.verbose)
+        std::cerr << "strikeline: the game's log is " << log.file().string()
+                  << " (--verbose shows it here)\n";
 }
 
 }  // namespace
@@ -250,7 +301,12 @@ int runClient(const ClientOptions& options) {
         std::cerr << content.error() << '\n';
         return 2;
     }
-    if (options.headless) return runHeadless(options, content.value());
+    if (options.layoutReport) return writeLayoutReport(options, content.value());
+    if (options.headless) {
+        ClientLog log(ClientLog::defaultPath(), options.verbose);
+        announce(log, options);
+        return runHeadless(options, content.value(), log);
+    }
 
     // A broken script is reported before any window opens.
     std::vector<script::Command> commands;
@@ -301,14 +357,14 @@ int runClient(const ClientOptions& options) {
         demo = std::move(read).value();
     }
 
-    auto window = Window::open(
-        {options.width, options.height, options.fullscreen, options.vsync, !options.mute});
+    auto window = Window::open({options.width, options.height, options.fullscreen, options.vsync});
     if (!window) {
         std::cerr << "strikeline: " << window.error()
                   << "; to run the game without a window, use: strikeline --headless\n";
         return 3;
     }
-    StderrLog log;
+    ClientLog log(ClientLog::defaultPath(), options.verbose);
+    announce(log, options);
     try {
         if (options.record)
             return recordInWindow(options, content.value(), contentVersion, *window.value(), log);

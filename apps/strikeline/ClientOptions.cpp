@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "game/menus/LevelSelection.hpp"
+
 namespace sl::client {
 
 namespace {
@@ -89,9 +91,27 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                    "ends, passed or not) and exit");
     app.add_option("--frames", o.frames, "stop after this many frames, each 1/60 s of game time")
         ->check(CLI::Range(1, 10'000'000));
+    std::vector<std::string> taps;
+    app.add_option("--tap", taps,
+                   "tap a finger at window pixel X,Y (origin top left) before frame N: X,Y@N; "
+                   "may repeat");
     app.add_option("--click", clicks,
                    "click the mouse at window pixel X,Y (origin top left) before frame N: "
                    "X,Y@N; may repeat");
+    app.add_flag("--verbose", o.verbose,
+                 "show every log line on the terminal (default: warnings only; the whole log "
+                 "is in $XDG_STATE_HOME/strikeline/strikeline.log)");
+    app.add_flag("--debug-keys", o.debugKeys, "show the line that lists a level's debug keys");
+    int level = 0;
+    app.add_option("--level", level, "start this level directly (it must be open)");
+    std::string input;
+    app.add_option("--input", input,
+                   "the first input mode: desktop (mouse and keyboard; the window's default) or "
+                   "touch (the layout report's default); the input used switches it");
+    std::string layoutReport;
+    app.add_option("--layout-report", layoutReport,
+                   "without a window: write the canvas elements of the first frame (of --level "
+                   "N, else of the main menu) at --width x --height as JSON to this file, exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -104,14 +124,17 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         std::cout << "strikeline " << kVersion << '\n';
         return {std::nullopt, 0};
     }
-    for (const std::string& text : clicks) {
-        const std::optional<ScriptedClick> click = parseClick(text);
-        if (!click) {
-            std::cerr << "--click: \"" << text << "\" is not X,Y@FRAME (FRAME from 1)\n";
-            return {std::nullopt, 2};
+    for (const bool touch : {false, true})
+        for (const std::string& text : touch ? taps : clicks) {
+            std::optional<ScriptedClick> click = parseClick(text);
+            if (!click) {
+                std::cerr << (touch ? "--tap" : "--click") << ": \"" << text
+                          << "\" is not X,Y@FRAME (FRAME from 1)\n";
+                return {std::nullopt, 2};
+            }
+            click->touch = touch;
+            o.clicks.push_back(*click);
         }
-        o.clicks.push_back(*click);
-    }
     if (!screenshot.empty()) {
         if (o.frames == 0 && script.empty()) {
             std::cerr << "--screenshot needs --frames N or --script FILE to say when\n";
@@ -133,6 +156,34 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         std::cerr << "--script, --record and --play-demo go alone, in the window, without --store "
                      "or --click\n";
         return {std::nullopt, 2};
+    }
+    if (app.count("--level") > 0) {
+        if (level < 1 || level > game::kLevelCount) {
+            std::cerr << "--level " << level << ": the levels are 1 to " << game::kLevelCount
+                      << '\n';
+            return {std::nullopt, 2};
+        }
+        if (modes > 0) {
+            std::cerr << "--level starts a level of the store; --script, --record and "
+                         "--play-demo start their own way\n";
+            return {std::nullopt, 2};
+        }
+        o.level = level;
+    }
+    if (!input.empty()) {
+        o.input = inputModeNamed(input);
+        if (!o.input) {
+            std::cerr << "--input: \"" << input << "\" is neither touch nor desktop\n";
+            return {std::nullopt, 2};
+        }
+    }
+    if (!layoutReport.empty()) {
+        if (modes > 0 || o.headless || o.screenshot || !o.clicks.empty()) {
+            std::cerr << "--layout-report runs without a window: not with --headless, --script, "
+                         "--record, --play-demo, --screenshot or --click\n";
+            return {std::nullopt, 2};
+        }
+        o.layoutReport = layoutReport;
     }
     if (!record.empty()) o.record = record;
     if (!playDemo.empty()) o.playDemo = playDemo;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/strikeline/InputMode.hpp"
+
 namespace sl::client {
 
 // A mouse click the program makes itself at a window position (pixels, origin top left) just
@@ -12,7 +14,8 @@ namespace sl::client {
 struct ScriptedClick {
     int x = 0;
     int y = 0;
-    int frame = 0;  // 1 = before the first frame
+    int frame = 0;       // 1 = before the first frame
+    bool touch = false;  // a finger's tap (--tap) rather than the mouse's click
 };
 
 // Everything the command line of `strikeline` chooses.
@@ -37,6 +40,12 @@ struct ClientOptions {
     std::vector<ScriptedClick> clicks;
     std::optional<std::filesystem::path> record;    // play from a fresh store, write a demo
     std::optional<std::filesystem::path> playDemo;  // replay this demo in the window
+    bool verbose = false;                           // the log's every line on the terminal too
+    bool debugKeys = false;                         // show the level's debug-key help line
+    std::optional<int> level;                       // start this open level, not the menus
+    std::optional<InputMode> input;  // the first input mode (the window: desktop; the report:
+                                     // touch)
+    std::optional<std::filesystem::path> layoutReport;  // write the first frame's layout, exit
 };
 
 // The command line read, or the exit status when the program should stop at once (help,

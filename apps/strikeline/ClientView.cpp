@@ -8,26 +8,46 @@
 #include <string>
 
 #include "apps/strikeline/AudioPlayer.hpp"
+#include "apps/strikeline/ClientShortcuts.hpp"
 #include "apps/strikeline/DesktopHost.hpp"
 #include "apps/strikeline/Gl.hpp"
 #include "apps/strikeline/Screenshot.hpp"
 #include "apps/strikeline/Window.hpp"
+#include "apps/strikeline/WindowKeys.hpp"
 #include "game/flow/SceneNames.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/input/KeyCodes.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/HitTest.hpp"
 
 namespace sl::client {
 
 namespace {
 
-// The game's settings panel: while it shows, the client offers its key-binding page there.
-constexpr const char* kSettingsPanel = "settingPanel";
-// Where that offer sits on the settings panel, in canvas pixels (centre and size).
-constexpr glm::vec2 kKeyBindingButtonAt{640.0f, 270.0f};
-constexpr glm::vec2 kKeyBindingButtonSize{300.0f, 44.0f};
+// Where the client offers its controls page on a game's panel while it shows: the panel's
+// scene and name, the offer's centre and size in canvas pixels (in a free spot of the panel).
+struct ControlsOffer {
+    const char* id;  // the interface's name for it
+    std::string_view scene;
+    std::string_view panel;
+    glm::vec2 at;
+    glm::vec2 size;
+};
+constexpr ControlsOffer kControlsOffers[] = {
+    {"##controlsOnMenuSettings",
+     game::scenes::kMainMenu,
+     "settingPanel",
+     {640.0f, 270.0f},
+     {300.0f, 44.0f}},
+    {"##controlsOnSettings",
+     game::scenes::kGamePlay,
+     "settingPanel",
+     {395.0f, 310.0f},
+     {190.0f, 60.0f}},
+    {"##controlsOnPause", game::scenes::kGamePlay, "pnPause", {640.0f, 172.0f}, {260.0f, 40.0f}},
+};
 
 constexpr ImU32 kGold = IM_COL32(242, 191, 51, 255);
 
@@ -38,14 +58,17 @@ ImVec2 toIm(glm::vec2 v) {
 }  // namespace
 
 ClientView::ClientView(Window& window, Log& log, KeyBindings& bindings, DesktopHost* host,
-                       AudioPlayer* audio)
+                       AudioPlayer* audio, ViewSettings settings)
     : window_(window),
       log_(log),
       bindings_(bindings),
       host_(host),
       audio_(audio),
       fonts_(log),
-      canvasRenderer_(fonts_) {
+      canvasRenderer_(fonts_),
+      mode_(settings.input),
+      debugKeys_(settings.debugKeys) {
+    frame_.setHidden({mode_ == InputMode::Desktop, !debugKeys_});
     (void)fonts_.rebuildIfNeeded();
     ImGui_ImplOpenGL3_CreateDeviceObjects();
 }
@@ -63,20 +86,17 @@ Screen ClientView::screenFor(const Runtime& runtime) const {
 }
 
 bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
+    window_.refreshSize();
     screen_ = screenFor(runtime);
     runtime.input().setScreenSize(screen_.size);
-    // The game captures the mouse for looking around; the window obeys.
-    const bool lock = playerInput && runtime.input().pointerLocked() && !blocked();
-    if (lock != pointerLocked_) {
-        pointerLocked_ = lock;
-        SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
-    }
     // Canvas positions of this screen (a resize reaches the layout in the next frame).
     frame_.rebuild(runtime, screen_);
+    updatePointerCapture(runtime, playerInput);
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
+        if (playerInput) setMode(runtime, modeAfter(mode_, e));
         switch (e.type) {
             case SDL_QUIT:
                 open = false;
@@ -86,7 +106,8 @@ bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouse_ = glm::vec2(-1.0f);
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+                if (bindings_.clientActionFor(e.key.keysym.sym) == ClientAction::Screenshot &&
+                    !e.key.repeat && rebinding_ < 0) {
                     requestScreenshot(nextScreenshotPath());
                 } else if (playerInput) {
                     handleKey(runtime, e);
@@ -96,16 +117,23 @@ bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
                 if (playerInput) handleKey(runtime, e);
                 break;
             case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger's own events count
                 mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
                 if (playerInput) handlePointer(runtime, e);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                 if (playerInput) handlePointer(runtime, e);
                 break;
             case SDL_MOUSEWHEEL:
-                if (playerInput) handleWheel(runtime, e);
+                if (playerInput && e.wheel.which != SDL_TOUCH_MOUSEID) handleWheel(runtime, e);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (playerInput) handleFinger(runtime, e);
                 break;
             default:
                 break;
@@ -114,19 +142,43 @@ bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
     return open;
 }
 
+void ClientView::setMode(Runtime& runtime, InputMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    InputQueue& input = runtime.inputQueue();
+    // What one kind of input holds is let go when the other takes over.
+    for (int i = 0; i < kFingers; ++i)
+        if (fingerHeld_[i]) {
+            (void)input.pointerUp(i);
+            fingerHeld_[i] = false;
+        }
+    if (fingerDown_) {
+        (void)input.pointerUp(0);
+        fingerDown_ = false;
+    }
+    frame_.setHidden({mode == InputMode::Desktop, !debugKeys_});
+    log_.info(std::string("Input: ") + std::string(nameOf(mode)));
+}
+
+void ClientView::updatePointerCapture(Runtime& runtime, bool playerInput) {
+    // The game captures the mouse for looking around; the window obeys, but a dialog, a page
+    // of the client's or a touch screen keeps the pointer free.
+    const bool lock = playerInput && mode_ == InputMode::Desktop &&
+                      runtime.input().pointerLocked() && !blocked() && !dialogShown(frame_);
+    if (lock == pointerLocked_) return;
+    pointerLocked_ = lock;
+    SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+    log_.info(lock ? "Pointer: captured" : "Pointer: free");
+}
+
 bool ClientView::blocked() const {
     return (host_ && host_->video()) || keyPageOpen_;
 }
 
 void ClientView::handleKey(Runtime& runtime, const SDL_Event& e) {
     const SDL_Keycode key = e.key.keysym.sym;
-    InputQueue& input = runtime.inputQueue();
     if (e.type == SDL_KEYUP) {
-        // A key goes up as the code it went down with, whatever happened since.
-        if (const auto held = heldKeys_.find(key); held != heldKeys_.end()) {
-            input.releaseKey(held->second);
-            heldKeys_.erase(held);
-        }
+        press(runtime, key, false);
         return;
     }
     if (rebinding_ >= 0) {
@@ -135,15 +187,61 @@ void ClientView::handleKey(Runtime& runtime, const SDL_Event& e) {
         return;
     }
     if (e.key.repeat || (host_ && host_->video())) return;
+    if (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0) {
+        (void)doClientAction(runtime, ClientAction::Fullscreen);
+        return;
+    }
     if (keyPageOpen_) {
-        if (key == SDLK_ESCAPE) keyPageOpen_ = false;
+        const ClientAction action = bindings_.clientActionFor(key);
+        if (action == ClientAction::Pause || action == ClientAction::Controls) keyPageOpen_ = false;
         return;
     }
     if (ImGui::GetIO().WantCaptureKeyboard) return;
-    if (const int code = bindings_.gameCodeFor(key)) {
-        input.pressKey(code);
-        heldKeys_[key] = code;
+    press(runtime, key, true);
+}
+
+void ClientView::press(Runtime& runtime, int binding, bool down) {
+    InputQueue& input = runtime.inputQueue();
+    if (!down) {
+        // A key goes up as the code it went down with, whatever happened since.
+        if (const auto held = heldKeys_.find(binding); held != heldKeys_.end()) {
+            input.releaseKey(held->second);
+            heldKeys_.erase(held);
+        }
+        return;
     }
+    if (doClientAction(runtime, bindings_.clientActionFor(binding))) return;
+    if (const int code = bindings_.gameCodeFor(binding)) {
+        input.pressKey(code);
+        heldKeys_[binding] = code;
+    }
+}
+
+bool ClientView::doClientAction(Runtime& runtime, ClientAction action) {
+    switch (action) {
+        case ClientAction::None:
+            return false;
+        case ClientAction::Controls:
+            keyPageOpen_ = !keyPageOpen_;
+            return true;
+        case ClientAction::Fullscreen:
+            window_.toggleFullscreen();
+            return true;
+        case ClientAction::Screenshot:
+            requestScreenshot(nextScreenshotPath());
+            return true;
+        default:
+            break;
+    }
+    // The level's buttons: tapped by the client's own pointer where a finger would tap them,
+    // through the input queue like every press (so demos and scripts see it too).
+    const Button* button = shortcutButton(frame_, action);
+    if (!button) return true;
+    if (const std::optional<glm::vec2> at = tapPoint(frame_.layout(), button->gameObject())) {
+        InputQueue& input = runtime.inputQueue();
+        if (input.pointerDown(kFingers, *at)) (void)input.pointerUp(kFingers);
+    }
+    return true;
 }
 
 void ClientView::handlePointer(Runtime& runtime, const SDL_Event& e) {
@@ -156,24 +254,57 @@ void ClientView::handlePointer(Runtime& runtime, const SDL_Event& e) {
             (void)input.pointerMove(0, at);
         return;
     }
-    const int code = e.button.button == SDL_BUTTON_LEFT     ? keycode::kMouseLeft
-                     : e.button.button == SDL_BUTTON_RIGHT  ? keycode::kMouseRight
-                     : e.button.button == SDL_BUTTON_MIDDLE ? keycode::kMouseMiddle
-                                                            : 0;
+    const int binding = mouseBinding(e.button.button);
     if (e.type == SDL_MOUSEBUTTONUP) {
         // Whatever went down goes up, even when an overlay opened meanwhile.
-        if (code) input.releaseKey(code);
+        press(runtime, binding, false);
         if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
             (void)input.pointerUp(0);
             fingerDown_ = false;
         }
         return;
     }
+    if (rebinding_ >= 0) {
+        bindings_.bind(static_cast<std::size_t>(rebinding_), binding);
+        rebinding_ = -1;
+        return;
+    }
     if (blocked() || ImGui::GetIO().WantCaptureMouse) return;
-    if (code) input.pressKey(code);
-    // The left button is also a finger on the canvas: buttons, handles and touch controls.
-    if (e.button.button == SDL_BUTTON_LEFT && !pointerLocked_)
-        fingerDown_ = input.pointerDown(0, at);
+    // With the pointer free the left button is a finger on the canvas: buttons, handles (and
+    // the touch controls, when they show). A press on a canvas button is only that, never a
+    // shot as well.
+    if (!pointerLocked_ && e.button.button == SDL_BUTTON_LEFT) {
+        const bool onButton = frame_.buttonAt(mouse_) != nullptr;
+        if (!(mode_ == InputMode::Desktop && frame_.touchRigAt(mouse_)))
+            fingerDown_ = input.pointerDown(0, at);
+        if (onButton) return;
+    }
+    press(runtime, binding, true);
+}
+
+void ClientView::handleFinger(Runtime& runtime, const SDL_Event& e) {
+    InputQueue& input = runtime.inputQueue();
+    const glm::vec2 window = glm::vec2(e.tfinger.x, e.tfinger.y) * windowSize();
+    const glm::vec2 at = frame_.toCanvas(window);
+    int slot = -1;
+    for (int i = 0; i < kFingers; ++i)
+        if (fingerHeld_[i] && fingers_[i] == e.tfinger.fingerId) slot = i;
+    if (e.type == SDL_FINGERDOWN) {
+        if (slot >= 0 || blocked()) return;
+        for (int i = 0; i < kFingers && slot < 0; ++i)
+            if (!fingerHeld_[i]) slot = i;
+        if (slot < 0) return;  // more fingers than pointers
+        fingers_[slot] = e.tfinger.fingerId;
+        fingerHeld_[slot] = input.pointerDown(slot, at);
+        return;
+    }
+    if (slot < 0) return;
+    if (e.type == SDL_FINGERMOTION) {
+        (void)input.pointerMove(slot, at);
+    } else {
+        (void)input.pointerUp(slot);
+        fingerHeld_[slot] = false;
+    }
 }
 
 void ClientView::handleWheel(Runtime& runtime, const SDL_Event& e) {
@@ -191,10 +322,13 @@ void ClientView::draw(const Runtime& runtime, float realSeconds) {
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The interface lays out on the drawable the window really has (see Window::size).
+    const glm::ivec2 size = window_.size();
+    ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+    ImGui::GetIO().DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     ImGui::NewFrame();
     ImGui::PushFont(fonts_.uiFont());
 
-    const glm::ivec2 size = window_.size();
     glViewport(0, 0, size.x, size.y);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -213,6 +347,7 @@ void ClientView::draw(const Runtime& runtime, float realSeconds) {
         if (const Button* hovered = frame_.buttonAt(mouse_)) looks.hovered = &hovered->gameObject();
     looks.pressed = runtime.input().pointerState(0).pressed.get();
     canvasRenderer_.draw(frame_, *ImGui::GetBackgroundDrawList(), looks);
+    drawShortcutKeys();
     drawOverlays(runtime);
 
     ImGui::PopFont();
@@ -228,8 +363,10 @@ void ClientView::draw(const Runtime& runtime, float realSeconds) {
         const Status written = writeScreenshot(*screenshotFile_, size.x, size.y);
         screenshotWritten_ = written.ok();
         screenshotError_ = written.error();
-        log_.write(written ? "Screenshot: " + screenshotFile_->string()
-                           : "Screenshot failed: " + written.error());
+        if (written)
+            log_.info("Screenshot: " + screenshotFile_->string());
+        else
+            log_.write("Screenshot failed: " + written.error());
         screenshotFile_.reset();
     }
     window_.present();
@@ -246,30 +383,67 @@ void ClientView::drawOverlays(const Runtime& runtime) {
         CanvasRenderer::drawSpinner(*ImGui::GetForegroundDrawList(), toIm(at),
                                     36.0f * c.viewport.scale, clock_);
     }
-    drawKeyBindingButton(runtime);
+    drawControlsOffers(runtime);
     if (keyPageOpen_) drawKeyBindingPage();
     if (host_ && host_->video()) drawVideo();
     if (host_ && !host_->notices().empty()) drawNotices();
 }
 
-void ClientView::drawKeyBindingButton(const Runtime& runtime) {
-    if (keyPageOpen_ || frame_.canvases().empty() || !runtime.findObject(kSettingsPanel)) return;
+void ClientView::drawControlsOffers(const Runtime& runtime) {
+    if (keyPageOpen_ || frame_.canvases().empty()) return;
+    const Scene* scene = runtime.activeScene();
     const CanvasViewport& v = frame_.canvases().front().viewport;
-    const glm::vec2 size = kKeyBindingButtonSize * v.scale;
-    const glm::vec2 at = v.toWindow(kKeyBindingButtonAt) - size * 0.5f;
-    ImGui::SetNextWindowPos(toIm(at));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.18f, 0.42f, 0.78f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.26f, 0.52f, 0.9f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.13f, 0.3f, 0.56f, 1.0f));
-    ImGui::Begin("##keyBindingButton", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::SetWindowFontScale(std::max(0.6f, v.scale) * 1.2f);
-    if (ImGui::Button("Key Bindings", toIm(size))) keyPageOpen_ = true;
-    ImGui::End();
-    ImGui::PopStyleColor(3);
-    ImGui::PopStyleVar();
+    for (const ControlsOffer& offer : kControlsOffers) {
+        if (!scene || scene->name() != offer.scene) continue;
+        const GameObject* panel = runtime.findObject(offer.panel);
+        if (!panel || !panel->activeInHierarchy()) continue;
+        const glm::vec2 size = offer.size * v.scale;
+        const glm::vec2 at = v.toWindow(offer.at) - size * 0.5f;
+        ImGui::SetNextWindowPos(toIm(at));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.18f, 0.42f, 0.78f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.26f, 0.52f, 0.9f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.13f, 0.3f, 0.56f, 1.0f));
+        ImGui::Begin(offer.id, nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::SetWindowFontScale(std::max(0.6f, v.scale) * 1.2f);
+        const std::string label =
+            "Keys (" + bindingName(bindings_.keyOf(ClientAction::Controls)) + ")";
+        if (ImGui::Button(label.c_str(), toIm(size))) keyPageOpen_ = true;
+        ImGui::End();
+        ImGui::PopStyleColor(3);
+        ImGui::PopStyleVar();
+    }
+}
+
+void ClientView::drawShortcutKeys() {
+    if (mode_ != InputMode::Desktop || frame_.canvases().empty()) return;
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    const float scale = frame_.canvases().front().viewport.scale;
+    const float pixels = std::max(11.0f, 16.0f * scale);
+    ImFont* font = fonts_.forSize(pixels);
+    for (const CanvasItem& item : frame_.items()) {
+        if (!item.button || !item.button->enabled() || !item.button->interactable) continue;
+        const CanvasShortcut* s = shortcutOf(*item.button);
+        if (!s || !s->hud) continue;
+        std::size_t action = 0;
+        while (action < kKeyActions.size() && kKeyActions[action].id != s->action) ++action;
+        if (action == kKeyActions.size()) continue;
+        const std::string name = bindingName(bindings_.key(action));
+        if (name.empty()) continue;
+        // A key cap at the button's lower right corner, half outside it.
+        const CanvasViewport& v = frame_.canvases()[item.canvas].viewport;
+        const glm::vec2 corner = v.toWindow({item.rect.max.x, item.rect.min.y});
+        const ImVec2 text = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, name.c_str());
+        const ImVec2 pad(4.0f * std::max(0.6f, scale), 2.0f * std::max(0.6f, scale));
+        const ImVec2 max(corner.x + pad.x, corner.y + pad.y);
+        const ImVec2 min(max.x - text.x - 2.0f * pad.x, max.y - text.y - 2.0f * pad.y);
+        list.AddRectFilled(min, max, IM_COL32(20, 22, 28, 225), 3.0f);
+        list.AddRect(min, max, IM_COL32(235, 235, 240, 200), 3.0f);
+        list.AddText(font, pixels, ImVec2(min.x + pad.x, min.y + pad.y),
+                     IM_COL32(255, 255, 255, 255), name.c_str());
+    }
 }
 
 void ClientView::drawKeyBindingPage() {
@@ -277,27 +451,35 @@ void ClientView::drawKeyBindingPage() {
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowBgAlpha(0.97f);
-    ImGui::Begin("Key bindings", &keyPageOpen_,
+    ImGui::Begin("Controls", &keyPageOpen_,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
-    ImGui::TextUnformatted("Click a key to change it, then press the new key (Esc keeps it).");
+    ImGui::TextUnformatted(
+        "Look around with the mouse; the wheel switches weapons too. To change a key, click it,\n"
+        "then press the new key or mouse button (Esc keeps the old one).");
     ImGui::Separator();
-    if (ImGui::BeginTable("keys", 2, ImGuiTableFlags_RowBg)) {
-        ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthFixed, 200.0f);
-        ImGui::TableSetupColumn("Key", ImGuiTableColumnFlags_WidthFixed, 200.0f);
-        for (std::size_t i = 0; i < kKeyActions.size(); ++i) {
+    // Two columns of actions, so the whole list fits a 720-pixel window.
+    if (ImGui::BeginTable("keys", 4, ImGuiTableFlags_RowBg)) {
+        for (int c = 0; c < 2; ++c) {
+            ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthFixed, 250.0f);
+            ImGui::TableSetupColumn("Key", ImGuiTableColumnFlags_WidthFixed, 180.0f);
+        }
+        const std::size_t rows = (kKeyActions.size() + 1) / 2;
+        for (std::size_t row = 0; row < rows; ++row) {
             ImGui::TableNextRow();
-            ImGui::TableSetColumnIndex(0);
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(kKeyActions[i].label.data(),
-                                   kKeyActions[i].label.data() + kKeyActions[i].label.size());
-            ImGui::TableSetColumnIndex(1);
-            ImGui::PushID(static_cast<int>(i));
-            const bool waiting = rebinding_ == static_cast<int>(i);
-            const char* name = waiting ? "press a key..." : SDL_GetKeyName(bindings_.key(i));
-            if (ImGui::Button(*name ? name : "(none)", ImVec2(190.0f, 0.0f)))
-                rebinding_ = static_cast<int>(i);
-            ImGui::PopID();
+            for (std::size_t i = row; i < kKeyActions.size(); i += rows) {
+                ImGui::TableNextColumn();
+                ImGui::AlignTextToFramePadding();
+                ImGui::TextUnformatted(kKeyActions[i].label.data(),
+                                       kKeyActions[i].label.data() + kKeyActions[i].label.size());
+                ImGui::TableNextColumn();
+                ImGui::PushID(static_cast<int>(i));
+                const bool waiting = rebinding_ == static_cast<int>(i);
+                const std::string name = waiting ? "press a key..." : bindingName(bindings_.key(i));
+                if (ImGui::Button(name.empty() ? "(none)" : name.c_str(), ImVec2(170.0f, 0.0f)))
+                    rebinding_ = static_cast<int>(i);
+                ImGui::PopID();
+            }
         }
         ImGui::EndTable();
     }

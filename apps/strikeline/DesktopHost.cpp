@@ -28,7 +28,7 @@ void DesktopHost::call(std::string_view method, const std::vector<std::string>& 
     } else if (method == "ShowReward") {
         if (!arg) return;
         if (settings_.videoFails) {
-            log_.write("Host: no rewarded video available for " + *arg);
+            log_.info("Host: no rewarded video available for " + *arg);
             notify("No video is available right now.");
             return;
         }
@@ -43,7 +43,7 @@ void DesktopHost::update(float seconds) {
     if (!video_) return;
     video_->elapsed += seconds;
     if (video_->elapsed < settings_.videoSeconds) return;
-    log_.write("Host: rewarded video watched: " + video_->request);
+    log_.info("Host: rewarded video watched: " + video_->request);
     answer("RewardCallBack", video_->request);
     video_.reset();
     showNextVideo();
@@ -51,7 +51,7 @@ void DesktopHost::update(float seconds) {
 
 void DesktopHost::skipVideo() {
     if (!video_) return;
-    log_.write("Host: rewarded video skipped: " + video_->request);
+    log_.info("Host: rewarded video skipped: " + video_->request);
     video_.reset();
     showNextVideo();
 }
@@ -64,7 +64,7 @@ void DesktopHost::showNextVideo() {
     if (waiting_.empty()) return;
     video_ = Video{std::move(waiting_.front()), 0.0f};
     waiting_.pop_front();
-    log_.write("Host: rewarded video started: " + video_->request);
+    log_.info("Host: rewarded video started: " + video_->request);
 }
 
 void DesktopHost::answer(std::string_view callback, std::string_view text) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "apps/strikeline/DesktopHost.hpp"
+#include "apps/strikeline/StartLevel.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
@@ -14,8 +15,7 @@
 
 namespace sl::client {
 
-int runHeadless(const ClientOptions& options, const Content& content) {
-    StderrLog log;
+int runHeadless(const ClientOptions& options, const Content& content, Log& log) {
     auto store = SqliteSettingsStore::openOrMemory(
         options.store ? *options.store : SqliteSettingsStore::defaultPath(), log);
     if (!store) {
@@ -38,7 +38,10 @@ int runHeadless(const ClientOptions& options, const Content& content) {
     runtime.setTemplates(content.templates);
 
     constexpr float kDt = 1.0f / 60.0f;
-    runtime.launch();
+    if (const Status started = startGame(runtime, options.level); !started) {
+        std::cerr << "strikeline: " << started.error() << '\n';
+        return 2;
+    }
     std::string lastScene;
     const auto frames = static_cast<long long>(options.seconds / kDt);
     for (long long i = 0; i < frames && !device.quitRequested(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <SDL_keyboard.h>
 #include <SDL_keycode.h>
+#include <SDL_mouse.h>
 #include <SDL_scancode.h>
 #include <fmt/format.h>
 
@@ -16,11 +17,16 @@ namespace {
 constexpr int kLastCharacter = 0x10FFFF;  // SDL names a character key by its code point
 }  // namespace
 
-const std::array<KeyAction, 13> kKeyActions = {{
+using kit::PlayerAction;
+using Client = ClientAction;
+
+const std::array<KeyAction, 23> kKeyActions = {{
     {"forward", "Move forward", kit::kMoveForwardKey},
     {"back", "Move back", kit::kMoveBackKey},
     {"left", "Move left", kit::kMoveLeftKey},
     {"right", "Move right", kit::kMoveRightKey},
+    {"fire", "Fire", kit::actionKeys(PlayerAction::Fire).key},
+    {"zoom", "Aim / zoom (guns that have it)", kit::actionKeys(PlayerAction::Zoom).key},
     {"jump", "Jump", kit::actionKeys(kit::PlayerAction::Jump).key},
     {"run", "Run", kit::actionKeys(kit::PlayerAction::Run).key},
     {"crouch", "Crouch", kit::actionKeys(kit::PlayerAction::Crouch).key},
@@ -30,6 +36,14 @@ const std::array<KeyAction, 13> kKeyActions = {{
     {"previousWeapon", "Previous weapon", kit::actionKeys(kit::PlayerAction::WeaponChange).altKey},
     {"pickUpWeapon", "Pick up weapon", kit::actionKeys(kit::PlayerAction::WeaponPickUp).key},
     {"dropWeapon", "Drop weapon", kit::actionKeys(kit::PlayerAction::WeaponDrop).key},
+    {"healthPack", "Use a health pack", 0, Client::HealthPack, SDLK_h},
+    {"briefing", "Mission briefing", 0, Client::Briefing, SDLK_b},
+    {"skipLevel", "Skip the level", 0, Client::SkipLevel, SDLK_n},
+    {"pause", "Pause / back", 0, Client::Pause, SDLK_ESCAPE},
+    {"settings", "Settings", 0, Client::Settings, SDLK_o},
+    {"controls", "This page", 0, Client::Controls, SDLK_F1},
+    {"fullscreen", "Full screen (also Alt+Enter)", 0, Client::Fullscreen, SDLK_F11},
+    {"screenshot", "Screenshot", 0, Client::Screenshot, SDLK_F12},
 }};
 
 KeyBindings::KeyBindings(SettingsStore& store, Log& log) : store_(store) {
@@ -40,7 +54,7 @@ void KeyBindings::load(Log& log) {
     const auto fallBack = [&](std::size_t i, std::string_view why) {
         keys_[i] = defaultKey(i);
         log.write(fmt::format("Key bindings: {} {}; {} is back on {}", storeKey(kKeyActions[i]),
-                              why, kKeyActions[i].label, SDL_GetKeyName(keys_[i])));
+                              why, kKeyActions[i].label, bindingName(keys_[i])));
     };
     for (std::size_t i = 0; i < kKeyActions.size(); ++i) {
         const std::string key = storeKey(kKeyActions[i]);
@@ -61,16 +75,16 @@ void KeyBindings::load(Log& log) {
                 if (keys_[i] != keys_[j]) continue;
                 const std::size_t moved = keys_[j] != defaultKey(j) ? j : i;
                 const std::size_t other = moved == j ? i : j;
-                fallBack(moved,
-                         fmt::format("holds {}, the key of {} too", SDL_GetKeyName(keys_[moved]),
-                                     kKeyActions[other].label));
+                fallBack(moved, fmt::format("holds {}, the key of {} too",
+                                            bindingName(keys_[moved]), kKeyActions[other].label));
                 clash = true;
             }
     }
 }
 
 int KeyBindings::defaultKey(std::size_t action) {
-    return windowKeyFor(kKeyActions[action].gameCode);
+    const KeyAction& a = kKeyActions[action];
+    return a.client == ClientAction::None ? windowKeyFor(a.gameCode) : a.defaultBinding;
 }
 
 std::string KeyBindings::storeKey(const KeyAction& action) {
@@ -78,6 +92,7 @@ std::string KeyBindings::storeKey(const KeyAction& action) {
 }
 
 bool KeyBindings::bindable(int key) {
+    if (mouseButtonOf(key) != 0) return true;
     if (key == SDLK_ESCAPE || key <= 0) return false;
     if ((key & SDLK_SCANCODE_MASK) == 0) return key <= kLastCharacter;
     const int scancode = key & ~SDLK_SCANCODE_MASK;
@@ -110,6 +125,18 @@ int KeyBindings::gameCodeFor(int sdlKey) const {
     for (const KeyAction& a : kKeyActions)
         if (a.gameCode == own) return 0;  // that action lives on another key now
     return own;
+}
+
+ClientAction KeyBindings::clientActionFor(int binding) const {
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] == binding) return kKeyActions[i].client;
+    return ClientAction::None;
+}
+
+int KeyBindings::keyOf(ClientAction action) const {
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (kKeyActions[i].client == action) return keys_[i];
+    return 0;
 }
 
 void KeyBindings::store(std::size_t action) {

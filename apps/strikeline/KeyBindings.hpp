@@ -12,33 +12,50 @@ class SettingsStore;
 
 namespace sl::client {
 
-// A keyboard action of play: the game key code the kit reads for it (kit/controls/
-// PlayerActions.hpp), sent by the key of the same code until the player rebinds it.
-struct KeyAction {
-    std::string_view id;     // names the stored key: "client.key." + id
-    std::string_view label;  // shown on the key-binding page
-    int gameCode;            // runtime/input/KeyCodes.hpp
+// What the window does itself for a key, beside the game's own actions.
+enum class ClientAction {
+    None,        // a game action: its key code goes to the game
+    Pause,       // the level's pause button; on a dialog, its way back (resume, close)
+    Controls,    // the controls page
+    Fullscreen,  // window <-> full screen (Alt+Enter too)
+    Screenshot,  // a picture of the window in the pictures folder
+    HealthPack,  // the level's canvas buttons, pressed for the player while the pointer is
+    Briefing,    // captured (ClientShortcuts.hpp)
+    SkipLevel,
+    Settings,
 };
 
-// Every keyboard action of the kit that can be rebound, in the order the page lists them (the
-// mouse-button actions, fire and zoom, stay on the mouse).
-extern const std::array<KeyAction, 13> kKeyActions;
-inline constexpr std::size_t kPreviousWeaponAction = 10;  // its place in kKeyActions
-inline constexpr std::size_t kNextWeaponAction = 9;
+// An action of play: the game key code the kit reads for it (kit/controls/PlayerActions.hpp),
+// sent by the key or mouse button of the same code until the player rebinds it; or an action
+// of the client on a key of its own.
+struct KeyAction {
+    std::string_view id;     // names the stored key: "client.key." + id
+    std::string_view label;  // shown on the controls page
+    int gameCode;            // runtime/input/KeyCodes.hpp; 0 for an action of the client
+    ClientAction client = ClientAction::None;
+    int defaultBinding = 0;  // for an action of the client (WindowKeys.hpp)
+};
 
-// The player's keyboard bindings. They live in the settings store under the client's own keys
-// ("client.key.<id>", the SDL key code), outside the game's catalogue; an absent key means the
-// default. Reads come from memory, loaded at construction.
+// Every action that can be rebound, in the order the controls page lists them.
+extern const std::array<KeyAction, 23> kKeyActions;
+inline constexpr std::size_t kNextWeaponAction = 11;  // its place in kKeyActions
+inline constexpr std::size_t kPreviousWeaponAction = 12;
+
+// The player's bindings: keys and mouse buttons (WindowKeys.hpp). They live in the settings
+// store under the client's own keys ("client.key.<id>", the binding), outside the game's
+// catalogue; an absent key means the default. Reads come from memory, loaded at construction.
 //
-// The store is outside input: a stored key that is no bindable key (0, a negative or
-// out-of-range code, Escape, a value of another kind), or one that another action holds too,
+// The store is outside input: a stored binding that is no bindable key or mouse button (0, a
+// negative or out-of-range code, Escape, a value of another kind), or one that another action
+// holds too,
 // puts its action back on its default key with a log line. Of two actions on one key the one
 // that is not on its default gives way (the later one when neither is), until every action
 // has a key of its own. The store itself is left as it is until the next rebind.
 //
-// A bound key sends its action's game key code (the code of the action's default key); a key
-// bound to nothing sends its own code, unless that code belongs to an action now bound
-// elsewhere (so W stops moving forward once forward is on the up arrow).
+// A bound key sends its action's game key code (the code of the action's default key), or
+// nothing for an action of the client; a key bound to nothing sends its own code, unless that
+// code belongs to an action now bound elsewhere (so W stops moving forward once forward is on
+// the up arrow).
 class KeyBindings {
 public:
     // REQUIRES: `store` outlives the bindings. `log` takes the lines about stored keys that
@@ -46,18 +63,23 @@ public:
     KeyBindings(SettingsStore& store, Log& log);
 
     int key(std::size_t action) const { return keys_[action]; }
-    // The SDL key an action has until it is rebound.
+    // The binding an action has until it is rebound.
     static int defaultKey(std::size_t action);
-    // Whether `key` can be bound: an SDL key code (a character, or a key by its scan code)
-    // other than Escape, which cancels a rebind.
+    // Whether `key` can be bound: a mouse button, or an SDL key code (a character, or a key by
+    // its scan code) other than Escape, which cancels a rebind (pause is on Escape by default
+    // and only a reset puts it back there).
     static bool bindable(int key);
     // Binds `key` to `action`; an action that held `key` takes the action's old key instead.
     // Both are stored. A key that is not bindable changes nothing.
     void bind(std::size_t action, int key);
     // Back to the default of every action; the stored keys are removed.
     void resetToDefaults();
-    // The game key code `sdlKey` sends, 0 for none.
-    int gameCodeFor(int sdlKey) const;
+    // The game key code a binding sends, 0 for none.
+    int gameCodeFor(int binding) const;
+    // The client's action on a binding, None for none.
+    ClientAction clientActionFor(int binding) const;
+    // The binding of a client action.
+    int keyOf(ClientAction action) const;
 
     static std::string storeKey(const KeyAction& action);
 

@@ -1,5 +1,7 @@
 #include "apps/strikeline/Window.hpp"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -66,8 +68,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
         return Error{"no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
     if (!driverChosen)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, hasEnv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
-    const Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (settings.audio ? SDL_INIT_AUDIO : 0);
-    if (SDL_Init(systems) != 0) {
+    // Sound starts apart (AudioPlayer's owner), where its library's chatter is kept quiet.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
         return Error{"no display could be opened (" + reason + ")"};
@@ -112,6 +114,9 @@ Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
         !ImGui_ImplOpenGL3_Init("#version 330 core"))
         return Error{"cannot start the interface layer on this OpenGL"};
     w->imgui_ = true;
+    w->windowed_ = {settings.width, settings.height};
+    if (settings.fullscreen) w->claimScreen();
+    w->refreshSize();
     return w;
 }
 
@@ -127,10 +132,63 @@ Window::~Window() {
     SDL_Quit();
 }
 
-glm::ivec2 Window::size() const {
+void Window::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) SDL_SetWindowSize(window_, windowed_.x, windowed_.y);
+    claimScreen();
+}
+
+namespace {
+
+// The X display and window behind an SDL window; null display elsewhere (Wayland).
+struct XWindow {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+XWindow xWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+}  // namespace
+
+void Window::claimScreen() {
+    const XWindow x = xWindowOf(window_);
+    SDL_Rect bounds{};
+    if (!x.display || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0)
+        return;
+    // The whole screen, or back to the window's own size in its middle.
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    const SDL_Rect want =
+        full ? bounds
+             : SDL_Rect{bounds.x + (bounds.w - windowed_.x) / 2,
+                        bounds.y + (bounds.h - windowed_.y) / 2, windowed_.x, windowed_.y};
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x.display, x.window, &a) || (a.width == want.w && a.height == want.h))
+        return;
+    XMoveResizeWindow(x.display, x.window, want.x, want.y, static_cast<unsigned>(want.w),
+                      static_cast<unsigned>(want.h));
+    XRaiseWindow(x.display, x.window);
+    XSync(x.display, False);
+}
+
+void Window::refreshSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    return {w, h};
+    // X's own answer counts: SDL's can be the size it asked for rather than the one it got.
+    if (const XWindow x = xWindowOf(window_); x.display) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(x.display, x.window, &a)) {
+            w = a.width;
+            h = a.height;
+        }
+    }
+    size_ = {w, h};
 }
 
 }  // namespace sl::client

@@ -1,6 +1,8 @@
 #include "apps/strikeline/WindowKeys.hpp"
 
+#include <SDL_keyboard.h>
 #include <SDL_keycode.h>
+#include <SDL_mouse.h>
 
 #include <array>
 #include <utility>
@@ -31,6 +33,13 @@ constexpr std::array<std::pair<int, int>, 16> kOtherKeys{{
     {SDLK_LALT, keycode::kLeftAlt},
 }};
 
+// The mouse buttons the game has codes for.
+constexpr std::array<std::pair<int, int>, 3> kMouseButtons{{
+    {SDL_BUTTON_LEFT, keycode::kMouseLeft},
+    {SDL_BUTTON_RIGHT, keycode::kMouseRight},
+    {SDL_BUTTON_MIDDLE, keycode::kMouseMiddle},
+}};
+
 bool letterOrDigit(int code) {
     return (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9');
 }
@@ -38,6 +47,11 @@ bool letterOrDigit(int code) {
 }  // namespace
 
 int gameKeyCode(int sdlKey) {
+    if (const int button = mouseButtonOf(sdlKey)) {
+        for (const auto& [sdl, game] : kMouseButtons)
+            if (sdl == button) return game;
+        return 0;
+    }
     if (letterOrDigit(sdlKey)) return sdlKey;
     if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) return keycode::function(sdlKey - SDLK_F1 + 1);
     if (sdlKey >= SDLK_F13 && sdlKey <= SDLK_F15) return keycode::function(sdlKey - SDLK_F13 + 13);
@@ -54,7 +68,26 @@ int windowKeyFor(int gameCode) {
         return SDLK_F13 + (gameCode - keycode::function(13));
     for (const auto& [sdl, game] : kOtherKeys)
         if (game == gameCode) return sdl;
+    for (const auto& [sdl, game] : kMouseButtons)
+        if (game == gameCode) return mouseBinding(sdl);
     return 0;
+}
+
+std::string bindingName(int binding) {
+    switch (mouseButtonOf(binding)) {
+        case 0:
+            break;
+        case SDL_BUTTON_LEFT:
+            return "Left mouse button";
+        case SDL_BUTTON_RIGHT:
+            return "Right mouse button";
+        case SDL_BUTTON_MIDDLE:
+            return "Middle mouse button";
+        default:
+            return "Mouse button " + std::to_string(mouseButtonOf(binding));
+    }
+    if (binding == SDLK_ESCAPE) return "Esc";
+    return binding == 0 ? std::string() : std::string(SDL_GetKeyName(binding));
 }
 
 }  // namespace sl::client

@@ -26,14 +26,16 @@ void framesOf(benchmark::State& state, const char* scene) {
     if (!content) return state.SkipWithError(content.error().c_str());
     // One window for the whole run: the benchmark library calls this more than once.
     static Result<std::unique_ptr<client::Window>> window =
-        client::Window::open({1280, 720, false, false, false});
+        client::Window::open({1280, 720, false, false});
     if (!window) return state.SkipWithError(("needs a display: " + window.error()).c_str());
     auto session = script::Session::open(content.value(), std::nullopt, nullptr);
     if (!session) return state.SkipWithError(session.error().c_str());
     Runtime& runtime = session.value()->runtime();
     CaptureLog log;
     client::KeyBindings bindings(session.value()->store(), log);
-    client::ClientView view(*window.value(), log, bindings, nullptr, nullptr);
+    // Touch mode: the rig is drawn, as on a phone (the heavier picture).
+    client::ClientView view(*window.value(), log, bindings, nullptr, nullptr,
+                            client::ViewSettings{client::InputMode::Touch, false});
     runtime.launch();
     runtime.loadScene(scene);
     while (runtime.activeScene() == nullptr || runtime.activeScene()->name() != scene) {

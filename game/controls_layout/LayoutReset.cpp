@@ -30,7 +30,7 @@ void LayoutReset::ResetLayout() {
     deleteLayoutKeys(store());
     if (sl::GameObject* h = handles.get()) restoreHandles(*h);
     sl::setActive(confirmation, false);
-    log().write("The touch-control layout is reset");
+    log().info("The touch-control layout is reset");
 }
 
 void LayoutReset::CancelResetLayout() {

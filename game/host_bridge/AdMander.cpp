@@ -131,14 +131,14 @@ void AdMander::send(std::string_view method, std::vector<std::string> args) {
 }
 
 void AdMander::BtnClick(const std::string& ADname) {
-    log().write("------点击按钮: " + ADname + "------");
+    log().info("------点击按钮: " + ADname + "------");
     if (cheating) return;
     send(kBtnClick, {ADname});
 }
 
 void AdMander::ShowReward(const std::string& functionName, const std::string& className,
                           sl::GameObject& target, const std::string& param) {
-    log().write("----观看奖励视频----");
+    log().info("----观看奖励视频----");
     objects.emplace_back(&target);
     std::string request = fmt::format("{},{},{}", target.instanceId(), functionName, className);
     if (!param.empty()) {
@@ -166,7 +166,7 @@ void AdMander::RewardCallBack(const std::string& objectName) {
     // A comma inside the argument makes five or more fields: then there is no argument.
     const bool hasArgument = request.count == 4 && !request.fields[3].empty();
 
-    log().write(fmt::format("----视频奖励回调{}----", method));
+    log().info(fmt::format("----视频奖励回调{}----", method));
 
     sl::InstanceId id = 0;
     if (!parseInstanceId(idText, id)) {
@@ -196,7 +196,7 @@ void AdMander::RewardCallBack(const std::string& objectName) {
 
 // Store first, then notify: subscribers reading platformString see the new channel.
 void AdMander::PlatformChangeCallBack(const std::string& platform) {
-    log().write("----切换平台至：" + platform + "----");
+    log().info("----切换平台至：" + platform + "----");
     AdManderShared& s = shared(runtime());
     s.platformString = platform;
     s.platformChangeAction.notify(platform);
@@ -216,12 +216,12 @@ void AdMander::PA() {
 }
 
 void AdMander::ChangePlatform() {
-    log().write("----切换平台----");
+    log().info("----切换平台----");
     send(kChangePlatform, {});
 }
 
 void AdMander::ChangePA() {
-    log().write("----切换隐私协议----");
+    log().info("----切换隐私协议----");
     send(kChangePA, {});
 }
 

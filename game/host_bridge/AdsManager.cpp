@@ -38,7 +38,7 @@ void AdsManager::ShowRewardedVideo() {
     if (rt.device().networkReachable()) {
         for (std::string_view flag : kRewardedVideoFlags) store().setInt(flag, 0);
         if (inGamePlay) {
-            log().write("");
+            log().info("");
         } else if (MainMenuUI* menu = liveInstance(MainMenuUI::shared(rt).instance, rt,
                                                    "MainMenuUI.instance", "adnotavailable")) {
             menu->adnotavailable();
@@ -46,10 +46,10 @@ void AdsManager::ShowRewardedVideo() {
         return;
     }
     if (inGamePlay) {
-        log().write("InternetNotConnected");
+        log().info("InternetNotConnected");
         return;
     }
-    log().write("InternetNotConnected1");
+    log().info("InternetNotConnected1");
     if (MainMenuUI* menu = liveInstance(MainMenuUI::shared(rt).instance, rt, "MainMenuUI.instance",
                                         "InternetnotAVAIL")) {
         menu->InternetnotAVAIL();

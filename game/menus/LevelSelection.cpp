@@ -19,7 +19,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view kLockChild = "lock";
-constexpr int kTdmLevel = 25;
+constexpr int kTdmLevel = kLevelCount;
 constexpr int kFirstInfoLevel = 1;
 constexpr int kLastInfoLevel = 8;
 
@@ -92,6 +92,15 @@ std::string LevelSelection::validate() const {
                     "{}[{}] is not set",
                     list == &MissionsSelection ? "MissionsSelection" : "MissionsSelectionInfo", i);
     return {};
+}
+
+bool LevelSelection::openInProfile(const sl::SettingsStore& settings, int level) {
+    if (level < 1 || level > kLevelCount) return false;
+    if (level == kTdmLevel || level <= settings.getInt(keys::kLevelUnlock, 1)) return true;
+    for (const FlaggedGroup& group : kFlaggedGroups)
+        for (int n = std::max(level, group.first + 1); n <= group.last; ++n)
+            if (level >= group.first && settings.getInt(keys::levelFlag(n)) == 1) return true;
+    return false;
 }
 
 void LevelSelection::onFirstFrame() {

@@ -8,7 +8,14 @@
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Image.hpp"
 
+namespace sl {
+class SettingsStore;
+}
+
 namespace game {
+
+// The campaign's levels are 1 to kLevelCount; the last is the TDM level.
+inline constexpr int kLevelCount = 25;
 
 // The level buttons of the three mission modes and the TDM button. On its first frame it opens
 // or locks every level button (the lock pass); a level press shows the mission start dialog and
@@ -53,6 +60,11 @@ public:
     void startDialog();
 
     static void describe(sl::TypeTable<LevelSelection>& t);
+
+    // Whether the profile in `store` opens `level` by itself: within LevelUnlock, by a
+    // level-select unlock flag, or the TDM level (always offered). The current-level openings
+    // that need a scene's lock pictures are not counted. False outside 1..kLevelCount.
+    static bool openInProfile(const sl::SettingsStore& store, int level);
 
 protected:
     // Sets the time scale to 1, then runs the lock pass.

@@ -214,8 +214,8 @@ void MainMenuUI::onFirstFrame() {
     Preferences& profile = Preferences::Instance(rt);
     profile.setRateUs(sl::saturatingAdd(profile.RateUs(), 1));
     const int rateUs = profile.RateUs();
-    log().write(fmt::format("{}", rateUs));
-    if ((rateUs & 7) == 0) log().write("in rateus");
+    log().info(fmt::format("{}", rateUs));
+    if ((rateUs & 7) == 0) log().info("in rateus");
 }
 
 void MainMenuUI::onFrame() {
@@ -338,7 +338,7 @@ void MainMenuUI::ExitNo() {
 }
 
 void MainMenuUI::ExitYes() {
-    log().write("Exit");
+    log().info("Exit");
     runtime().device().quit();
 }
 

@@ -189,7 +189,7 @@ void GameManager::LevelComplete() {
 sl::Routine GameManager::waitlevelComplete() {
     co_await sl::seconds(kCompletionDelay);
     sl::Runtime& rt = runtime();
-    log().write("Level Complete");
+    log().info("Level Complete");
     const int levels = levelCount();
     {
         Preferences& record = Preferences::Instance(rt);
@@ -212,7 +212,7 @@ sl::Routine GameManager::waitlevelComplete() {
 void GameManager::GameOver() {
     if (isOver) return;
     isOver = true;
-    log().write("Game Over Fun");
+    log().info("Game Over Fun");
     if (isCompleted) return;
     lost_ = true;
     startRoutine("waitGameOver", waitGameOver());
@@ -292,7 +292,7 @@ void GameManager::btn_MainMenu() {
 }
 
 void GameManager::btn_Replay() {
-    log().write("Re-Playing");
+    log().info("Re-Playing");
     runtime().loadScene(scenes::kLoadingScene);
     hostCommand("GameRestart");
 }

@@ -83,7 +83,7 @@ void LevelManager::onFirstFrame() {
     if (Player && respawnPlayer && index < playerSpawns.size())
         if (const sl::GameObject* spawn = playerSpawns[index].get()) placePlayer(*spawn);
     sl::setActive(Levels[index], true);
-    log().write(fmt::format("level {}", Preferences::Instance(rt).Level()));
+    log().info(fmt::format("level {}", Preferences::Instance(rt).Level()));
 }
 
 void LevelManager::placePlayer(const sl::GameObject& spawn) {

@@ -165,14 +165,14 @@ void MissionAI::MissionDone() {
             break;
         case Mission::Mission2:
             requestComplete();
-            log().write("Mission DOne");
+            log().info("Mission DOne");
             break;
         case Mission::Mission3:
         case Mission::Mission6:
             --enemiesToKill;
             if (enemiesToKill <= 0) {
                 requestComplete();
-                log().write("Mission DOne");
+                log().info("Mission DOne");
             }
             break;
         case Mission::Mission5:
@@ -195,7 +195,7 @@ void MissionAI::requestGameOver() {
 
 sl::Routine MissionAI::carStep() {
     co_await sl::seconds(kCarStepDelay);
-    log().write("car special assigning");
+    log().info("car special assigning");
     if (sl::Collider* car = carSpecialCollider.get())
         (void)runtime().sendMessage(car->gameObject(), "Action", {}, false);
 }

@@ -41,7 +41,7 @@ void PlayerFollower::onPhysicsStep() {
     const glm::vec3 here = gameObject().transform().worldPosition();
     const glm::vec3 offset = player->transform().worldPosition() - here;
     const float d = glm::length(offset);
-    log().write(fmt::format("Distance: {}", d));
+    log().trace("Distance: {}", d);
     const float step = sl::Runtime::kFixedStep;
     if (d <= static_cast<float>(followRange) && d > kStopDistance && !isNear) {
         sl::Transform& t = gameObject().transform();
@@ -50,10 +50,10 @@ void PlayerFollower::onPhysicsStep() {
             t.setWorldRotation(
                 sl::slerp(t.worldRotation(), sl::lookRotation(flat), kTurnRate * step));
         const glm::quat rotation = t.worldRotation();
-        log().write("InSide Outer IF");
+        log().info("InSide Outer IF");
         sl::CharacterController* c = controller.get();
         if (c && c->isGrounded()) {
-            log().write("Inside Inner IF");
+            log().info("Inside Inner IF");
             moveDirection = rotation * glm::vec3(0.0f, 0.0f, kForwardLength) * maxForwardSpeed;
         }
         moveDirection.y -= gravity * step;

@@ -65,7 +65,7 @@ sl::Routine Tutorial::nextMessage(float seconds) {
 }
 
 void Tutorial::CharacterMove() {
-    log().write(fmt::format("First Click{}", Preferences::Instance(runtime()).Level()));
+    log().info(fmt::format("First Click{}", Preferences::Instance(runtime()).Level()));
     clear(0);
 }
 void Tutorial::CharacterRotate() {

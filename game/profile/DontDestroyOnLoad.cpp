@@ -12,7 +12,7 @@ void DontDestroyOnLoad::describe(sl::TypeTable<DontDestroyOnLoad>& t) {
 }
 
 void DontDestroyOnLoad::onCreate() {
-    log().write("Dont destroy : " + gameObject().name());
+    log().info("Dont destroy : " + gameObject().name());
     bool& created = runtime().shared<DontDestroyOnLoadShared>().created;
     if (keepFirst(*this, created, Keep::AcrossSceneLoads)) created = true;
 }

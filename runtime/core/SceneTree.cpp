@@ -177,10 +177,42 @@ void SceneTree::deactivateComponent(Component& c) {
     }
 }
 
+void SceneTree::markGone(Component& c) {
+    c.destroyed_ = true;
+    gone_.push_back(&c);
+}
+
 void SceneTree::forgetDestroyed() {
-    auto destroyed = [](const Component* c) { return c->destroyed_; };
-    std::erase_if(components_, destroyed);
-    std::erase_if(firstFramesDue_, destroyed);
+    if (gone_.empty()) return;
+    // components_ is in creation order: each destroyed one is found by its sequence number,
+    // and only the stretches between them move. A batch costs what it destroys, not the tree.
+    gonePositions_.clear();
+    for (const Component* c : gone_) {
+        const auto it = std::lower_bound(
+            components_.begin(), components_.end(), c->creationSeq_,
+            [](const Component* x, std::uint64_t seq) { return x->creationSeq_ < seq; });
+        if (it != components_.end() && *it == c)
+            gonePositions_.push_back(static_cast<std::size_t>(it - components_.begin()));
+    }
+    gone_.clear();
+    std::sort(gonePositions_.begin(), gonePositions_.end());
+    gonePositions_.erase(std::unique(gonePositions_.begin(), gonePositions_.end()),
+                         gonePositions_.end());
+    if (!gonePositions_.empty()) {
+        auto write = components_.begin() + static_cast<std::ptrdiff_t>(gonePositions_[0]);
+        for (std::size_t k = 0; k < gonePositions_.size(); ++k) {
+            const auto from =
+                components_.begin() + static_cast<std::ptrdiff_t>(gonePositions_[k] + 1);
+            const auto to =
+                k + 1 < gonePositions_.size()
+                    ? components_.begin() + static_cast<std::ptrdiff_t>(gonePositions_[k + 1])
+                    : components_.end();
+            write = std::move(from, to, write);
+        }
+        components_.erase(write, components_.end());
+    }
+    if (!firstFramesDue_.empty())
+        std::erase_if(firstFramesDue_, [](const Component* c) { return c->destroyed_; });
 }
 
 void SceneTree::refreshHierarchy(GameObject& object) {
@@ -285,7 +317,7 @@ Component* SceneTree::addComponent(GameObject& object, const TypeInfo& type) {
     registerComponent(*raw);
     if (object.dying_) {
         // It goes with its object at once, without hooks.
-        raw->destroyed_ = true;
+        markGone(*raw);
         log_.write(
             fmt::format("{} was added to \"{}\" while that is being destroyed: it gets "
                         "no hooks and goes with the object",
@@ -417,7 +449,7 @@ void SceneTree::markDestroyed(GameObject& object) {
         deactivateComponent(*c);
         scheduler_.endAllOf(*c);
         if (c->created_) c->onDestroy();
-        c->destroyed_ = true;
+        markGone(*c);
     }
     object.activeInHierarchy_ = false;
 }
@@ -436,7 +468,7 @@ void SceneTree::applyDestroys() {
             deactivateComponent(*c);
             scheduler_.endAllOf(*c);
             if (c->created_) c->onDestroy();
-            c->destroyed_ = true;
+            markGone(*c);
         }
         std::vector<GameObject*> dying;
         for (auto& ref : objects)

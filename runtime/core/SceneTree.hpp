@@ -101,9 +101,13 @@ private:
     std::unique_ptr<Scene> survivors_;
     int requestedScene_ = -1;  // build index requested for the next frame, or -1
 
+    // Marks a component destroyed; forgetDestroyed() then takes it out of the lists.
+    void markGone(Component& c);
     void forgetDestroyed();
 
-    std::vector<Component*> components_;  // live, in creation order
+    std::vector<Component*> components_;      // live, in creation order
+    std::vector<Component*> gone_;            // destroyed since the last forgetDestroyed()
+    std::vector<std::size_t> gonePositions_;  // its storage, reused
     // Components that became live before their first frame, in the order they did.
     std::vector<Component*> firstFramesDue_;
     std::vector<Component*> firstFramesNow_;  // the walk of step 4 (kept for its storage)

@@ -49,6 +49,10 @@ std::uint64_t checksumOf(std::span<const unsigned char> data) {
 
 }  // namespace
 
+std::filesystem::path NavMeshCache::bakedFolder() {
+    return STRIKELINE_NAV_DIR;
+}
+
 NavMeshCache& NavMeshCache::of(Runtime& runtime) {
     return runtime.shared<CacheSlot>().cache;
 }

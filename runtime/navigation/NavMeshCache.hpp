@@ -32,6 +32,11 @@ public:
     // Where meshes are kept between runs; empty (the default): in memory only.
     std::filesystem::path folder;
 
+    // The folder the build bakes the content's meshes into ("navmesh" in the build tree; every
+    // program keeps its meshes there unless told otherwise). A level changed since the bake has
+    // another digest: its mesh is built on first use and kept there beside the others.
+    static std::filesystem::path bakedFolder();
+
     // The mesh of these triangles: from memory, from the folder, or built (and then kept).
     [[nodiscard]] Result<std::unique_ptr<NavMesh>> build(std::span<const glm::vec3> vertices,
                                                          std::span<const int> triangles,

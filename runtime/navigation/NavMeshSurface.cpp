@@ -35,9 +35,9 @@ struct Geometry {
     }
 
     // Switched-on objects only; their flags, not activeInHierarchy, which the children of a
-    // group being switched on do not have yet.
-    void collect(const GameObject& object) {
-        if (!object.activeSelf()) return;
+    // group being switched on do not have yet. `asOn`: the object counts as switched on.
+    void collect(const GameObject& object, bool asOn = false) {
+        if (!object.activeSelf() && !asOn) return;
         const bool moving = object.getComponent<Rigidbody>() != nullptr;
         for (const auto& comp : object.components()) {
             const auto* c = dynamic_cast<const Collider*>(comp.get());
@@ -100,6 +100,19 @@ bool NavMeshSurface::Rebuild() {
         return false;
     }
     mesh_ = std::move(built).value();
+    return true;
+}
+
+bool NavMeshSurface::bake() {
+    Geometry geometry;
+    geometry.collect(gameObject(), true);
+    auto built =
+        NavMeshCache::of(runtime()).build(geometry.vertices, geometry.triangles, settings(), log());
+    if (!built) {
+        log().write(
+            fmt::format("NavMeshSurface on \"{}\": {}", gameObject().name(), built.error()));
+        return false;
+    }
     return true;
 }
 

@@ -32,6 +32,10 @@ public:
 
     // Rebuilds the mesh from the colliders as they are now; false (with a log line) on failure.
     bool Rebuild();
+    // Puts the mesh the surface gets when its object is switched on, from the colliders as they
+    // are now, into the runtime's NavMeshCache (and its folder) without switching anything on:
+    // what the build's bake does ahead of every run. False (with a log line) on failure.
+    bool bake();
     // The mesh, or nullptr before a successful build.
     const NavMesh* mesh() const { return mesh_.get(); }
     // See NavMesh::findPath; false with no corners while there is no mesh.

@@ -6,6 +6,7 @@
 #include "runtime/core/GameObject.hpp"
 #include "runtime/physics/BulletMath.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
+#include "runtime/physics/ShapeRay.hpp"
 
 namespace sl {
 
@@ -23,23 +24,31 @@ bool mayBlock(const btBroadphaseProxy* proxy, const btCollisionObject* self, int
     return !link || link->kind != PhysicsLink::Kind::Trigger;
 }
 
-// The nearest surface the capsule meets moving along `direction`, ignoring surfaces it is
-// moving away from or along.
-struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+// Everything that may block the controller within a box: what one move asks about.
+struct Gather : btBroadphaseAabbCallback {
     const btCollisionObject* self;
+    int group;
+    int mask;
+    std::vector<const btCollisionObject*>& found;
+
+    Gather(const btCollisionObject* s, int g, int m, std::vector<const btCollisionObject*>& f)
+        : self(s), group(g), mask(m), found(f) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (mayBlock(proxy, self, group, mask))
+            found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// Bullet's sweep of one object, for shapes without a closed form: the nearest surface the
+// capsule meets moving along `direction`, ignoring surfaces it is moving away from or along.
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     btVector3 direction;
     btVector3 normal{0.0f, 1.0f, 0.0f};
     btVector3 point{0.0f, 0.0f, 0.0f};
     bool hit = false;
 
-    SweepCallback(const btCollisionObject* s, const btVector3& d, int group, int mask)
-        : self(s), direction(d) {
-        m_collisionFilterGroup = group;
-        m_collisionFilterMask = mask;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return mayBlock(proxy, self, m_collisionFilterGroup, m_collisionFilterMask);
-    }
+    explicit SweepCallback(const btVector3& d) : direction(d) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
         const btVector3 n =
             inWorld ? r.m_hitNormalLocal
@@ -55,33 +64,18 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// The nearest surface below a point that blocks the controller.
+// Bullet's ray against one object, for shapes without a closed form.
 struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
-    const btCollisionObject* self;
-    GroundRay(const btCollisionObject* s, const btVector3& from, const btVector3& to, int group,
-              int mask)
-        : ClosestRayResultCallback(from, to), self(s) {
-        m_collisionFilterGroup = group;
-        m_collisionFilterMask = mask;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return mayBlock(proxy, self, m_collisionFilterGroup, m_collisionFilterMask);
-    }
+    GroundRay(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
 };
 
-// The deepest overlap of the capsule with anything that blocks it.
+// Bullet's contact test of one object, for shapes without a closed form: the deepest overlap.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     btVector3 push{0.0f, 0.0f, 0.0f};
     btScalar depth = 0.0f;
 
-    OverlapCallback(const btCollisionObject* s, int group, int mask) : self(s) {
-        m_collisionFilterGroup = group;
-        m_collisionFilterMask = mask;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return mayBlock(proxy, self, m_collisionFilterGroup, m_collisionFilterMask);
-    }
+    explicit OverlapCallback(const btCollisionObject* s) : self(s) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         const btScalar d = cp.getDistance();
@@ -147,17 +141,68 @@ unsigned CharacterController::move(const glm::vec3& motion) {
         btVector3 normal;
         btVector3 point;
     };
+    const UprightCapsule capsule{btVector3(0.0f, 0.0f, 0.0f), shape_->getRadius(),
+                                 shape_->getHalfHeight()};
     auto sweep = [&](const btVector3& from, const btVector3& delta) -> Swept {
         const btScalar length = delta.length();
         if (length < kTiny) return {from, false, up, from};
         const btVector3 dir = delta / length;
-        SweepCallback cb(self, dir, group, collisionMask);
-        const btTransform a(btQuaternion::getIdentity(), from);
-        const btTransform b(btQuaternion::getIdentity(), from + delta);
-        world.convexSweepTest(shape_.get(), a, b, cb);
-        if (!cb.hit) return {from + delta, false, up, from + delta};
-        const btScalar travel = std::max(cb.m_closestHitFraction * length - skin, 0.0f);
-        return {from + dir * travel, true, cb.normal.normalized(), cb.point};
+        UprightCapsule at = capsule;
+        at.centre = from;
+        btScalar nearest = 1.0f;
+        Swept found{from + delta, false, up, from + delta};
+        for (const btCollisionObject* other : candidates_) {
+            const btCollisionShape& shape = *other->getCollisionShape();
+            const CapsuleSweep s = CapsuleSweep::cast(shape, other->getWorldTransform(), at, delta);
+            if (s.outcome == CapsuleSweep::Outcome::kUnsupported) {
+                SweepCallback cb(dir);
+                cb.m_closestHitFraction = nearest;
+                btCollisionWorld::objectQuerySingle(
+                    shape_.get(), btTransform(btQuaternion::getIdentity(), from),
+                    btTransform(btQuaternion::getIdentity(), from + delta),
+                    const_cast<btCollisionObject*>(other), &shape, other->getWorldTransform(), cb,
+                    world.getDispatchInfo().m_allowedCcdPenetration);
+                if (!cb.hit) continue;
+                nearest = cb.m_closestHitFraction;
+                found = {from, true, cb.normal, cb.point};
+                continue;
+            }
+            if (s.outcome != CapsuleSweep::Outcome::kHit || s.fraction >= nearest ||
+                s.normal.dot(dir) >= -kTiny)
+                continue;
+            nearest = s.fraction;
+            found = {from, true, s.normal, s.point};
+        }
+        if (!found.hit) return found;
+        const btScalar travel = std::max(nearest * length - skin, 0.0f);
+        return {from + dir * travel, true, found.normal.normalized(), found.point};
+    };
+
+    // The nearest blocking surface on the segment, and its normal.
+    auto rayHit = [&](const btVector3& from, const btVector3& to, btVector3& normal) {
+        btScalar nearest = 1.0f;
+        bool hit = false;
+        for (const btCollisionObject* other : candidates_) {
+            const btCollisionShape& shape = *other->getCollisionShape();
+            const ShapeRay r = ShapeRay::cast(shape, other->getWorldTransform(), from, to);
+            if (r.outcome == ShapeRay::Outcome::kUnsupported) {
+                GroundRay ray(from, to);
+                ray.m_closestHitFraction = nearest;
+                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                                btTransform(btQuaternion::getIdentity(), to),
+                                                const_cast<btCollisionObject*>(other), &shape,
+                                                other->getWorldTransform(), ray);
+                if (!ray.hasHit() || ray.m_closestHitFraction >= nearest) continue;
+                nearest = ray.m_closestHitFraction;
+                normal = ray.m_hitNormalWorld;
+                hit = true;
+            } else if (r.outcome == ShapeRay::Outcome::kHit && r.fraction < nearest) {
+                nearest = r.fraction;
+                normal = r.normal;
+                hit = true;
+            }
+        }
+        return hit;
     };
 
     // Whether the capsule, resting on `s`, stands on walkable ground. On an edge (a step's
@@ -175,9 +220,8 @@ unsigned CharacterController::move(const glm::vec3& motion) {
         const btVector3 probe = s.point + out.normalized() * 0.01f;
         const btVector3 from = probe + up * 0.05f;
         const btVector3 to = probe - up * 0.05f;
-        GroundRay ray(self, from, to, group, collisionMask);
-        world.rayTest(from, to, ray);
-        return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= minWalkableY;
+        btVector3 normal;
+        return rayHit(from, to, normal) && normal.normalized().y() >= minWalkableY;
     };
 
     // A horizontal move that slides along what it meets and never gains height.
@@ -223,17 +267,49 @@ unsigned CharacterController::move(const glm::vec3& motion) {
     btVector3 pos = toBt(o.transform().worldPosition()) + offset;
     object_->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
 
+    // What the whole move may meet, asked of the broadphase once: the capsule's box grown by
+    // the motion, the step and the probes below.
+    const btVector3 sideways(motion.x, 0.0f, motion.z);
+    auto gather = [&](const btVector3& at) {
+        constexpr btScalar kMargin = 0.15f;
+        const btScalar across = capsule.radius + sideways.length() + kMargin;
+        const btScalar tall = capsule.halfHeight + capsule.radius + stepOffset + kMargin;
+        const btVector3 lo =
+            at - btVector3(across, tall + std::max(-motion.y, 0.0f) + 2.0f * skin, across);
+        const btVector3 hi = at + btVector3(across, tall + std::max(motion.y, 0.0f), across);
+        candidates_.clear();
+        Gather g(self, group, collisionMask, candidates_);
+        world_->gather(lo, hi, g);
+    };
+    const btVector3 start = pos;
+    gather(start);
+
     // Out of anything it was pushed into (a body landing on it, a wall moved onto it).
     for (int i = 0; i < kSlideIterations; ++i) {
-        OverlapCallback overlap(self, group, collisionMask);
-        world.contactTest(object_.get(), overlap);
-        if (overlap.depth <= 0.0f) break;
-        pos += overlap.push * (overlap.depth + skin * 0.5f);
+        UprightCapsule at = capsule;
+        at.centre = pos;
+        btScalar depth = 0.0f;
+        btVector3 push(0.0f, 1.0f, 0.0f);
+        for (const btCollisionObject* other : candidates_) {
+            const CapsuleOverlap overlap =
+                CapsuleOverlap::test(*other->getCollisionShape(), other->getWorldTransform(), at);
+            if (overlap.outcome == CapsuleOverlap::Outcome::kUnsupported) {
+                OverlapCallback cb(self);
+                world.contactPairTest(object_.get(), const_cast<btCollisionObject*>(other), cb);
+                if (cb.depth > depth) depth = cb.depth, push = cb.push;
+            } else if (overlap.outcome == CapsuleOverlap::Outcome::kOverlap &&
+                       overlap.depth > depth) {
+                depth = overlap.depth;
+                push = overlap.push;
+            }
+        }
+        if (depth <= 0.0f) break;
+        pos += push * (depth + skin * 0.5f);
         object_->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
     }
+    if ((pos - start).length2() > 0.05f * 0.05f) gather(pos);
 
     groundAtStart = grounded_ ? groundHeight_ : pos.y() - std::max(height * 0.5f, radius);
-    const btVector3 sideways(motion.x, 0.0f, motion.z);
     const bool walking = sideways.length2() > kTiny * kTiny;
     unsigned flags = kCollidedNone;
     bool grounded = false;

@@ -2,6 +2,7 @@
 
 #include <glm/vec3.hpp>
 #include <memory>
+#include <vector>
 
 #include "runtime/core/Component.hpp"
 #include "runtime/physics/PhysicsLink.hpp"
@@ -69,6 +70,7 @@ private:
     bool grounded_ = false;
     float groundHeight_ = 0.0f;  // where the last move stood: the height of the contact
     unsigned flags_ = kCollidedNone;
+    std::vector<const btCollisionObject*> candidates_;  // what a move may meet (kept storage)
 };
 
 }  // namespace sl

@@ -70,6 +70,9 @@ private:
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // static or trigger; none when on a body
     WorldPoseCache pose_;                        // the pose last given to object_
+    // Moved since it entered the world: Bullet then keeps it as a kinematic object, among the
+    // moving ones, rather than moving it between its trees of resting and moving objects.
+    bool moving_ = false;
 };
 
 // A box of `size` (local units) around `center`.

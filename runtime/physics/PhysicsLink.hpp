@@ -30,10 +30,12 @@ struct PoseCache {
 };
 
 // An object's world pose as the physics world last read it, for what follows its object
-// (static colliders, triggers, controllers) also when a parent moves.
+// (static colliders, triggers, controllers) also when a parent moves. The transform's change
+// stamp tells whether there is anything to read: an object that did not move costs a compare.
 struct WorldPoseCache {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t seen = 0;  // the clock tick of the last read
     bool valid = false;
 
     // Reads the object's world pose; true when it differs from the one read before.

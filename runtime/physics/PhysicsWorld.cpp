@@ -33,8 +33,12 @@ void PoseCache::take(const GameObject& object) {
 }
 
 bool WorldPoseCache::refresh(const GameObject& object) {
-    const glm::vec3 p = object.transform().worldPosition();
-    const glm::quat q = object.transform().worldRotation();
+    const Transform& t = object.transform();
+    if (valid && t.changeStamp() <= seen) return false;
+    // Changes from here on carry a later stamp than the one kept.
+    seen = object.runtime().transformClock().close();
+    const glm::vec3 p = t.worldPosition();
+    const glm::quat q = t.worldRotation();
     if (valid && p == position && q == rotation) return false;
     position = p;
     rotation = q;
@@ -80,6 +84,14 @@ struct PairFilter : btOverlapFilterCallback {
 
 }  // namespace
 
+namespace {
+
+// Up to this many objects, queries test their bounds in a row rather than walking Bullet's
+// trees: a few dozen boxes in an array cost less than the walk.
+constexpr std::size_t kFlatWalkLimit = 128;
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -87,6 +99,15 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    // Every object's bounds in a row, as its broadphase proxy has them (slot: user index).
+    struct Bounds {
+        btVector3 lo;
+        btVector3 hi;
+        btCollisionObject* object;
+    };
+    std::vector<Bounds> bounds;
+    // Objects whose bounds moved while Bullet's trees waited (flag: user index 2).
+    std::vector<btCollisionObject*> treeBehind;
 
     Impl() {
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
@@ -140,13 +161,75 @@ void PhysicsWorld::addObject(btCollisionObject& object, const PhysicsLink& link,
         impl_->world.addRigidBody(body, group, mask);
     else
         impl_->world.addCollisionObject(&object, group, mask);
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    object.setUserIndex(static_cast<int>(impl_->bounds.size()));
+    object.setUserIndex2(0);
+    impl_->bounds.push_back({proxy->m_aabbMin, proxy->m_aabbMax, &object});
 }
 
 void PhysicsWorld::removeObject(btCollisionObject& object) {
+    auto& bounds = impl_->bounds;
+    const auto slot = static_cast<std::size_t>(object.getUserIndex());
+    if (slot < bounds.size() && bounds[slot].object == &object) {
+        bounds[slot] = bounds.back();
+        bounds[slot].object->setUserIndex(static_cast<int>(slot));
+        bounds.pop_back();
+    }
+    if (object.getUserIndex2() != 0) std::erase(impl_->treeBehind, &object);
+    object.setUserIndex(-1);
+    object.setUserIndex2(0);
     if (auto* body = btRigidBody::upcast(&object))
         impl_->world.removeRigidBody(body);
     else
         impl_->world.removeCollisionObject(&object);
+}
+
+bool PhysicsWorld::treesWait() const {
+    return bodies_.empty() && impl_->bounds.size() <= kFlatWalkLimit;
+}
+
+void PhysicsWorld::pushBounds(btCollisionObject& object) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    if (treesWait()) {
+        // What updateSingleAabb gives a collider or controller, without the trees.
+        btVector3 lo;
+        btVector3 hi;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        proxy->m_aabbMin = lo - threshold;
+        proxy->m_aabbMax = hi + threshold;
+        if (object.getUserIndex2() == 0) {
+            object.setUserIndex2(1);
+            impl_->treeBehind.push_back(&object);
+        }
+    } else {
+        impl_->world.updateSingleAabb(&object);
+    }
+    auto& entry = impl_->bounds[static_cast<std::size_t>(object.getUserIndex())];
+    entry.lo = proxy->m_aabbMin;
+    entry.hi = proxy->m_aabbMax;
+}
+
+void PhysicsWorld::catchUpTrees() const {
+    for (btCollisionObject* object : impl_->treeBehind) {
+        object->setUserIndex2(0);
+        impl_->world.updateSingleAabb(object);
+    }
+    impl_->treeBehind.clear();
+}
+
+void PhysicsWorld::gather(const btVector3& lo, const btVector3& hi,
+                          btBroadphaseAabbCallback& callback) {
+    if (impl_->bounds.size() > kFlatWalkLimit) {
+        catchUpTrees();
+        impl_->broadphase.aabbTest(lo, hi, callback);
+        return;
+    }
+    for (const Impl::Bounds& b : impl_->bounds)
+        if (TestAabbAgainstAabb2(lo, hi, b.lo, b.hi))
+            callback.process(b.object->getBroadphaseHandle());
 }
 
 void PhysicsWorld::forget(const PhysicsLink& link) {
@@ -163,9 +246,15 @@ void PhysicsWorld::forget(const PhysicsLink& link) {
 void PhysicsWorld::step(float dt) {
     ++calls_.steps;
     syncIn();
-    impl_->world.stepSimulation(dt, 0, dt);
-    syncOut();
-    collectContacts();
+    if (bodies_.empty()) {
+        // Nothing to simulate: the only contacts that matter are of controllers in triggers.
+        touchTriggersDirectly();
+    } else {
+        catchUpTrees();
+        impl_->world.stepSimulation(dt, 0, dt);
+        syncOut();
+        collectContacts();
+    }
     deliverTriggerEvents();
 }
 
@@ -173,7 +262,8 @@ void PhysicsWorld::syncIn() {
     for (Collider* c : colliders_) {
         if (!c->pose_.refresh(c->gameObject())) continue;
         placeShape(*c);
-        impl_->world.updateSingleAabb(c->object_.get());
+        markMoving(*c);
+        pushBounds(*c->object_);
     }
     for (Rigidbody* b : bodies_) {
         const GameObject& o = b->gameObject();
@@ -182,18 +272,30 @@ void PhysicsWorld::syncIn() {
         b->body_->setWorldTransform(worldPose(o));
         b->body_->setInterpolationWorldTransform(b->body_->getWorldTransform());
         b->body_->activate(true);
-        impl_->world.updateSingleAabb(b->body_.get());
+        pushBounds(*b->body_);
     }
     for (CharacterController* c : controllers_) {
         if (!c->pose_.refresh(c->gameObject())) continue;
         c->object_->setWorldTransform(
             btTransform(btQuaternion::getIdentity(), toBt(c->pose_.position + c->center)));
-        impl_->world.updateSingleAabb(c->object_.get());
+        pushBounds(*c->object_);
     }
+}
+
+void PhysicsWorld::markMoving(Collider& c) {
+    if (c.moving_) return;
+    c.moving_ = true;
+    btCollisionObject& object = *c.object_;
+    object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    object.forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void PhysicsWorld::syncOut() {
     for (Rigidbody* b : bodies_) {
+        const btBroadphaseProxy* proxy = b->body_->getBroadphaseHandle();
+        auto& entry = impl_->bounds[static_cast<std::size_t>(b->body_->getUserIndex())];
+        entry.lo = proxy->m_aabbMin;
+        entry.hi = proxy->m_aabbMax;
         if (b->isKinematic || !b->body_->isActive()) continue;
         GameObject& o = b->gameObject();
         setWorldPose(o, b->body_->getWorldTransform());
@@ -221,6 +323,50 @@ void PhysicsWorld::collectContacts() {
     }
     std::sort(next_.begin(), next_.end());
     next_.erase(std::unique(next_.begin(), next_.end()), next_.end());
+}
+
+namespace {
+
+bool boundsMeet(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    return TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax);
+}
+
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0.0f) touching = true;
+        return 0.0f;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::touchTriggersDirectly() {
+    next_.clear();
+    if (triggerCount_ == 0 || controllers_.empty()) return;
+    for (Collider* t : colliders_) {
+        if (t->link_.kind != PhysicsLink::Kind::Trigger) continue;
+        btCollisionObject& trigger = *t->object_;
+        const btBroadphaseProxy* tp = trigger.getBroadphaseHandle();
+        for (CharacterController* c : controllers_) {
+            btCollisionObject& walker = *c->object_;
+            const btBroadphaseProxy* cp = walker.getBroadphaseHandle();
+            if (!layersMeet(tp, cp) || !boundsMeet(tp, cp)) continue;
+            const UprightCapsule capsule{walker.getWorldTransform().getOrigin(),
+                                         c->shape_->getRadius(), c->shape_->getHalfHeight()};
+            const CapsuleOverlap overlap = CapsuleOverlap::test(
+                *trigger.getCollisionShape(), trigger.getWorldTransform(), capsule);
+            bool touching = overlap.outcome == CapsuleOverlap::Outcome::kOverlap;
+            if (overlap.outcome == CapsuleOverlap::Outcome::kUnsupported) {
+                TouchCallback cb;
+                impl_->world.contactPairTest(&trigger, &walker, cb);
+                touching = cb.touching;
+            }
+            if (touching) next_.push_back({t->link_.order, c->link_.order, &t->link_, &c->link_});
+        }
+    }
+    std::sort(next_.begin(), next_.end());
 }
 
 void PhysicsWorld::deliverTriggerEvents() {
@@ -411,10 +557,38 @@ void PhysicsWorld::overlapSphere(const OverlapQuery& query,
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(query.centre)));
     OverlapCollector collector(query, &probe);
+    catchUpTrees();
     impl_->world.contactTest(&probe, collector);
     std::sort(collector.found.begin(), collector.found.end(),
               [](const PhysicsLink* x, const PhysicsLink* y) { return x->order < y->order; });
     for (const PhysicsLink* link : collector.found) objects.push_back(link->object);
+}
+
+template <class Callback>
+void PhysicsWorld::walkRay(const btVector3& from, const btVector3& to, Callback& callback) const {
+    if (impl_->bounds.size() > kFlatWalkLimit) {
+        catchUpTrees();
+        impl_->world.rayTest(from, to, callback);
+        return;
+    }
+    const btVector3 d = to - from;
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = d[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / d[i];
+        signs[i] = inverse[i] < 0.0f;
+    }
+    const btTransform fromPose(btQuaternion::getIdentity(), from);
+    const btTransform toPose(btQuaternion::getIdentity(), to);
+    for (const Impl::Bounds& b : impl_->bounds) {
+        const btVector3 bounds[2] = {b.lo, b.hi};
+        btScalar enter = 0.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, callback.m_closestHitFraction))
+            continue;
+        if (!callback.needsCollision(b.object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, b.object, b.object->getCollisionShape(),
+                                        b.object->getWorldTransform(), callback);
+    }
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
@@ -422,7 +596,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& query) const {
     const auto ends = rayEnds(query);
     if (!ends) return std::nullopt;
     RayCollector collector(query, ends->first, ends->second, nullptr);
-    impl_->world.rayTest(ends->first, ends->second, collector);
+    walkRay(ends->first, ends->second, collector);
     if (!collector.nearest) return std::nullopt;
     return toHit(*collector.nearest, ends->first, ends->second);
 }
@@ -434,7 +608,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(const RayQuery& query) const {
     if (!ends) return hits;
     std::vector<RayCollector::Found> found;
     RayCollector collector(query, ends->first, ends->second, &found);
-    impl_->world.rayTest(ends->first, ends->second, collector);
+    walkRay(ends->first, ends->second, collector);
     for (const RayCollector::Found& f : found) hits.push_back(toHit(f, ends->first, ends->second));
     std::sort(hits.begin(), hits.end(),
               [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
@@ -507,6 +681,7 @@ void PhysicsWorld::placeAlone(Collider& c) {
     // does when they move) nor pairs them with sleeping bodies.
     c.object_->setActivationState(c.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.pose_.valid = false;
+    c.moving_ = false;
     (void)c.pose_.refresh(o);
     placeShape(c);
     addObject(*c.object_, c.link_, c.layer, c.collisionMask);
@@ -664,7 +839,7 @@ void PhysicsWorld::moved(CharacterController& c) {
     (void)c.pose_.refresh(c.gameObject());
     c.object_->setWorldTransform(
         btTransform(btQuaternion::getIdentity(), toBt(c.pose_.position + c.center)));
-    impl_->world.updateSingleAabb(c.object_.get());
+    pushBounds(*c.object_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btVector3;
+struct btBroadphaseAabbCallback;
 
 namespace sl {
 
@@ -142,9 +144,24 @@ private:
     void moved(CharacterController& controller);
     void addObject(btCollisionObject& object, const PhysicsLink& link, int layer, int mask);
     void removeObject(btCollisionObject& object);
+    // The object's bounds after it moved. While no body is simulated and the world is small,
+    // only the bounds in the row change; Bullet's trees catch up when something needs them.
+    void pushBounds(btCollisionObject& object);
+    bool treesWait() const;
+    void catchUpTrees() const;
+    // Every object whose bounds the segment crosses goes to the callback, as Bullet's rayTest.
+    template <class Callback>
+    void walkRay(const btVector3& from, const btVector3& to, Callback& callback) const;
+    // Every object whose bounds meet the box goes to the callback, as Bullet's aabbTest.
+    void gather(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& callback);
     void syncIn();
+    // A static collider or trigger that moved: kinematic from then on (see Collider).
+    void markMoving(Collider& collider);
     void syncOut();
     void collectContacts();
+    // Without bodies no step is simulated: controllers are tested against triggers here.
+    void touchTriggersDirectly();
+
     void deliverTriggerEvents();
     void forget(const PhysicsLink& link);
 

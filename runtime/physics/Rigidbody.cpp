@@ -9,7 +9,7 @@ Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
     // Only a runtime torn down without hooks gets here still in the world.
-    if (world_ && body_->isInWorld()) world_->bullet().removeRigidBody(body_.get());
+    if (world_ && body_->isInWorld()) world_->removeObject(*body_);
     if (world_) std::erase(world_->bodies_, this);
 }
 

@@ -14,8 +14,13 @@ void StderrLog::write(std::string_view line) {
 }
 
 void CaptureLog::write(std::string_view line) {
-    lines_.emplace_back(line);
+    if (kept_) lines_.emplace_back(line);
     if (echo_ != nullptr) echo_->write(line);
+}
+
+void CaptureLog::info(std::string_view line) {
+    if (kept_) lines_.emplace_back(line);
+    if (echo_ != nullptr) echo_->info(line);
 }
 
 bool CaptureLog::contains(std::string_view line) const {

@@ -50,6 +50,26 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.clicks[0].frame, 5);
 }
 
+TEST(ClientOptions, ReadsThePlayersAndTestersOptions) {
+    const ParsedCommandLine p =
+        parse({"--verbose", "--debug-keys", "--level", "25", "--input", "touch", "--layout-report",
+               "r.json", "--width", "2340", "--height", "1080"});
+    ASSERT_TRUE(p.options);
+    const ClientOptions& o = *p.options;
+    EXPECT_TRUE(o.verbose && o.debugKeys);
+    EXPECT_EQ(o.level, 25);
+    EXPECT_EQ(o.input, InputMode::Touch);
+    EXPECT_EQ(*o.layoutReport, "r.json");
+    const ParsedCommandLine taps = parse({"--tap", "3,4@2", "--click", "5,6@7"});
+    ASSERT_TRUE(taps.options);
+    ASSERT_EQ(taps.options->clicks.size(), 2u);
+    EXPECT_FALSE(taps.options->clicks[0].touch) << "the mouse's click";
+    EXPECT_TRUE(taps.options->clicks[1].touch && taps.options->clicks[1].x == 3);
+    const ParsedCommandLine plain = parse({});
+    EXPECT_FALSE(plain.options->verbose || plain.options->debugKeys);
+    EXPECT_FALSE(plain.options->level || plain.options->input || plain.options->layoutReport);
+}
+
 TEST(ClientOptions, HelpAndVersionStopWithSuccess) {
     for (const char* flag : {"--help", "--version"}) {
         const ParsedCommandLine p = parse({flag});
@@ -74,6 +94,15 @@ TEST(ClientOptions, RefusesCommandLinesThatCannotWork) {
         {"--record", "a.demo", "--store", "s.db"},  // a demo starts from a fresh store
         {"--headless", "--play-demo", "b.demo"},
         {"--no-such-option"},
+        {"--level", "0"},
+        {"--level", "26"},
+        {"--level", "3", "--script", "a.play"},  // a script starts its own way
+        {"--level", "3", "--record", "a.demo"},
+        {"--input", "mouse"},
+        {"--tap", "5,5"},
+        {"--script", "a.play", "--tap", "1,1@1"},
+        {"--layout-report", "r.json", "--headless"},
+        {"--layout-report", "r.json", "--script", "a.play"},
     };
     for (const auto& c : cases) {
         const ParsedCommandLine p = parse(c);

@@ -1,4 +1,5 @@
 #include <SDL_keyboard.h>
+#include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -21,7 +22,10 @@ namespace {
 constexpr std::size_t kForward = 0;
 constexpr std::size_t kBack = 1;
 constexpr std::size_t kLeft = 2;
-constexpr std::size_t kJump = 4;
+constexpr std::size_t kFire = 4;
+constexpr std::size_t kJump = 6;
+constexpr std::size_t kReload = 9;
+constexpr std::size_t kPause = 18;
 
 TEST(KeyBindings, DefaultKeysSendTheGameCodesOfTheirActions) {
     MemorySettingsStore store;
@@ -32,11 +36,25 @@ TEST(KeyBindings, DefaultKeysSendTheGameCodesOfTheirActions) {
         int code;
     };
     const Case cases[] = {
-        {SDLK_w, 'w'},  {SDLK_SPACE, ' '}, {SDLK_LSHIFT, 304}, {SDLK_ESCAPE, 27}, {SDLK_F1, 282},
-        {SDLK_F5, 286}, {SDLK_7, '7'},     {SDLK_t, 't'},      {SDLK_PAUSE, 0},
+        {SDLK_w, 'w'},
+        {SDLK_SPACE, ' '},
+        {SDLK_LSHIFT, 304},
+        {SDLK_F5, 286},
+        {SDLK_7, '7'},
+        {SDLK_t, 't'},
+        {SDLK_PAUSE, 0},
+        // The mouse buttons send the kit's fire and zoom codes.
+        {mouseBinding(SDL_BUTTON_LEFT), keycode::kMouseLeft},
+        {mouseBinding(SDL_BUTTON_RIGHT), keycode::kMouseRight},
+        // The client's own keys send nothing to the game.
+        {SDLK_ESCAPE, 0},
+        {SDLK_F1, 0},
+        {SDLK_F11, 0},
+        {SDLK_F12, 0},
+        {SDLK_h, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(bindings.gameCodeFor(c.key), c.code) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(bindings.gameCodeFor(c.key), c.code) << bindingName(c.key);
 }
 
 TEST(KeyBindings, EveryActionStartsOnTheKeyOfItsKitCode) {
@@ -47,10 +65,18 @@ TEST(KeyBindings, EveryActionStartsOnTheKeyOfItsKitCode) {
         EXPECT_NE(bindings.key(i), 0) << kKeyActions[i].id;
         EXPECT_EQ(bindings.gameCodeFor(bindings.key(i)), kKeyActions[i].gameCode)
             << kKeyActions[i].id;
+        EXPECT_EQ(bindings.clientActionFor(bindings.key(i)), kKeyActions[i].client)
+            << kKeyActions[i].id;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(bindings.key(i), bindings.key(j))
+                << kKeyActions[i].id << " and " << kKeyActions[j].id << " share a key";
     }
-    for (int key : {SDLK_q, SDLK_9, SDLK_F12, SDLK_RSHIFT, SDLK_LEFT, SDLK_ESCAPE})
-        EXPECT_EQ(windowKeyFor(gameKeyCode(key)), key) << SDL_GetKeyName(key);
-    EXPECT_EQ(windowKeyFor(keycode::kMouseLeft), 0) << "no key of the keyboard";
+    for (int key :
+         std::initializer_list<int>{SDLK_q, SDLK_9, SDLK_F12, SDLK_RSHIFT, SDLK_LEFT, SDLK_ESCAPE,
+                                    mouseBinding(SDL_BUTTON_LEFT), mouseBinding(SDL_BUTTON_MIDDLE)})
+        EXPECT_EQ(windowKeyFor(gameKeyCode(key)), key) << bindingName(key);
+    EXPECT_EQ(bindingName(mouseBinding(SDL_BUTTON_RIGHT)), "Right mouse button");
+    EXPECT_EQ(bindingName(SDLK_ESCAPE), "Esc");
 }
 
 TEST(KeyBindings, ARebindIsStoredUnderTheClientsOwnKeysAndSwapsAKeyInUse) {
@@ -122,6 +148,15 @@ TEST(KeyBindings, AStoredKeyThatIsNoKeyOrIsTakenFallsBackToItsDefault) {
          {{kJump, SDLK_SPACE}},
          {"Key bindings: client.key.jump holds no key" + jumpBack}},
         {"jump on a key by its scan code", {{"jump", SDLK_KP_0}}, {{kJump, SDLK_KP_0}}, {}},
+        {"jump on the middle mouse button",
+         {{"jump", mouseBinding(SDL_BUTTON_MIDDLE)}},
+         {{kJump, mouseBinding(SDL_BUTTON_MIDDLE)}},
+         {}},
+        {"fire on a key, a mouse button past the last",
+         {{"fire", SDLK_j}, {"zoom", kMouseBinding + 99}},
+         {{kFire, SDLK_j}, {5, mouseBinding(SDL_BUTTON_RIGHT)}},
+         {"Key bindings: client.key.zoom holds no key; Aim / zoom (guns that have it) is back "
+          "on Right mouse button"}},
         {"two actions on one stored key: the later gives way",
          {{"forward", SDLK_UP}, {"back", SDLK_UP}},
          {{kForward, SDLK_UP}, {kBack, SDLK_s}},
@@ -168,6 +203,32 @@ TEST(KeyBindings, AStoredKeyThatIsNoKeyOrIsTakenFallsBackToItsDefault) {
         EXPECT_EQ(keys.size(), kKeyActions.size()) << "every action has a key of its own";
         EXPECT_EQ(bindings.gameCodeFor(SDLK_SPACE), bindings.key(kJump) == SDLK_SPACE ? ' ' : 0);
     }
+}
+
+TEST(KeyBindings, TheMouseButtonsRebindLikeKeys) {
+    MemorySettingsStore store;
+    CaptureLog log;
+    KeyBindings bindings(store, log);
+    ASSERT_EQ(kKeyActions[kFire].id, "fire");
+    bindings.bind(kFire, SDLK_j);
+    EXPECT_EQ(bindings.gameCodeFor(SDLK_j), keycode::kMouseLeft);
+    EXPECT_EQ(bindings.gameCodeFor(mouseBinding(SDL_BUTTON_LEFT)), 0) << "no longer fires";
+
+    // Reload onto the right button: zoom takes reload's old key, R.
+    ASSERT_EQ(kKeyActions[kReload].id, "reload");
+    bindings.bind(kReload, mouseBinding(SDL_BUTTON_RIGHT));
+    EXPECT_EQ(bindings.gameCodeFor(mouseBinding(SDL_BUTTON_RIGHT)), 'r');
+    EXPECT_EQ(bindings.gameCodeFor(SDLK_r), keycode::kMouseRight);
+    EXPECT_EQ(KeyBindings(store, log).key(kReload), mouseBinding(SDL_BUTTON_RIGHT)) << "stored";
+    EXPECT_TRUE(log.lines().empty()) << "a mouse button is a binding of its own";
+
+    // The client's own actions move as well: pause onto P frees Esc for the game.
+    bindings.bind(kPause, SDLK_p);
+    ASSERT_EQ(kKeyActions[kPause].client, ClientAction::Pause);
+    EXPECT_EQ(bindings.clientActionFor(SDLK_p), ClientAction::Pause);
+    EXPECT_EQ(bindings.keyOf(ClientAction::Pause), SDLK_p);
+    EXPECT_EQ(bindings.clientActionFor(SDLK_ESCAPE), ClientAction::None);
+    EXPECT_EQ(bindings.gameCodeFor(SDLK_ESCAPE), keycode::kEscape);
 }
 
 TEST(KeyBindings, ResetRemovesTheStoredKeys) {

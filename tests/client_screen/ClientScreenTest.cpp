@@ -26,7 +26,36 @@ namespace fs = std::filesystem;
 struct Outcome {
     int status = -1;  // the exit status, or -1 when it did not exit by itself
     std::string err;  // what it wrote to stderr
+    std::string log;  // the game's log file
 };
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The environment of a run: the caller's, with the state and pictures folders in `dir`.
+std::vector<std::string> environmentFor(const fs::path& dir, bool withDisplay) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!withDisplay &&
+            (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
+            continue;
+        if (entry.starts_with("XDG_STATE_HOME=") || entry.starts_with("XDG_PICTURES_DIR="))
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("XDG_STATE_HOME=" + (dir / "state").string());
+    env.push_back("XDG_PICTURES_DIR=" + (dir / "pictures").string());
+    return env;
+}
+
+fs::path logFileIn(const fs::path& dir) {
+    return dir / "state" / "strikeline" / "strikeline.log";
+}
 
 // Runs the client with `args`, stdout and stderr to files, killed after `seconds`.
 Outcome runClient(const std::vector<std::string>& args, const fs::path& dir, int seconds = 120,
@@ -36,14 +65,7 @@ Outcome runClient(const std::vector<std::string>& args, const fs::path& dir, int
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (!withDisplay &&
-            (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
-            continue;
-        env.push_back(entry);
-    }
+    std::vector<std::string> env = environmentFor(dir, withDisplay);
     std::vector<char*> cenv;
     for (std::string& e : env) cenv.push_back(e.data());
     cenv.push_back(nullptr);
@@ -72,11 +94,111 @@ Outcome runClient(const std::vector<std::string>& args, const fs::path& dir, int
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
+    run.err = readFile(errFile);
+    run.log = readFile(logFileIn(dir));
     return run;
+}
+
+// A run of the client in real time, driven from outside by real X input (xdotool), until
+// stop() ends it the way a window manager's close does (SIGTERM).
+class LiveClient {
+public:
+    LiveClient(const std::vector<std::string>& args, const fs::path& dir) : dir_(dir) {
+        std::vector<std::string> argv = {STRIKELINE_CLIENT};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        std::vector<std::string> env = environmentFor(dir, true);
+        std::vector<char*> cenv;
+        for (std::string& e : env) cenv.push_back(e.data());
+        cenv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string errFile = (dir / "stderr.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~LiveClient() { (void)stop(); }
+    LiveClient(const LiveClient&) = delete;
+    LiveClient& operator=(const LiveClient&) = delete;
+
+    bool started() const { return pid_ != 0; }
+    std::string log() const { return readFile(logFileIn(dir_)); }
+    // Waits until the log holds `line` for the `n`th time (a line of its own).
+    bool waitForLine(const std::string& line, int n = 1, int seconds = 60) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (countLines(line) >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    int countLines(const std::string& line) const {
+        std::istringstream in(log());
+        int n = 0;
+        for (std::string l; std::getline(in, l);) n += l == line;
+        return n;
+    }
+    // F12, and the picture's file once the log names it.
+    fs::path screenshot() {
+        const int before = screenshots();
+        xdo({"key", "F12"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (screenshots() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::istringstream in(log());
+        fs::path last;
+        for (std::string l; std::getline(in, l);)
+            if (l.starts_with("Screenshot: ")) last = l.substr(12);
+        return last;
+    }
+    // Runs xdotool with `args` and waits for it.
+    static bool xdo(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int error = posix_spawnp(&pid, "xdotool", &quiet, nullptr, cargv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (error != 0) return false;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        // Events take a moment to reach the game's next frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    int stop() {
+        if (pid_ == 0) return -1;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    int screenshots() const {
+        std::istringstream in(log());
+        int n = 0;
+        for (std::string l; std::getline(in, l);) n += l.starts_with("Screenshot: ");
+        return n;
+    }
+
+    fs::path dir_;
+    pid_t pid_ = 0;
+};
+
+bool haveXdotool() {
+    return LiveClient::xdo({"version"});
 }
 
 struct Rgb {
@@ -138,6 +260,7 @@ protected:
         char pattern[] = "/tmp/strikeline-screen-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
+        fs::create_directories(dir / "pictures");  // where F12 writes
     }
     void TearDown() override {
         std::error_code ec;
@@ -193,6 +316,19 @@ TEST_F(ClientScreen, AClickAtTheDrawnShopButtonOpensTheShopInAnyWindowSize) {
     EXPECT_GT(p.count(500, 520, 630, 545, kWhite, 60), 100);
 }
 
+TEST_F(ClientScreen, FullScreenIsLaidOutOnTheWholeScreenItGot) {
+    // Asked for 800 x 600 on the 1280 x 720 screen, with no window manager to grant the
+    // whole screen: the game takes it all the same and lays out for it, uncropped.
+    const Outcome run = play({"--width", "800", "--height", "600", "--fullscreen"}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.width(), 1280);
+    ASSERT_EQ(p.height(), 720);
+    EXPECT_GT(p.share(34, 632, 60, 688, kButtonBlue), 0.9) << "the shop button, bottom left";
+    EXPECT_GT(p.count(500, 60, 780, 120, kGold, 40), 400) << "the gold title, top centre";
+}
+
 TEST_F(ClientScreen, TheRewardedVideoCountsDownOverTheWholeWindowAndPaysAtTheEnd) {
     // The free gift button at (100, 420) asks the bridge for a video.
     Outcome run = play({"--click", "100,300@150"}, 200);
@@ -203,12 +339,12 @@ TEST_F(ClientScreen, TheRewardedVideoCountsDownOverTheWholeWindowAndPaysAtTheEnd
         EXPECT_GT(p.share(0, 0, 1280, 20, kVideoBackground, 8), 0.95);
         EXPECT_GT(p.share(0, 640, 1280, 720, kVideoBackground, 8), 0.8);
         EXPECT_GT(p.count(540, 200, 740, 420, kGold, 40), 2000) << "the big 5";
-        EXPECT_EQ(run.err.find("----视频奖励回调"), std::string::npos) << "not paid before the end";
+        EXPECT_EQ(run.log.find("----视频奖励回调"), std::string::npos) << "not paid before the end";
     }
     run = play({"--click", "100,300@150"}, 150 + 5 * 60 + 20);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("----视频奖励回调RandomRewardCallBack----"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.log.find("----视频奖励回调RandomRewardCallBack----"), std::string::npos)
+        << run.log;
 }
 
 TEST_F(ClientScreen, WithFailingVideosNoCountdownShows) {
@@ -217,7 +353,7 @@ TEST_F(ClientScreen, WithFailingVideosNoCountdownShows) {
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
     EXPECT_LT(p.share(0, 0, 1280, 80, kVideoBackground, 8), 0.5);
-    EXPECT_NE(run.err.find("Host: no rewarded video available"), std::string::npos);
+    EXPECT_NE(run.log.find("Host: no rewarded video available"), std::string::npos) << run.log;
 }
 
 TEST_F(ClientScreen, TheDailyChestShowsItsChineseTexts) {
@@ -313,8 +449,8 @@ TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // The page's title bar, in the interface's active title colour.
-    EXPECT_GT(p.count(430, 133, 830, 150, {41, 74, 122}, 12), 4000);
+    // The controls page's title bar, in the interface's active title colour.
+    EXPECT_GT(p.count(300, 138, 1060, 155, {41, 74, 122}, 12), 8000);
 }
 
 TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
@@ -353,6 +489,139 @@ TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
     const Rgb knob{225, 228, 222};
     EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the knob";
     EXPECT_GT(p.count(440, 105, 840, 135, kWhite, 30), 300) << "the mission title";
+}
+
+TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNothing) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    // With sound: on a machine without a sound card its library's complaints stay off the
+    // terminal, as does the game's own trace.
+    LiveClient game({"--content", STRIKELINE_CONTENT_DIR, "--store", (dir / "settings.db").string(),
+                     "--level", "1"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    // The pointer over the window gives it the keyboard (no window manager here).
+    // Until the window has the keyboard a key may go nowhere: the first Esc is tried again.
+    for (int i = 0; i < 5 && !game.waitForLine("Pointer: free", 1, i == 0 ? 0 : 10); ++i) {
+        ASSERT_TRUE(LiveClient::xdo({"mousemove", std::to_string(630 + i), "360"}));
+        ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    }
+    ASSERT_TRUE(game.waitForLine("Pointer: free")) << game.log();
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        // The pause panel's title "Paused" at (640, 510) of the canvas, white.
+        EXPECT_GT(p.count(560, 185, 720, 235, kWhite, 40), 300) << "the pause panel";
+    }
+    ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    ASSERT_TRUE(game.waitForLine("Pointer: captured", 2)) << "Esc again resumes\n" << game.log();
+
+    // Fire held down in the fight; the pause comes; the button goes up over Resume (640, 410
+    // of the canvas): that is no click, the panel stays.
+    ASSERT_TRUE(LiveClient::xdo({"mousedown", "1"}));
+    ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    ASSERT_TRUE(game.waitForLine("Pointer: free", 2)) << game.log();
+    ASSERT_TRUE(LiveClient::xdo({"mousemove", "640", "310"}));
+    ASSERT_TRUE(LiveClient::xdo({"mouseup", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(game.countLines("Pointer: captured"), 2) << "still paused\n" << game.log();
+    // A click begun on the panel resumes.
+    ASSERT_TRUE(LiveClient::xdo({"click", "1"}));
+    ASSERT_TRUE(game.waitForLine("Pointer: captured", 3)) << game.log();
+
+    // B opens the briefing, which does not pause the fight: its panel is a dialog all the same
+    // and frees the pointer; Esc closes it and the game captures the pointer again.
+    ASSERT_TRUE(LiveClient::xdo({"key", "b"}));
+    EXPECT_TRUE(game.waitForLine("Pointer: free", 3)) << game.log();
+    ASSERT_TRUE(LiveClient::xdo({"key", "Escape"}));
+    EXPECT_TRUE(game.waitForLine("Pointer: captured", 4)) << game.log();
+    EXPECT_EQ(game.stop(), 0);
+    EXPECT_NE(game.log().find("\nDistance: "), std::string::npos);
+    const std::string terminal = readFile(dir / "stderr.txt");
+    for (const char* quiet : {"Distance:", "ALSA", "Pointer:", "------点击按钮"})
+        EXPECT_EQ(terminal.find(quiet), std::string::npos) << quiet << " in\n" << terminal;
+}
+
+TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    // The stick's knob at rest (190, 190 of the canvas) and the Fire button (1160, 200).
+    const Rgb knob{225, 228, 222};
+    const Rgb control{101, 104, 111};
+    const std::vector<std::string> level1 = {"--mute",
+                                             "--content",
+                                             STRIKELINE_CONTENT_DIR,
+                                             "--store",
+                                             (dir / "settings.db").string(),
+                                             "--level",
+                                             "1",
+                                             "--input",
+                                             "touch"};
+    {
+        std::vector<std::string> args = level1;
+        args.insert(args.end(), {"--frames", "60", "--screenshot", shot().string()});
+        const Outcome run = runClient(args, dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Picture p(shot());
+        ASSERT_TRUE(p.ok());
+        EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the stick, by touch";
+    }
+    {
+        // From mouse and keyboard a finger's tap brings the rig back.
+        std::vector<std::string> args = level1;
+        args.back() = "desktop";
+        args.insert(args.end(),
+                    {"--tap", "640,600@20", "--frames", "60", "--screenshot", shot().string()});
+        const Outcome run = runClient(args, dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.log.find("Input: touch"), std::string::npos) << run.log;
+        const Picture p(shot());
+        ASSERT_TRUE(p.ok());
+        EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the stick, after the tap";
+    }
+    LiveClient game(level1, dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("level 1")) << game.log();
+    EXPECT_EQ(game.countLines("Input: desktop"), 0);
+    // The mouse moves about until the game has seen it (a loaded machine may be slow to map
+    // the window under it).
+    for (int i = 0; i < 40 && game.countLines("Input: desktop") == 0; ++i)
+        ASSERT_TRUE(LiveClient::xdo({"mousemove", std::to_string(600 + 10 * (i % 2)), "700"}));
+    ASSERT_TRUE(game.waitForLine("Input: desktop")) << game.log();
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_LT(p.count(165, 505, 215, 555, knob, 30), 100) << "no stick with the mouse";
+        EXPECT_LT(p.count(1120, 480, 1200, 560, control, 16), 500) << "no Fire button";
+    }
+    EXPECT_EQ(game.stop(), 0);
+}
+
+TEST_F(ClientScreen, F11AndAltEnterSwitchBetweenTheWindowAndTheWholeScreen) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                     (dir / "settings.db").string(), "--width", "800", "--height", "600"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    // The 800 x 600 window sits in the middle of the 1280 x 720 screen.
+    ASSERT_TRUE(game.waitForLine("----切换平台至：desktop----")) << game.log();
+    ASSERT_TRUE(LiveClient::xdo({"mousemove", "640", "360"}));
+    ASSERT_TRUE(LiveClient::xdo({"key", "F11"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_EQ(p.width(), 1280);
+        EXPECT_EQ(p.height(), 720);
+    }
+    ASSERT_TRUE(LiveClient::xdo({"key", "alt+Return"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_EQ(p.width(), 800);
+        EXPECT_EQ(p.height(), 600);
+    }
+    EXPECT_EQ(game.stop(), 0);
 }
 
 TEST(ClientWithoutDisplay, SaysSoInOneLineAndFails) {

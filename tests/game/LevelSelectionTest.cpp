@@ -12,6 +12,7 @@
 #include "game/menus/LevelSelection.hpp"
 #include "game/profile/Keys.hpp"
 #include "runtime/models/Animation.hpp"
+#include "runtime/store/MemorySettingsStore.hpp"
 
 namespace game::screen_test {
 namespace {
@@ -206,6 +207,11 @@ TEST(LevelSelectionTest, LockPassOpensExactlyTheLevelsTheRulesName) {
             EXPECT_EQ(world.button(level).enabled(), open) << "level " << level;
             // Opening hides the lock; locking leaves it as the scene set it (shown).
             EXPECT_EQ(world.lock(level).activeSelf(), !open) << "level " << level;
+            // The profile's own openings, as --level reads them without a menu scene.
+            if (!c.setup.multipleLocks) {
+                EXPECT_EQ(LevelSelection::openInProfile(world.store, level), open)
+                    << "level " << level;
+            }
             if (open) continue;
             const std::string picture = c.setup.multipleLocks
                                             ? world.selection().multipleLockSprite[level - 1].name
@@ -214,6 +220,14 @@ TEST(LevelSelectionTest, LockPassOpensExactlyTheLevelsTheRulesName) {
                 << "level " << level;
         }
     }
+}
+
+TEST(LevelSelectionTest, TheProfileAlwaysOffersTheTdmLevelAndNothingOutsideTheCampaign) {
+    sl::MemorySettingsStore store;
+    EXPECT_TRUE(LevelSelection::openInProfile(store, 1));
+    EXPECT_TRUE(LevelSelection::openInProfile(store, game::kLevelCount));
+    for (int level : {0, -1, game::kLevelCount + 1})
+        EXPECT_FALSE(LevelSelection::openInProfile(store, level)) << level;
 }
 
 TEST(LevelSelectionTest, LockingSetsThePictureButLeavesTheLockVisibilityAlone) {

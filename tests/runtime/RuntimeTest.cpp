@@ -184,6 +184,38 @@ TEST_F(RuntimeLifecycleTest, FrameWalksVisitTheComponentsWithThatStepWhileTheyAr
                 ElementsAre("A.onFrame@3", "C.onFrame@3", "D.onFrame@3"));
 }
 
+// Destroying some components, in one batch or in several, and whole objects with children,
+// leaves the others in creation order; what a hook creates while its object dies goes too.
+TEST_F(RuntimeLifecycleTest, DestroyedComponentsLeaveTheRestInCreationOrder) {
+    start();
+    std::vector<GameObject*> objects;
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G"})
+        objects.push_back(&rt().createObject(name));
+    GameObject& child = rt().createObject("C1", objects[2]);
+    rt().createObject("C2", &child).addComponent<RtFrameOnly>();
+    for (GameObject* o : objects) o->addComponent<RtFrameOnly>();
+    objects[6]->addComponent<RtFrameOnly>();
+    RtProbe& dying = probe(*objects[4]);
+    dying.act = [](RtProbe& self, std::string_view hook) {
+        if (hook == "onDestroy") self.gameObject().addComponent<RtFrameOnly>();
+    };
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const Component* c : rt().components()) out.push_back(c->gameObject().name());
+        return out;
+    };
+    ASSERT_THAT(names(), ElementsAre("C2", "A", "B", "C", "D", "E", "F", "G", "G", "E"));
+    rt().destroy(*objects[0]);
+    rt().destroy(*objects[2]->getComponent<RtFrameOnly>());
+    rt().destroy(*objects[6]->components().back());
+    frames(1);
+    EXPECT_THAT(names(), ElementsAre("C2", "B", "D", "E", "F", "G", "E"));
+    rt().destroy(*objects[4]);
+    rt().destroy(*objects[2]);
+    frames(1);
+    EXPECT_THAT(names(), ElementsAre("B", "D", "F", "G"));
+}
+
 // ---- Time ----
 
 TEST_F(RuntimeLifecycleTest, TimeScaleZeroFreezesRoutinesInvocationsAndPhysicsButNotFrameSteps) {

@@ -70,6 +70,36 @@ TEST(SimCommandLine, TheSameSeedGivesTheSameReportByteForByte) {
     EXPECT_EQ(a.find("wall"), std::string::npos);
 }
 
+// The bake leaves a mesh for every level, digested from the geometry as play switches the
+// level on: a whole campaign on the baked folder builds none (the folder stays as it was) and
+// reports what a campaign that builds every mesh reports.
+TEST(SimCommandLine, TheBakedMeshesAreTheOnesTheCampaignPlaysOn) {
+    TempDir dir;
+    const SimRun bake = runSim({"bake-nav", dir.path("baked")});
+    ASSERT_EQ(bake.status, 0) << bake.err;
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path("baked")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> baked = files();
+    EXPECT_GE(baked.size(), 25u) << bake.out;
+    const std::vector<std::string> args = {"--seed", "3", "--quiet"};
+    auto onBake = args;
+    onBake.insert(onBake.end(),
+                  {"--json", dir.path("baked.json"), "--nav-cache", dir.path("baked")});
+    auto building = args;
+    building.insert(building.end(),
+                    {"--json", dir.path("built.json"), "--nav-cache", dir.path("fresh")});
+    ASSERT_EQ(runSim(onBake).status, 0);
+    ASSERT_EQ(runSim(building).status, 0);
+    EXPECT_EQ(files(), baked);
+    EXPECT_EQ(dir.read("baked.json"), dir.read("built.json"));
+    EXPECT_FALSE(dir.read("baked.json").empty());
+}
+
 // A kept mesh file: its own header (magic, format, key, size, checksum), then Detour's tile.
 constexpr std::size_t kKeptHeader = 36;
 
