@@ -2,9 +2,13 @@
 // (emscripten's main loop on requestAnimationFrame), the store in the page's kept folder.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +20,7 @@
 #include "apps/strikeline/KeyBindings.hpp"
 #include "apps/strikeline/Window.hpp"
 #include "game/GameTypes.hpp"
+#include "kit/weapons/Weapon.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
@@ -23,13 +28,21 @@
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/scene/Content.hpp"
 #include "runtime/store/SqliteSettingsStore.hpp"
+#include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/CanvasLayout.hpp"
+#include "runtime/ui/HitTest.hpp"
 
 // The page's side of a few device services (page/strikeline-page.js).
 EM_JS(int, sl_page_online, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(void, sl_page_open_tab, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener"); });
-EM_JS(void, sl_page_sync_store, (), {
-    if (Module.syncStore) Module.syncStore();
+// A phone or tablet: the page starts in touch mode (the player's input may change it later).
+EM_JS(int, sl_page_touch_device, (), {
+    return (navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches) ? 1 : 0;
+});
+// A flush is copied to IndexedDB at once, a frame's commit within a second.
+EM_JS(void, sl_page_sync_store, (int flushed), {
+    if (Module.syncStore) Module.syncStore(flushed ? true : false);
 });
 
 namespace {
@@ -92,8 +105,11 @@ struct PageGame {
         runtime.setContentSettings(this->content.settings);
         runtime.setTemplates(this->content.templates);
         device.watch(runtime);
-        if (!options.mute) audio.emplace(log);
-        view.emplace(*this->window, log, bindings, &host, audio ? &*audio : nullptr);
+        // Web Audio: the page resumes it at the first touch, as browsers require.
+        if (!options.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio.emplace(log);
+        ViewSettings settings;
+        settings.input = sl_page_touch_device() != 0 ? InputMode::Touch : InputMode::Desktop;
+        view.emplace(*this->window, log, bindings, &host, audio ? &*audio : nullptr, settings);
         runtime.setDrawHook([this] {
             view->setBusy(device.busy());
             view->draw(runtime, dt);
@@ -143,7 +159,7 @@ PageGame* thePage = nullptr;  // for the page's questions below
 
 }  // namespace
 
-// What the page (and its test) may ask the game: the active scene's name, a stored number.
+// What the page (and its test) may ask the game.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* sl_page_scene() {
     static std::string name;
@@ -151,8 +167,63 @@ EMSCRIPTEN_KEEPALIVE const char* sl_page_scene() {
     name = scene ? scene->name() : std::string();
     return name.c_str();
 }
-EMSCRIPTEN_KEEPALIVE int sl_page_stored_int(const char* key) {
-    return thePage ? thePage->store->getInt(key, -1) : -1;
+// A stored value as text ("" when absent): the page's test reads what the game saved.
+EMSCRIPTEN_KEEPALIVE const char* sl_page_stored(const char* key) {
+    static std::string text;
+    text.clear();
+    if (!thePage || !thePage->store->hasKey(key)) return text.c_str();
+    thePage->store->forEachKey([&](std::string_view k, const SettingValue& value) {
+        if (k != key) return;
+        if (const auto* i = std::get_if<std::int32_t>(&value)) text = std::to_string(*i);
+        if (const auto* f = std::get_if<float>(&value)) text = fmt::format("{}", *f);
+        if (const auto* t = std::get_if<std::string>(&value)) text = *t;
+    });
+    return text.c_str();
+}
+// Where a finger taps the canvas object at `path` ("Canvas/TouchRig/Fire"), as JSON: x and y
+// as shares of the game's screen from its top left, and the screen's size in pixels; "{}" when
+// it is not shown or is covered.
+EMSCRIPTEN_KEEPALIVE const char* sl_page_tap_point(const char* path) {
+    static std::string text;
+    static std::vector<CanvasRect> layout;
+    text = "{}";
+    GameObject* target = thePage ? thePage->runtime.objectAtPath(path) : nullptr;
+    if (!target) return text.c_str();
+    layoutCanvases(thePage->runtime, layout);
+    const std::optional<glm::vec2> at = tapPoint(layout, *target);
+    if (!at) return text.c_str();
+    const Canvas* canvas = nullptr;
+    for (const CanvasRect& r : layout)
+        if (r.object == target) canvas = r.canvas;
+    const glm::vec2 screen = thePage->runtime.input().screenSize();
+    if (!canvas || screen.x <= 0 || screen.y <= 0) return text.c_str();
+    // Canvas pixels to screen pixels, as the client maps pointers the other way.
+    const glm::vec2 share = *at * canvas->scaleFactor(screen) / screen;
+    text = fmt::format(R"({{"x":{:.4f},"y":{:.4f},"width":{:.0f},"height":{:.0f}}})", share.x,
+                       1.0f - share.y, screen.x, screen.y);
+    return text.c_str();
+}
+// The player as JSON: position, heading and camera pitch in degrees, rounds in the magazines
+// of the weapons carried, the input mode; "{}" without a player.
+EMSCRIPTEN_KEEPALIVE const char* sl_page_player() {
+    static std::string text;
+    text = "{}";
+    GameObject* player = thePage ? thePage->runtime.findObject("Player") : nullptr;
+    if (!player) return text.c_str();
+    const glm::vec3 at = player->transform().worldPosition();
+    const glm::vec3 ahead = player->transform().worldRotation() * glm::vec3(0, 0, 1);
+    const GameObject* camera = player->child("Camera");
+    const glm::vec3 view =
+        camera ? camera->transform().worldRotation() * glm::vec3(0, 0, 1) : ahead;
+    int rounds = 0;
+    for (Component* c : thePage->runtime.components())
+        if (auto* w = dynamic_cast<kit::Weapon*>(c); w && w->owned) rounds += w->magazine;
+    text = fmt::format(
+        R"({{"x":{:.3f},"y":{:.3f},"z":{:.3f},"heading":{:.2f},"pitch":{:.2f},"rounds":{},"touch":{}}})",
+        at.x, at.y, at.z, glm::degrees(std::atan2(ahead.x, ahead.z)),
+        glm::degrees(std::asin(std::clamp(view.y, -1.0f, 1.0f))), rounds,
+        thePage->view->inputMode() == InputMode::Touch ? "true" : "false");
+    return text.c_str();
 }
 }
 
@@ -175,15 +246,14 @@ int main(int argc, char** argv) {
         std::cerr << "strikeline: " << store.error() << '\n';
         return 2;
     }
-    // The page's file system is memory: what the game flushes is copied to IndexedDB.
+    // The page's file system is memory: what the store commits is copied to IndexedDB.
     if (auto* kept = dynamic_cast<SqliteSettingsStore*>(store.value().get()))
-        kept->setAfterFlush([] { sl_page_sync_store(); });
+        kept->setAfterCommit([](bool flushed) { sl_page_sync_store(flushed ? 1 : 0); });
     // SDL draws into the page's canvas, at the size the page gives it.
-    setenv("SDL_VIDEODRIVER", "emscripten", 0);
     double width = 0, height = 0;
     emscripten_get_element_css_size("#canvas", &width, &height);
-    auto window = Window::open({std::max(1, static_cast<int>(width)),
-                                std::max(1, static_cast<int>(height)), false, true, !options.mute});
+    auto window = Window::open(
+        {std::max(1, static_cast<int>(width)), std::max(1, static_cast<int>(height)), false, true});
     if (!window) {
         std::cerr << "strikeline: " << window.error() << '\n';
         return 3;

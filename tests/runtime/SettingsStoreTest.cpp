@@ -279,15 +279,15 @@ TEST_F(SqliteStoreTest, ReopenKeepsEveryCommittedChange) {
 }
 
 // A page copies the store's folder to lasting storage from this hook: a copy taken there holds
-// every write up to the flush, and frame commits alone never call it.
-TEST_F(SqliteStoreTest, AfterFlushTheFolderAsCopiedHoldsEveryWrite) {
+// every write up to that commit; a frame that wrote nothing calls nothing.
+TEST_F(SqliteStoreTest, AfterCommitTheFolderAsCopiedHoldsEveryWrite) {
     const fs::path copy = dir_.path() / "copy";
-    int calls = 0;
+    std::vector<bool> calls;
     {
         auto store = openStore(file_, log_);
         ASSERT_NE(store, nullptr);
-        store->setAfterFlush([&] {
-            ++calls;
+        store->setAfterCommit([&](bool flushed) {
+            calls.push_back(flushed);
             fs::remove_all(copy);
             fs::create_directories(copy);
             for (const auto& entry : fs::directory_iterator(dir_.path()))
@@ -296,14 +296,15 @@ TEST_F(SqliteStoreTest, AfterFlushTheFolderAsCopiedHoldsEveryWrite) {
                     entry.path().extension() != ".lock")
                     fs::copy_file(entry.path(), copy / entry.path().filename());
         });
+        store->endFrame();
+        EXPECT_THAT(calls, testing::IsEmpty());
         store->setInt("coins", 120);
         store->endFrame();
-        EXPECT_EQ(calls, 0);
+        EXPECT_THAT(calls, testing::ElementsAre(false));
         store->setString("layout", "moved");
         store->flush();
-        EXPECT_EQ(calls, 1);
+        EXPECT_THAT(calls, testing::ElementsAre(false, true));
         store->setInt("coins", 999);  // after the copy: not in it
-        store->endFrame();
     }
     auto copied = openStore(copy / "settings.db", log_);
     ASSERT_NE(copied, nullptr);

@@ -48,7 +48,7 @@ const server = http.createServer((req, res) => {
   fs.createReadStream(file).pipe(res);
 });
 await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const base = `http://127.0.0.1:${server.address().port}/index.html?channel=huawei`;
+const base = `http://127.0.0.1:${server.address().port}/index.html`;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "strikeline-chromium-"));
 const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -75,8 +75,8 @@ async function openPage() {
 const started = (page) => page.waitForFunction("window.Module && Module.started === true",
   { timeout: 90000 });
 const scene = (page) => page.evaluate(() => Module.ccall("sl_page_scene", "string", [], []));
-const storedInt = (page, key) =>
-  page.evaluate((k) => Module.ccall("sl_page_stored_int", "number", ["string"], [k]), key);
+const stored = (page, key) =>
+  page.evaluate((k) => Module.ccall("sl_page_stored", "string", ["string"], [k]), key);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 async function waitScene(page, name, seconds) {
   for (let i = 0; i < seconds * 10; ++i) {
@@ -84,10 +84,6 @@ async function waitScene(page, name, seconds) {
     await sleep(100);
   }
   return false;
-}
-// A tap where the drawn menu has its button: a touch, never a mouse.
-async function tap(page, fx, fy) {
-  await page.touchscreen.tap(Math.round(fx * phone.width), Math.round(fy * phone.height));
 }
 // The share of the screenshot's pixels that differ from its most common colour, and the number
 // of distinct colours: a blank or one-colour page has neither.
@@ -125,6 +121,19 @@ async function check(name, body) {
 }
 function expect(ok, what) { if (!ok) throw new Error(what); }
 
+// Where the game's canvas object `path` is tapped, in page pixels: the game's screen sits in
+// the middle of the page at its own size.
+async function pointOf(page, path) {
+  const at = JSON.parse(await page.evaluate(
+    (p) => Module.ccall("sl_page_tap_point", "string", ["string"], [p]), path));
+  expect(at.x !== undefined, `${path} is not shown`);
+  const left = (phone.width - at.width) / 2;
+  const top = (phone.height - at.height) / 2;
+  return { x: left + at.x * at.width, y: top + at.y * at.height };
+}
+const player = async (page) =>
+  JSON.parse(await page.evaluate(() => Module.ccall("sl_page_player", "string", [], [])));
+
 let page;
 await check("the page loads and draws the main menu", async () => {
   page = await openPage();
@@ -145,10 +154,46 @@ await check("a second tab of the game is refused with a message", async () => {
   await second.close();
 });
 
+// One finger's drag from `from` to `to` in a few moves, as a player would.
+async function drag(page, from, to) {
+  const cdp = await page.createCDPSession();
+  const at = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 7 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(0) });
+  for (let i = 1; i <= 10; ++i) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(i / 10) });
+    await sleep(40);
+  }
+  await sleep(100);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await sleep(300);
+}
+
+await check("the layout editor drags a control by touch", async () => {
+  const settings = await pointOf(page, "Canvas/MainmenuPanel/SettingsButton");
+  await page.touchscreen.tap(settings.x, settings.y);
+  await sleep(500);
+  const customize = await pointOf(page, "Canvas/settingPanel/CustomizeButton");
+  await page.touchscreen.tap(customize.x, customize.y);
+  await sleep(500);
+  const handle = "Canvas/customizationPanel/LayoutEditor/Handles/Fire";
+  const from = await pointOf(page, handle);
+  expect(await stored(page, "FireX") === "", "the fresh store has a fire button place");
+  await drag(page, from, { x: from.x - 120, y: from.y - 60 });
+  await shotStats(page, path.join(shotDir, "web-layout-editor.png"));
+  const x = Number(await stored(page, "FireX"));
+  expect(x > 0 && x < 1160, `FireX is "${await stored(page, "FireX")}" after the drag`);
+  const to = await pointOf(page, handle);
+  expect(to.x < from.x - 60, `the handle is drawn at ${to.x}, was ${from.x}`);
+  await page.reload({ waitUntil: "load" });  // back to the menu, the layout kept
+  await started(page);
+  expect(await waitScene(page, "MainMenu", 20), `after the reload: ${await scene(page)}`);
+  await sleep(1000);
+});
+
 await check("the menu answers taps and level 1 starts", async () => {
-  expect(await storedInt(page, "level") <= 1, "a fresh store is past level 1");
-  // PLAY, then the level list's first level and its play button, where the menu draws them.
-  await tap(page, 0.757, 0.685);
+  expect(Number(await stored(page, "level")) <= 1, "a fresh store is past level 1");
+  const play = await pointOf(page, "Canvas/MainmenuPanel/Play");
+  await page.touchscreen.tap(play.x, play.y);
   await sleep(1500);
   await shotStats(page, path.join(shotDir, "web-after-play.png"));
   expect(await waitScene(page, "GamePlay", 30), `scene is ${await scene(page)}, not GamePlay`);
@@ -157,13 +202,46 @@ await check("the menu answers taps and level 1 starts", async () => {
   expect(stats.colours > 40, `level 1 looks blank: ${JSON.stringify(stats)}`);
 });
 
+await check("three fingers at once walk, turn and fire", async () => {
+  const cdp = await page.createCDPSession();
+  const stick = await pointOf(page, "Canvas/GamePlay/TouchRig/Movement");
+  const fire = await pointOf(page, "Canvas/GamePlay/TouchRig/Fire");
+  const look = await pointOf(page, "Canvas/GamePlay/TouchRig/LookArea");
+  const before = await player(page);
+  expect(before.touch === true, `the page is not in touch mode: ${JSON.stringify(before)}`);
+  const fingers = (dy, dx) => [
+    { x: stick.x, y: stick.y - dy, id: 1 },
+    { x: look.x + dx, y: look.y, id: 2 },
+    { x: fire.x, y: fire.y, id: 3 },
+  ];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(0, 0) });
+  for (let i = 1; i <= 20; ++i) {
+    await cdp.send("Input.dispatchTouchEvent",
+      { type: "touchMove", touchPoints: fingers(Math.min(40, 4 * i), 6 * i) });
+    await sleep(50);
+  }
+  await sleep(1000);
+  const during = await player(page);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  const moved = Math.hypot(during.x - before.x, during.z - before.z);
+  expect(moved > 0.5, `the player walked ${moved.toFixed(2)}: ${JSON.stringify([before, during])}`);
+  expect(Math.abs(during.heading - before.heading) > 5,
+    `the view turned ${during.heading - before.heading} degrees`);
+  expect(during.rounds < before.rounds, `rounds ${before.rounds} -> ${during.rounds}: no shot`);
+});
+
 await check("what the game saved is there after a reload", async () => {
   const before = await page.evaluate(() => Module.storeSyncs || 0);
   expect(before > 0, "the page never copied the store to IndexedDB");
-  const level = await storedInt(page, "level");
+  const kept = {};
+  for (const key of ["level", "FireX", "FireY", "Customized1"]) kept[key] = await stored(page, key);
+  expect(kept.FireX !== "", "the layout editor stored nothing");
   await page.reload({ waitUntil: "load" });
   await started(page);
-  expect(await storedInt(page, "level") === level, "the stored level changed across the reload");
+  for (const key of Object.keys(kept)) {
+    const now = await stored(page, key);
+    expect(now === kept[key], `${key} was ${kept[key]}, after the reload ${now}`);
+  }
   expect(await waitScene(page, "MainMenu", 20), `after the reload: ${await scene(page)}`);
 });
 

@@ -33,25 +33,31 @@
   };
 
   // The store lives in IndexedDB, copied into the page's file system before the game starts and
-  // out again when the game flushes its store and when the page is hidden. Syncs never
-  // overlap: one asked for while another runs follows it.
+  // out again: at once when the game flushes its store or the page is hidden, within a second
+  // of a frame's commit. Copies never overlap: one asked for while another runs follows it.
   let syncing = false;
   let again = false;
-  function syncStore() {
+  let soon = null;
+  function syncStore(now) {
     if (!window.Module || !Module.FS || !Module.storeMounted) return;
+    if (now === false) {
+      if (soon === null) soon = setTimeout(function () { soon = null; syncStore(true); }, 1000);
+      return;
+    }
+    if (soon !== null) { clearTimeout(soon); soon = null; }
     if (syncing) { again = true; return; }
     syncing = true;
     Module.FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.error("Store: cannot save to IndexedDB: " + err);
-      Module.storeSyncs = (Module.storeSyncs || 0) + 1;
-      if (again) { again = false; syncStore(); }
+      else Module.storeSyncs = (Module.storeSyncs || 0) + 1;
+      if (again) { again = false; syncStore(true); }
     });
   }
   document.addEventListener("visibilitychange", function () {
-    if (document.visibilityState === "hidden") syncStore();
+    if (document.visibilityState === "hidden") syncStore(true);
   });
-  window.addEventListener("pagehide", syncStore);
+  window.addEventListener("pagehide", function () { syncStore(true); });
 
   function mountStore() {
     const FS = Module.FS;
