@@ -182,8 +182,13 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
     const float settle = std::max(
         kSettledShare, std::exp(-static_cast<float>(now - trackingSince_) / kSettleSeconds));
     const float spread = body.skill().aimErrorDegrees * settle;
-    if (due(nextAimError_, now, kAimErrorSeconds))
-        aimError_ = glm::vec2(body.random().range(-1.0f, 1.0f), body.random().range(-1.0f, 1.0f));
+    if (due(nextAimError_, now, kAimErrorSeconds)) {
+        // One draw after the other: the order of a call's arguments is the compiler's choice,
+        // and a campaign must give the same report on every build.
+        const float across = body.random().range(-1.0f, 1.0f);
+        const float up = body.random().range(-1.0f, 1.0f);
+        aimError_ = glm::vec2(across, up);
+    }
     if (step.useItems && throwAtGroup(body)) return;
     // The head when the aim is true enough to hit it, else the middle of head and body; off by
     // the aim error.
