@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "game/GameTypes.hpp"
 #include "game/host_bridge/ScriptedHost.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
@@ -17,6 +16,7 @@
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/scene/Content.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
+#include "session/Boot.hpp"
 
 namespace bench {
 
@@ -56,16 +56,12 @@ private:
 class ContentWorld {
 public:
     ContentWorld() {
-        game::registerGameTypes();
-        auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
+        auto content = sl::session::loadGameContent(STRIKELINE_CONTENT_DIR);
         if (!content) {
             std::fprintf(stderr, "content: %s\n", content.error().c_str());
             std::abort();
         }
-        runtime_ = std::make_unique<sl::Runtime>(services_.services(),
-                                                 std::move(content.value().catalogue));
-        runtime_->setTemplates(std::move(content.value().templates));
-        runtime_->setContentSettings(std::move(content.value().settings));
+        runtime_ = sl::session::bootGame(services_.services(), content.value());
     }
 
     // Loads `scene` and runs `frames` frames past it.

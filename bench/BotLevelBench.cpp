@@ -15,8 +15,6 @@
 #include "BenchWorld.hpp"
 #include "BotLevelWorld.hpp"
 #include "SideBySide.hpp"
-#include "game/bot/Bot.hpp"
-#include "game/bot/BotSkill.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/profile/Keys.hpp"
 #include "kit/player/Player.hpp"
@@ -26,6 +24,8 @@
 #include "runtime/navigation/NavMeshSurface.hpp"
 #include "runtime/physics/CharacterController.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
+#include "session/bot/Bot.hpp"
+#include "session/bot/BotSkill.hpp"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "BenchWorld.hpp"
-#include "game/bot/Bot.hpp"
-#include "game/bot/BotSkill.hpp"
 #include "game/play/GameManager.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/navigation/NavMesh.hpp"
 #include "runtime/navigation/NavMeshSurface.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
+#include "session/bot/Bot.hpp"
+#include "session/bot/BotSkill.hpp"
 
 namespace bench {
 

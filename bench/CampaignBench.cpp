@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "apps/strikeline-script/Session.hpp"
-#include "apps/strikeline-sim/Campaign.hpp"
-#include "game/GameTypes.hpp"
-#include "game/bot/BotSkill.hpp"
 #include "runtime/navigation/NavMeshCache.hpp"
 #include "runtime/scene/Content.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
+#include "session/bot/BotSkill.hpp"
+#include "session/sim/Campaign.hpp"
 
 namespace {
 
@@ -26,8 +26,7 @@ double cpuSeconds() {
 }
 
 void BM_CampaignSimulation(benchmark::State& state) {
-    game::registerGameTypes();
-    auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
+    auto content = sl::session::loadGameContent(STRIKELINE_CONTENT_DIR);
     if (!content) {
         state.SkipWithError(content.error().c_str());
         return;
@@ -38,7 +37,7 @@ void BM_CampaignSimulation(benchmark::State& state) {
     int won = 0;
     std::uint64_t seed = 0;
     for (auto _ : state) {
-        auto session = sl::script::Session::open(content.value(), std::nullopt, nullptr, ++seed);
+        auto session = sl::session::Session::open(content.value(), std::nullopt, nullptr, ++seed);
         if (!session) {
             state.SkipWithError(session.error().c_str());
             return;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "BenchWorld.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
@@ -16,6 +15,7 @@
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/scene/Content.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
+#include "session/Boot.hpp"
 
 namespace {
 
@@ -26,16 +26,14 @@ constexpr int kCopies = 64;  // per timed batch
 class TemplateWorld {
 public:
     TemplateWorld() {
-        game::registerGameTypes();
-        auto content = sl::loadContent(sl::defaultContentDir());
+        auto content = sl::session::loadGameContent(sl::defaultContentDir());
         if (!content) {
             std::fprintf(stderr, "%s\n", content.error().c_str());
             std::abort();
         }
         sl::SceneCatalogue scenes;
         scenes.add("Empty", [](sl::Runtime&, sl::Scene&) {});
-        runtime_ = std::make_unique<sl::Runtime>(services_.services(), std::move(scenes));
-        runtime_->setTemplates(std::move(content.value().templates));
+        runtime_ = sl::session::bootGame(services_.services(), content.value(), std::move(scenes));
         runtime_->launch();
         runtime_->frame(kDt);
     }

@@ -3,14 +3,13 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "game/GameTypes.hpp"
+#include "session/Boot.hpp"
 
 namespace sl::fuzz {
 
 const Content& content() {
     static const Content loaded = [] {
-        game::registerGameTypes();
-        auto c = loadContent(STRIKELINE_CONTENT_DIR);
+        auto c = sl::session::loadGameContent(STRIKELINE_CONTENT_DIR);
         if (!c) {
             std::cerr << c.error() << '\n';
             std::exit(2);
@@ -20,14 +19,14 @@ const Content& content() {
     return loaded;
 }
 
-std::unique_ptr<script::Session> openSession(
+std::unique_ptr<session::Session> openSession(
     std::string_view scene, const std::optional<std::filesystem::path>& storeFile) {
-    auto session = script::Session::open(content(), storeFile, nullptr);
+    auto session = session::Session::open(content(), storeFile, nullptr);
     if (!session) {
         std::cerr << session.error() << '\n';
         std::exit(2);
     }
-    std::unique_ptr<script::Session> s = std::move(session).value();
+    std::unique_ptr<session::Session> s = std::move(session).value();
     s->runtime().loadScene(scene);
     s->frame(kFps);
     return s;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/strikeline-script/Session.hpp"
 #include "runtime/scene/Content.hpp"
+#include "session/Session.hpp"
 
 // What the fuzz targets and the soak share: the project's content, loaded once per process,
 // and headless sessions of the game over it.
@@ -20,7 +20,7 @@ const Content& content();
 
 // A fresh session over the content (its own temporary store, or `storeFile`) with `scene`
 // loaded and run for one frame.
-[[nodiscard]] std::unique_ptr<script::Session> openSession(
+[[nodiscard]] std::unique_ptr<session::Session> openSession(
     std::string_view scene, const std::optional<std::filesystem::path>& storeFile = {});
 
 // The input cut at every '\n' (the separators dropped, empty pieces kept).

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sl::Content built = sl::fuzz::content();
         built.catalogue = sl::SceneCatalogue();
         built.catalogue.add("Fuzz", sl::sceneBuilder(std::move(scene).value()));
-        auto session = sl::script::Session::open(built, std::nullopt, nullptr);
+        auto session = sl::session::Session::open(built, std::nullopt, nullptr);
         if (session) {
             session.value()->runtime().launch();
             session.value()->frame(sl::fuzz::kFps);

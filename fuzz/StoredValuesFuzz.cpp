@@ -75,7 +75,7 @@ std::uint32_t word(std::string_view bytes) {
 
 // The yard's player put at `at` and given a few frames there (its triggers fire), then the
 // key of `action` pressed once (none: no key).
-void stepInYard(sl::script::Session& session, const glm::vec3& at,
+void stepInYard(sl::session::Session& session, const glm::vec3& at,
                 std::optional<kit::PlayerAction> action = {}) {
     sl::GameObject* player = session.runtime().objectAtPath("Player");
     if (!player) return;

@@ -37,6 +37,12 @@ struct KitHooks {
     std::function<void()> killReward;
     // A killing head shot shows its badge (the coin counter's HeadsShot).
     std::function<void()> headShot;
+
+    // What the kit asks the game:
+    // Whether a dead enemy leaves its smoke and scorch mark (its Smoke and ObjectToInstantiate
+    // templates) where it fell; asked once per death, so it follows the level being played.
+    // Unregistered: none is left.
+    std::function<bool()> deathLeavesMarks;
 };
 
 // The hooks of `runtime` (empty until the game registers them).

@@ -1,4 +1,4 @@
-#include "apps/strikeline-script/ScriptRunner.hpp"
+#include "apps/strikeline-script/ScriptMain.hpp"
 
 int main(int argc, char** argv) {
     return sl::script::scriptMain(argc, argv);

@@ -10,16 +10,16 @@
 #include <ostream>
 #include <sstream>
 
-#include "apps/strikeline-script/Session.hpp"
-#include "apps/strikeline-sim/Campaign.hpp"
 #include "apps/strikeline-sim/OutputFile.hpp"
 #include "apps/strikeline-sim/ProgressBar.hpp"
-#include "apps/strikeline-sim/ReportMerge.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/demo/Demo.hpp"
 #include "runtime/navigation/NavMeshCache.hpp"
 #include "runtime/navigation/NavMeshSurface.hpp"
 #include "runtime/scene/Content.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
+#include "session/sim/Campaign.hpp"
+#include "session/sim/ReportMerge.hpp"
 
 namespace sl::sim {
 
@@ -123,15 +123,14 @@ void bakeSurfaces(const GameObject& object, int& surfaces, int& failed) {
 // or not, has its mesh put in the folder: what the build runs so that no run builds one.
 int runBake(const std::string& folder, const std::string& contentDir, std::ostream& out,
             std::ostream& err) {
-    game::registerGameTypes();
     const std::filesystem::path dir =
         contentDir.empty() ? sl::defaultContentDir() : std::filesystem::path(contentDir);
-    auto content = loadContent(dir);
+    auto content = session::loadGameContent(dir);
     if (!content) {
         err << content.error() << '\n';
         return kBadInput;
     }
-    auto session = script::Session::open(content.value(), std::nullopt, nullptr, 0);
+    auto session = session::Session::open(content.value(), std::nullopt, nullptr, 0);
     if (!session) {
         err << session.error() << '\n';
         return kFailed;
@@ -269,10 +268,9 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return kBadInput;
         }
 
-    game::registerGameTypes();
     const std::filesystem::path dir =
         contentDir.empty() ? sl::defaultContentDir() : std::filesystem::path(contentDir);
-    auto content = loadContent(dir);
+    auto content = session::loadGameContent(dir);
     if (!content) {
         err << content.error() << '\n';
         return kBadInput;
@@ -286,7 +284,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         contentVersion = version.value();
     }
-    auto session = script::Session::open(content.value(), std::nullopt, nullptr, setup.seed);
+    auto session = session::Session::open(content.value(), std::nullopt, nullptr, setup.seed);
     if (!session) {
         err << session.error() << '\n';
         return kFailed;

@@ -7,9 +7,6 @@
 #include <optional>
 #include <sstream>
 
-#include "apps/strikeline-script/ScriptParser.hpp"
-#include "apps/strikeline-script/ScriptRunner.hpp"
-#include "apps/strikeline-script/Session.hpp"
 #include "apps/strikeline/AudioPlayer.hpp"
 #include "apps/strikeline/ClientLog.hpp"
 #include "apps/strikeline/ClientView.hpp"
@@ -19,13 +16,16 @@
 #include "apps/strikeline/LayoutReport.hpp"
 #include "apps/strikeline/StartLevel.hpp"
 #include "apps/strikeline/Window.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Device.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/store/SqliteSettingsStore.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
+#include "session/script/ScriptParser.hpp"
+#include "session/script/ScriptRunner.hpp"
 
 namespace sl::client {
 
@@ -95,9 +95,8 @@ void pushClick(Window& shown, const ScriptedClick& click) {
 }
 
 std::string privacyAddress(const ClientOptions& options, const Content& content) {
-    if (options.privacyUrl) return *options.privacyUrl;
-    const auto it = content.settings.find("privacyUrl");
-    return it == content.settings.end() ? std::string() : it->second;
+    return options.privacyUrl ? *options.privacyUrl
+                              : session::contentSetting(content, "privacyUrl");
 }
 
 int screenshotStatus(const ClientOptions& options, const ClientView& view) {
@@ -166,9 +165,9 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
     DesktopHost host(
         {options.channel, privacyAddress(options, content), options.ageText, options.videoFails},
         log);
-    Runtime runtime(Services{log, *store.value(), random, clock, device, host}, content.catalogue);
-    runtime.setContentSettings(content.settings);
-    runtime.setTemplates(content.templates);
+    const auto game =
+        session::bootGame(Services{log, *store.value(), random, clock, device, host}, content);
+    Runtime& runtime = *game;
     device.watch(runtime);
     WindowView shown(window, log, *store.value(), options, &host);
     ClientView& view = *shown.view;
@@ -206,7 +205,7 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
 
 int runScriptInWindow(const ClientOptions& options, const std::vector<script::Command>& commands,
                       const Content& content, Window& window, ClientLog& log) {
-    auto session = script::Session::open(content, options.store, &log);
+    auto session = session::Session::open(content, options.store, &log);
     if (!session) {
         std::cerr << options.script->string() << ": " << session.error() << '\n';
         return static_cast<int>(script::Outcome::Error);
@@ -231,12 +230,12 @@ int runScriptInWindow(const ClientOptions& options, const std::vector<script::Co
 // to the runtime's queues; written as a demo when the window closes or the game quits.
 int recordInWindow(const ClientOptions& options, const Content& content,
                    const std::string& contentVersion, Window& window, ClientLog& log) {
-    auto session = script::Session::open(content, std::nullopt, &log);
+    auto session = session::Session::open(content, std::nullopt, &log);
     if (!session) {
         std::cerr << "strikeline: " << session.error() << '\n';
         return 2;
     }
-    script::Session& s = *session.value();
+    session::Session& s = *session.value();
     Runtime& runtime = s.runtime();
     WindowView shown(window, log, s.store(), options, nullptr);
     ClientView& view = *shown.view;
@@ -264,7 +263,7 @@ int recordInWindow(const ClientOptions& options, const Content& content,
 // Replays a demo, each frame drawn; the window's own input is not fed to the game.
 int playDemoInWindow(const ClientOptions& options, const Content& content, const Demo& demo,
                      Window& window, ClientLog& log) {
-    auto session = script::Session::open(content, std::nullopt, &log);
+    auto session = session::Session::open(content, std::nullopt, &log);
     if (!session) {
         std::cerr << "strikeline: " << session.error() << '\n';
         return 2;
@@ -293,10 +292,9 @@ void announce(const ClientLog& log, const ClientOptions& options) {
 }  // namespace
 
 int runClient(const ClientOptions& options) {
-    game::registerGameTypes();
     const std::filesystem::path dir =
         options.content.empty() ? defaultContentDir() : options.content;
-    auto content = loadContent(dir);
+    auto content = session::loadGameContent(dir);
     if (!content) {
         std::cerr << content.error() << '\n';
         return 2;
@@ -350,7 +348,7 @@ int runClient(const ClientOptions& options) {
                       << contentVersion << '\n';
             return 2;
         }
-        if (Status fits = script::Session::checkDemo(read.value()); !fits) {
+        if (Status fits = session::Session::checkDemo(read.value()); !fits) {
             std::cerr << options.playDemo->string() << ": " << fits.error() << '\n';
             return 2;
         }

@@ -12,6 +12,7 @@
 #include "runtime/platform/Random.hpp"
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/store/SqliteSettingsStore.hpp"
+#include "session/Boot.hpp"
 
 namespace sl::client {
 
@@ -26,16 +27,14 @@ int runHeadless(const ClientOptions& options, const Content& content, Log& log) 
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     SystemWallClock clock;
     DesktopDevice device(log);
-    const auto privacy = content.settings.find("privacyUrl");
     // Without a window no video can be watched, so none is ever available.
     DesktopHost host({options.channel,
-                      options.privacyUrl.value_or(
-                          privacy == content.settings.end() ? std::string() : privacy->second),
+                      options.privacyUrl.value_or(session::contentSetting(content, "privacyUrl")),
                       options.ageText, true},
                      log);
-    Runtime runtime(Services{log, *store.value(), random, clock, device, host}, content.catalogue);
-    runtime.setContentSettings(content.settings);
-    runtime.setTemplates(content.templates);
+    const auto game =
+        session::bootGame(Services{log, *store.value(), random, clock, device, host}, content);
+    Runtime& runtime = *game;
 
     constexpr float kDt = 1.0f / 60.0f;
     if (const Status started = startGame(runtime, options.level); !started) {

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "apps/strikeline-script/Session.hpp"
 #include "apps/strikeline/CanvasFrame.hpp"
 #include "apps/strikeline/StartLevel.hpp"
 #include "game/flow/SceneNames.hpp"
@@ -16,6 +15,7 @@
 #include "runtime/ui/Canvas.hpp"
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/Text.hpp"
+#include "session/Session.hpp"
 
 namespace sl::client {
 
@@ -121,12 +121,12 @@ std::string layoutJson(const std::vector<LayoutEntry>& entries) {
 }
 
 int writeLayoutReport(const ClientOptions& options, const Content& content) {
-    auto session = script::Session::open(content, options.store, nullptr);
+    auto session = session::Session::open(content, options.store, nullptr);
     if (!session) {
         std::cerr << "strikeline: " << session.error() << '\n';
         return 2;
     }
-    script::Session& s = *session.value();
+    session::Session& s = *session.value();
     Runtime& runtime = s.runtime();
     if (!options.store) s.store().setInt(game::keys::kLevelUnlock, game::kLevelCount);
     const glm::vec2 window{static_cast<float>(options.width), static_cast<float>(options.height)};
@@ -143,6 +143,8 @@ int writeLayoutReport(const ClientOptions& options, const Content& content) {
         options.level ? game::scenes::kGamePlay : game::scenes::kMainMenu;
     constexpr int kFps = 60;
     bool reached = false;
+    // The game's hints word themselves for the mode from the first frame on.
+    runtime.input().setMouseAndKeyboard(options.input == InputMode::Desktop);
     for (int frame = 0; frame < 60 * kFps && !reached; ++frame) {
         runtime.input().setScreenSize(screenOf().size);
         s.frame(kFps);

@@ -7,28 +7,27 @@
 #include <cstdlib>
 #include <memory>
 
-#include "apps/strikeline-script/Session.hpp"
 #include "apps/strikeline/ClientView.hpp"
 #include "apps/strikeline/KeyBindings.hpp"
 #include "apps/strikeline/Window.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/scene/Content.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
 
 namespace {
 
 using namespace sl;
 
 void framesOf(benchmark::State& state, const char* scene) {
-    game::registerGameTypes();
-    auto content = loadContent(STRIKELINE_CONTENT_DIR);
+    auto content = sl::session::loadGameContent(STRIKELINE_CONTENT_DIR);
     if (!content) return state.SkipWithError(content.error().c_str());
     // One window for the whole run: the benchmark library calls this more than once.
     static Result<std::unique_ptr<client::Window>> window =
         client::Window::open({1280, 720, false, false});
     if (!window) return state.SkipWithError(("needs a display: " + window.error()).c_str());
-    auto session = script::Session::open(content.value(), std::nullopt, nullptr);
+    auto session = session::Session::open(content.value(), std::nullopt, nullptr);
     if (!session) return state.SkipWithError(session.error().c_str());
     Runtime& runtime = session.value()->runtime();
     CaptureLog log;

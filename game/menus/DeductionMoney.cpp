@@ -4,9 +4,10 @@
 
 #include "game/host_bridge/AdMander.hpp"
 #include "game/menus/MainMenuUI.hpp"
-#include "game/menus/Wallet.hpp"
+#include "game/menus/ShopPrices.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/SingleInstance.hpp"
+#include "game/profile/Wallet.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/store/SettingsStore.hpp"
@@ -15,14 +16,9 @@ namespace game {
 
 namespace {
 
-// One shop row: a price and what it buys on its page.
-struct PackRow {
-    int price;
-    int amount;
-};
-using PackRows = std::array<PackRow, 3>;
-constexpr PackRows kPackRows = {{{10000, 4}, {7000, 3}, {5000, 2}}};
-constexpr PackRows kBulletRows = {{{10000, 400}, {7000, 300}, {5000, 200}}};
+using shop::PackRow;
+using shop::PackRows;
+using shop::WeaponRow;
 
 // The pages that sell goods in packs, in the order a purchase tests them.
 struct PackPage {
@@ -31,23 +27,9 @@ struct PackPage {
     void (*grant)(sl::SettingsStore&, int);
 };
 constexpr std::array<PackPage, 3> kPackPages = {{
-    {&DeductionMoney::isGrenade, &kPackRows, &wallet::GiveGrenade},
-    {&DeductionMoney::isBulletPanel, &kBulletRows, &wallet::GiveBullets},
-    {&DeductionMoney::isHealth, &kPackRows, &wallet::TransferHealth},
-}};
-
-struct WeaponRow {
-    int price;
-    std::string_view key;
-};
-// 6000 is a second pistol price that no button of the shop offers.
-constexpr std::array<WeaponRow, 6> kWeaponRows = {{
-    {1000, keys::kPistol},
-    {4000, keys::kM416},
-    {5000, keys::kMp5},
-    {7000, keys::kShotGun},
-    {8000, keys::kSniper},
-    {6000, keys::kPistol},
+    {&DeductionMoney::isGrenade, &shop::kGrenadeRows, &wallet::GiveGrenade},
+    {&DeductionMoney::isBulletPanel, &shop::kBulletRows, &wallet::GiveBullets},
+    {&DeductionMoney::isHealth, &shop::kHealthRows, &wallet::TransferHealth},
 }};
 
 const PackRow* findPack(const PackRows& rows, int price) {
@@ -98,7 +80,7 @@ void DeductionMoney::DeductCoin(int value) {
         page.grant(settings, row->amount);
     }
     if (isGunPanel && score >= value) {
-        for (const WeaponRow& row : kWeaponRows) {
+        for (const WeaponRow& row : shop::kWeaponRows) {
             if (row.price != value) continue;
             coin -= row.price;
             settings.setInt(row.key, 1);

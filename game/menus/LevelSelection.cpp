@@ -7,6 +7,7 @@
 
 #include "game/flow/SceneNames.hpp"
 #include "game/profile/Keys.hpp"
+#include "game/profile/LevelModes.hpp"
 #include "game/profile/Preferences.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/models/Animation.hpp"
@@ -19,21 +20,17 @@ namespace game {
 namespace {
 
 constexpr std::string_view kLockChild = "lock";
-constexpr int kTdmLevel = kLevelCount;
+
+// The levels with a mission info panel: those of the modes that show one, which run from 1.
+constexpr int lastInfoLevel() {
+    int last = 0;
+    for (const LevelMode& mode : kLevelModes)
+        if (mode.missionInfos) last = mode.last;
+    return last;
+}
 constexpr int kFirstInfoLevel = 1;
-constexpr int kLastInfoLevel = 8;
-
-// The two flagged groups: a flag for level N (first < N <= last) opens first..N. The first
-// level of each group has no flag of its own, so "level17" is never read.
-struct FlaggedGroup {
-    int first;
-    int last;
-};
-constexpr FlaggedGroup kFlaggedGroups[] = {{9, 16}, {17, 24}};
-
-// Entries of multipleLockSprite whose mere presence opens the first level of a group.
-constexpr int kGroupTwoPicture = 8;     // opens level 9
-constexpr int kGroupThreePicture = 16;  // opens level 17
+constexpr int kLastInfoLevel = lastInfoLevel();
+static_assert(kLevelModes.front().missionInfos, "the info panels are those of levels 1..N");
 
 sl::Image* lockImage(const sl::Button& button) {
     const sl::GameObject* lock = button.gameObject().child(kLockChild);
@@ -97,9 +94,11 @@ std::string LevelSelection::validate() const {
 bool LevelSelection::openInProfile(const sl::SettingsStore& settings, int level) {
     if (level < 1 || level > kLevelCount) return false;
     if (level == kTdmLevel || level <= settings.getInt(keys::kLevelUnlock, 1)) return true;
-    for (const FlaggedGroup& group : kFlaggedGroups)
+    for (const LevelMode& group : kLevelModes) {
+        if (!group.flaggedGroup) continue;
         for (int n = std::max(level, group.first + 1); n <= group.last; ++n)
             if (level >= group.first && settings.getInt(keys::levelFlag(n)) == 1) return true;
+    }
     return false;
 }
 
@@ -122,19 +121,26 @@ void LevelSelection::lockPass() {
         if (multipleLocks) applyCurrentLevelOpenings(record.Level());
     }
     const sl::SettingsStore& settings = store();
-    for (const FlaggedGroup& group : kFlaggedGroups)
+    // A flag for level N (first < N <= last) opens first..N. The first level of each group has
+    // no flag of its own, so "level17" is never read.
+    for (const LevelMode& group : kLevelModes) {
+        if (!group.flaggedGroup) continue;
         for (int n = group.first + 1; n <= group.last; ++n)
             if (settings.getInt(keys::levelFlag(n)) == 1)
                 for (int level = n; level >= group.first; --level) openLevel(level);
+    }
 }
 
 void LevelSelection::applyCurrentLevelOpenings(int currentLevel) {
-    if (lockPictureSet(kGroupTwoPicture)) openLevel(kFlaggedGroups[0].first);
-    if (currentLevel > kFlaggedGroups[0].first && currentLevel <= kFlaggedGroups[0].last)
-        for (int level = currentLevel; level >= kFlaggedGroups[0].first; --level) openLevel(level);
-    if (lockPictureSet(kGroupThreePicture)) openLevel(kFlaggedGroups[1].first);
-    if (currentLevel > kFlaggedGroups[1].first && currentLevel <= kFlaggedGroups[1].last)
-        for (int level = currentLevel; level >= kFlaggedGroups[1].first; --level) openLevel(level);
+    // Per flagged group: a lock picture at its first level's entry (of multipleLockSprite)
+    // opens that level; a current level inside the group opens it and every level before it
+    // there.
+    for (const LevelMode& group : kLevelModes) {
+        if (!group.flaggedGroup) continue;
+        if (lockPictureSet(group.first - 1)) openLevel(group.first);
+        if (currentLevel > group.first && currentLevel <= group.last)
+            for (int level = currentLevel; level >= group.first; --level) openLevel(level);
+    }
 }
 
 bool LevelSelection::lockPictureSet(int index) const {

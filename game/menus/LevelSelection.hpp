@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/profile/LevelModes.hpp"
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/ui/Button.hpp"
@@ -13,9 +14,6 @@ class SettingsStore;
 }
 
 namespace game {
-
-// The campaign's levels are 1 to kLevelCount; the last is the TDM level.
-inline constexpr int kLevelCount = 25;
 
 // The level buttons of the three mission modes and the TDM button. On its first frame it opens
 // or locks every level button (the lock pass); a level press shows the mission start dialog and

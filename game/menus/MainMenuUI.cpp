@@ -8,7 +8,9 @@
 #include "game/flow/SceneNames.hpp"
 #include "game/host_bridge/AdMander.hpp"
 #include "game/profile/Keys.hpp"
+#include "game/profile/LevelModes.hpp"
 #include "game/profile/Preferences.hpp"
+#include "game/profile/Wallet.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/core/SaturatingAdd.hpp"
 #include "runtime/models/AudioSource.hpp"
@@ -54,11 +56,15 @@ struct ModeReturn {
     std::string_view flag;
     void (MainMenuUI::*open)();
 };
+// The modes' return flags (kLevelModes), each with the handler that opens its panel.
 constexpr std::array<ModeReturn, 3> kModeReturns = {{
-    {keys::kEliteMissionPanel, &MainMenuUI::EliteMissionPan},
-    {keys::kRoyaleBattlePanel, &MainMenuUI::RoyaleBattlePan},
-    {keys::kCombatFieldPanel, &MainMenuUI::CombatFieldPan},
+    {kLevelModes[0].returnFlag, &MainMenuUI::EliteMissionPan},
+    {kLevelModes[1].returnFlag, &MainMenuUI::RoyaleBattlePan},
+    {kLevelModes[2].returnFlag, &MainMenuUI::CombatFieldPan},
 }};
+static_assert(kLevelModes.size() == kModeReturns.size() + 1 &&
+                  kLevelModes.back().returnFlag.empty(),
+              "every mode with a return flag has its panel here");
 
 }  // namespace
 

@@ -6,9 +6,9 @@
 
 #include "game/menus/ChestClock.hpp"
 #include "game/menus/MainMenuUI.hpp"
-#include "game/menus/Wallet.hpp"
 #include "game/profile/Keys.hpp"
 #include "game/profile/SingleInstance.hpp"
+#include "game/profile/Wallet.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Log.hpp"

@@ -10,6 +10,7 @@
 #include "game/play/LevelManager.hpp"
 #include "game/play/PlayHooks.hpp"
 #include "game/profile/Keys.hpp"
+#include "game/profile/LevelModes.hpp"
 #include "game/profile/Preferences.hpp"
 #include "game/profile/SingleInstance.hpp"
 #include "kit/player/Player.hpp"
@@ -26,18 +27,6 @@ namespace {
 constexpr int kAmmoGrant = 250;
 constexpr float kCompletionDelay = 1.0f;
 constexpr float kAudioPauseDelay = 2.0f;
-
-// The mode whose panel the main menu opens after Next to level L.
-struct ModeRange {
-    int first;
-    int last;
-    std::string_view flag;
-};
-constexpr std::array<ModeRange, 3> kModeRanges = {{
-    {1, 8, keys::kEliteMissionPanel},
-    {9, 16, keys::kRoyaleBattlePanel},
-    {17, 24, keys::kCombatFieldPanel},
-}};
 
 kit::Weapon* weaponOf(const sl::Ref<sl::GameObject>& object) {
     sl::GameObject* o = object.get();
@@ -305,8 +294,8 @@ void GameManager::btn_Next() {
         ++level;
         Preferences::Instance(rt).setLevel(level);
     }
-    for (const ModeRange& mode : kModeRanges)
-        if (level >= mode.first && level <= mode.last) store().setInt(mode.flag, 1);
+    if (const LevelMode* mode = levelModeOf(level); mode && !mode->returnFlag.empty())
+        store().setInt(mode->returnFlag, 1);
     if (level >= keys::kFirstFlaggedLevel && level <= keys::kLastFlaggedLevel)
         store().setInt(keys::levelFlag(level), 1);
     rt.loadScene(scenes::kMainMenu);

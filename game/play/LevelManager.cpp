@@ -5,13 +5,27 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "game/play/EnemyLeft.hpp"
+#include "game/play/MissionAI.hpp"
+#include "game/play/Timers.hpp"
+#include "game/play/TutorialActions.hpp"
 #include "game/profile/Preferences.hpp"
+#include "kit/player/Player.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/platform/Log.hpp"
 
 namespace game {
 
 namespace {
+
+constexpr std::string_view kSpawnChild = "Spawn";
+constexpr std::string_view kLogicChild = "Logic";
+
+// Sets `field` to `value` unless it is set already.
+template <class T>
+void wire(sl::Ref<T>& field, const sl::Ref<T>& value) {
+    if (!field) field = value;
+}
 
 glm::quat worldRotation(const sl::GameObject& object) {
     glm::quat rotation = object.transform().localRotation();
@@ -35,6 +49,10 @@ void LevelManager::describe(sl::TypeTable<LevelManager>& t) {
     t.field("Player", &LevelManager::Player);
     t.field("respawnPlayer", &LevelManager::respawnPlayer);
     t.field("playerSpawns", &LevelManager::playerSpawns);
+    t.field("enemiesLeftText", &LevelManager::enemiesLeftText);
+    t.field("missionTimer", &LevelManager::missionTimer);
+    t.field("weaponButton", &LevelManager::weaponButton);
+    t.field("healthButton", &LevelManager::healthButton);
     t.field("curLevel", &LevelManager::curLevel);
     t.field("testLevel", &LevelManager::testLevel);
     t.field("testLevelNum", &LevelManager::testLevelNum);
@@ -43,6 +61,16 @@ void LevelManager::describe(sl::TypeTable<LevelManager>& t) {
 }
 
 std::string LevelManager::validate() const {
+    if (playerSpawns.empty()) {
+        for (std::size_t i = 0; i < Levels.size(); ++i) {
+            if (!Levels[i]) return fmt::format("Levels[{}] is not set", i);
+            if (respawnPlayer && !Levels[i]->child(kSpawnChild))
+                return fmt::format(
+                    "Levels[{}] (\"{}\") has no child \"{}\", and no playerSpawns are given", i,
+                    Levels[i]->path(), kSpawnChild);
+        }
+        return {};
+    }
     if (playerSpawns.size() != Levels.size())
         return fmt::format(
             "Levels has {} entries and playerSpawns {}: each level needs its spawn point",
@@ -59,8 +87,30 @@ void LevelManager::onCreate() {
     shared(runtime()).instance = this;
 }
 
+void LevelManager::wireLevel(sl::GameObject& level) const {
+    sl::GameObject* logic = level.child(kLogicChild);
+    if (!logic) return;
+    if (auto* counter = logic->getComponent<EnemyLeft>())
+        wire(counter->finalEnemyShowText, enemiesLeftText);
+    if (auto* countdown = logic->getComponent<Timers>()) wire(countdown->Timess, missionTimer);
+    if (auto* mission = logic->getComponent<MissionAI>()) {
+        wire(mission->txtTimer, missionTimer);
+        wire(mission->btnWeapon, weaponButton);
+    }
+    if (auto* tutorial = logic->getComponent<TutorialActions>()) {
+        if (Player)
+            wire(tutorial->player, sl::Ref<kit::Player>(Player->getComponent<kit::Player>()));
+        wire(tutorial->healthButton, healthButton);
+    }
+}
+
 void LevelManager::onFirstFrame() {
     sl::Runtime& rt = runtime();
+    if (playerSpawns.empty())
+        for (const sl::Ref<sl::GameObject>& level : Levels)
+            playerSpawns.emplace_back(level ? level->child(kSpawnChild) : nullptr);
+    for (const sl::Ref<sl::GameObject>& level : Levels)
+        if (level) wireLevel(*level);
     if (testLevel) {
         curLevel = testLevelNum;
         Preferences::Instance(rt).setLevel(testLevelNum);

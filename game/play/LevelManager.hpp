@@ -5,6 +5,7 @@
 
 #include "runtime/core/Component.hpp"
 #include "runtime/core/GameObject.hpp"
+#include "runtime/ui/Text.hpp"
 
 namespace game {
 
@@ -26,6 +27,12 @@ struct LevelManagerShared {
 //
 // Place it before the player in the scene: the player takes its heading from its rotation on
 // its own first frame, which must come after the move to the spawn point.
+//
+// It also holds, once for every level, what the levels' rules reach outside their groups: on
+// its first frame, before it switches a level on, it wires the HUD into each level's "Logic" (EnemyLeft.finalEnemyShowText,
+// Timers.Timess, MissionAI.txtTimer and btnWeapon, TutorialActions.player and healthButton),
+// keeping any of those a level sets itself. Without playerSpawns in the scene, each level's
+// spawn point is its group's child "Spawn".
 class LevelManager : public sl::Component {
 public:
     static constexpr std::string_view kTypeName = "LevelManager";
@@ -34,8 +41,13 @@ public:
     sl::Ref<sl::GameObject> Player;                     // the player
     bool respawnPlayer = false;                         // move the player to the spawn point
     std::vector<sl::Ref<sl::GameObject>> playerSpawns;  // one per level, indexed like Levels
-    int curLevel = 0;                                   // the level set up, from 1
-    bool testLevel = false;                             // force testLevelNum
+    // The HUD the levels' rules use (see above); null ones wire nothing.
+    sl::Ref<sl::Text> enemiesLeftText;
+    sl::Ref<sl::Text> missionTimer;
+    sl::Ref<sl::GameObject> weaponButton;
+    sl::Ref<sl::GameObject> healthButton;
+    int curLevel = 0;        // the level set up, from 1
+    bool testLevel = false;  // force testLevelNum
     int testLevelNum = 1;
 
     static LevelManagerShared& shared(sl::Runtime& runtime);
@@ -51,6 +63,7 @@ protected:
 
 private:
     void placePlayer(const sl::GameObject& spawn);
+    void wireLevel(sl::GameObject& level) const;
     std::string validate() const;
 };
 

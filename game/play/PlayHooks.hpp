@@ -11,9 +11,14 @@ namespace game {
 //   - the player's death report: the level controller's GameOver;
 //   - whether the level is lost: the level controller's levelLost (false without one);
 //   - a counted enemy's death: the enemy counter's EnemyDied;
-//   - a spawner zombie's death: ZombieDied(true) on the level's zombie spawner, reached by
-//     name (the component of type "ZombiesManager" in the loaded scenes);
+//   - a spawner zombie's death: ZombieDied(true) on the level's zombie spawner
+//     (ZombiesManager::instance, while its object is active);
 //   - a kill: the coin counter's NewRandomObject; a killing head shot: its HeadsShot.
 void registerPlayHooks(sl::Runtime& runtime);
+
+// Registers what the kit asks the game in every scene of `runtime`, from the game's boot on
+// (session::bootGame): whether a dead enemy leaves its smoke and scorch mark, which the mode of
+// the stored level says (kLevelModes).
+void registerModeRules(sl::Runtime& runtime);
 
 }  // namespace game

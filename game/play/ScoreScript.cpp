@@ -6,8 +6,8 @@
 
 #include "game/profile/Keys.hpp"
 #include "game/profile/SingleInstance.hpp"
+#include "game/profile/Wallet.hpp"
 #include "runtime/core/Runtime.hpp"
-#include "runtime/core/SaturatingAdd.hpp"
 #include "runtime/platform/Random.hpp"
 #include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/Readout.hpp"
@@ -73,9 +73,9 @@ void ScoreScript::NewRandomObject() {
 
 void ScoreScript::Coinsadd() {
     const int reward = runtime().random().range(kRewardMin, kRewardEnd);
-    score = sl::saturatingAdd(store().getInt(keys::kScore), reward);
+    wallet::GiveCoin(store(), reward);
+    score = store().getInt(keys::kScore);
     show(score);
-    store().setInt(keys::kScore, score);
 }
 
 void ScoreScript::HeadsShot() {

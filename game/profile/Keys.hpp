@@ -4,6 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "kit/KitKeys.hpp"
+#include "kit/controls/PlayerActions.hpp"
+
 // The one catalogue of stored keys. Every key is a fixed text; none is composed at run time,
 // and every other file names keys through these constants. The spellings ("M146",
 // "Gernade...") are part of the stored format.
@@ -19,12 +22,12 @@ inline constexpr std::string_view kSwordSelected = "swordSelected";
 inline constexpr std::string_view kSword1Unlock = "sword1Unlock";
 inline constexpr std::string_view kSword2Unlock = "sword2Unlock";
 
-// Goods (ints, default 0).
-inline constexpr std::string_view kGrenade = "grenade";
-inline constexpr std::string_view kGiveHealth = "GiveHealth";
-inline constexpr std::string_view kGiveBullets = "GiveBullets";
-inline constexpr std::string_view kGiveBullets1 = "GiveBullets1";
-inline constexpr std::string_view kNewBullets = "NewBullets";
+// Goods (ints, default 0): the kit's own keys (kit/KitKeys.hpp).
+inline constexpr std::string_view kGrenade = kit::keys::kGrenade;
+inline constexpr std::string_view kGiveHealth = kit::keys::kGiveHealth;
+inline constexpr std::string_view kGiveBullets = kit::keys::kGiveBullets;
+inline constexpr std::string_view kGiveBullets1 = kit::keys::kGiveBullets1;
+inline constexpr std::string_view kNewBullets = kit::keys::kNewBullets;
 
 // Owned weapons (ints, 1 = owned).
 inline constexpr std::string_view kPistol = "Pistol";
@@ -61,25 +64,56 @@ inline constexpr std::string_view kSkipLevel = "SkipLevel";
 // Daily chest (string): decimal ticks of the last opening.
 inline constexpr std::string_view kLastChestOpen = "LastChestOpen";
 
-// Touch-control layout: per handle a string flag ("true" = customised) and three floats.
+// Touch-control layout: per handle a string flag ("true" = customised) and three floats. The
+// handles are the touch rig's controls, named by the kit (kit/controls/PlayerActions.hpp); the
+// stored keys stay fixed texts, each position key the handle's name and its axis.
 struct LayoutKeys {
     std::string_view handle;
     std::string_view flag;
     std::string_view x, y, z;
 };
+constexpr std::string_view controlName(kit::PlayerAction action) {
+    return kit::actionKeys(action).name;
+}
 inline constexpr std::array<LayoutKeys, 11> kLayout = {{
-    {"Fire", "Customized1", "FireX", "FireY", "FireZ"},
-    {"Zoom", "Customized2", "ZoomX", "ZoomY", "ZoomZ"},
-    {"GunChange", "Customized3", "GunChangeX", "GunChangeY", "GunChangeZ"},
-    {"GunPickup", "Customized4", "GunPickupX", "GunPickupY", "GunPickupZ"},
-    {"GunDrop", "Customized5", "GunDropX", "GunDropY", "GunDropZ"},
-    {"Jump", "Customized6", "JumpX", "JumpY", "JumpZ"},
-    {"Movement", "Customized7", "MovementX", "MovementY", "MovementZ"},
-    {"Reload", "Customized8", "ReloadX", "ReloadY", "ReloadZ"},
-    {"Run", "Customized9", "RunX", "RunY", "RunZ"},
-    {"Crouch", "Customized10", "CrouchX", "CrouchY", "CrouchZ"},
-    {"Gernade", "Customized11", "GernadeX", "GernadeY", "GernadeZ"},
+    {controlName(kit::PlayerAction::Fire), "Customized1", "FireX", "FireY", "FireZ"},
+    {controlName(kit::PlayerAction::Zoom), "Customized2", "ZoomX", "ZoomY", "ZoomZ"},
+    {controlName(kit::PlayerAction::WeaponChange), "Customized3", "GunChangeX", "GunChangeY",
+     "GunChangeZ"},
+    {controlName(kit::PlayerAction::WeaponPickUp), "Customized4", "GunPickupX", "GunPickupY",
+     "GunPickupZ"},
+    {controlName(kit::PlayerAction::WeaponDrop), "Customized5", "GunDropX", "GunDropY", "GunDropZ"},
+    {controlName(kit::PlayerAction::Jump), "Customized6", "JumpX", "JumpY", "JumpZ"},
+    {kit::kMoveStickName, "Customized7", "MovementX", "MovementY", "MovementZ"},
+    {controlName(kit::PlayerAction::Reload), "Customized8", "ReloadX", "ReloadY", "ReloadZ"},
+    {controlName(kit::PlayerAction::Run), "Customized9", "RunX", "RunY", "RunZ"},
+    {controlName(kit::PlayerAction::Crouch), "Customized10", "CrouchX", "CrouchY", "CrouchZ"},
+    {controlName(kit::PlayerAction::Grenade), "Customized11", "GernadeX", "GernadeY", "GernadeZ"},
 }};
+
+// Every control of the rig has one handle, and its position keys are its name and an axis.
+constexpr bool layoutCoversTheRig() {
+    const auto axisKey = [](std::string_view key, std::string_view name, char axis) {
+        return key.size() == name.size() + 1 && key.substr(0, name.size()) == name &&
+               key.back() == axis;
+    };
+    const auto handles = [](std::string_view name) {
+        int n = 0;
+        for (const LayoutKeys& row : kLayout) n += row.handle == name ? 1 : 0;
+        return n;
+    };
+    if (kLayout.size() != kit::kActionKeys.size() + 1 || handles(kit::kMoveStickName) != 1)
+        return false;
+    for (const kit::ActionKeys& action : kit::kActionKeys)
+        if (handles(action.name) != 1) return false;
+    for (const LayoutKeys& row : kLayout)
+        if (!axisKey(row.x, row.handle, 'X') || !axisKey(row.y, row.handle, 'Y') ||
+            !axisKey(row.z, row.handle, 'Z'))
+            return false;
+    return true;
+}
+static_assert(layoutCoversTheRig(),
+              "one layout handle per touch control, named as the kit names the control");
 inline constexpr std::string_view kLayoutCustomized = "true";
 
 // A stored key's kind, as the catalogue above gives it.

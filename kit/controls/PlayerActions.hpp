@@ -57,6 +57,10 @@ inline constexpr const ActionKeys& actionKeys(PlayerAction action) {
     return kActionKeys[static_cast<int>(action)];
 }
 
+// The touch rig's movement stick, named beside its buttons (kActionKeys' names): the stored
+// control layout keys its handles by these names.
+inline constexpr std::string_view kMoveStickName = "Movement";
+
 // Movement keys: forward, back, left, right.
 inline constexpr int kMoveForwardKey = sl::keycode::letter('w');
 inline constexpr int kMoveBackKey = sl::keycode::letter('s');

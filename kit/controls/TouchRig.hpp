@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/controls/PlayerActions.hpp"
 #include "kit/controls/TouchButton.hpp"
 #include "kit/controls/TouchJoystick.hpp"
 #include "runtime/core/Component.hpp"
@@ -17,7 +18,7 @@ class TouchRig : public sl::Component {
 public:
     static constexpr std::string_view kTypeName = "TouchRig";
 
-    static constexpr std::string_view kJoystickName = "Movement";
+    static constexpr std::string_view kJoystickName = kMoveStickName;
 
     // The stick, or nullptr when the rig has none.
     TouchJoystick* joystick() const;

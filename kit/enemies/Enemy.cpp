@@ -8,7 +8,6 @@
 #include "kit/minimap/MinimapMarker.hpp"
 #include "runtime/core/FieldRange.hpp"
 #include "runtime/core/Runtime.hpp"
-#include "runtime/store/SettingsStore.hpp"
 
 namespace kit {
 
@@ -37,8 +36,7 @@ void Enemy::die() {
     if (MinimapMarker* m = marker.get()) runtime().destroy(*m);
     if (EnemyAI* ai = getComponent<EnemyAI>()) ai->Kill();
     layBodyDown(gameObject());
-    const int level = store().getInt("level", 1);
-    if (level >= 17 && level <= 24) {
+    if (hooks.deathLeavesMarks && hooks.deathLeavesMarks()) {
         const glm::vec3 at = gameObject().transform().worldPosition();
         if (!Smoke.name.empty()) (void)runtime().instantiateAt(Smoke, at);
         if (!ObjectToInstantiate.name.empty())

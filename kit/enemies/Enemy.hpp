@@ -20,7 +20,7 @@ class MinimapMarker;
 //      countedEnemyDied;
 //   2. killReward;
 //   3. its minimap marker goes, its AI stops and its colliders and controller switch off;
-//      when the stored "level" (1 when absent) is 17 to 24, copies of `Smoke` and
+//      when the game's deathLeavesMarks answers yes, copies of `Smoke` and
 //      `ObjectToInstantiate` are placed at its position, each with its own template's
 //      rotation; the body is removed 1.5 seconds of scaled time later.
 class Enemy : public sl::Component {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/KitHooks.hpp"
+#include "kit/KitKeys.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/controls/TouchJoystick.hpp"
 #include "kit/controls/TouchLookArea.hpp"
@@ -71,7 +72,7 @@ void Player::onDisable() {
 
 void Player::rulesBeforeFrame() {
     if (sl::Text* text = TotalHealthLefts.get())
-        sl::showReadout(*text, "{}", store().getInt("GiveHealth"));
+        sl::showReadout(*text, "{}", store().getInt(keys::kGiveHealth));
     if (hitPoints < 1.0f) {
         if (const auto& gameOver = kitHooks(runtime()).gameOver) gameOver();
         dead_ = true;
@@ -174,10 +175,10 @@ void Player::ApplyDamage(float amount) {
 
 void Player::GiveHealth() {
     if (hitPoints >= TemporaryHealth || beyondHelp()) return;
-    const int packs = store().getInt("GiveHealth");
+    const int packs = store().getInt(keys::kGiveHealth);
     if (packs < 1) return;
     hitPoints = TemporaryHealth;
-    store().setInt("GiveHealth", packs - 1);
+    store().setInt(keys::kGiveHealth, packs - 1);
 }
 
 void Player::GiveHealthAfterAdd() {

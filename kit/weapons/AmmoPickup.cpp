@@ -1,5 +1,6 @@
 #include "kit/weapons/AmmoPickup.hpp"
 
+#include "kit/KitKeys.hpp"
 #include "kit/weapons/Weapon.hpp"
 #include "kit/weapons/WeaponHolder.hpp"
 #include "runtime/core/Runtime.hpp"
@@ -18,7 +19,7 @@ void AmmoPickup::onTriggerEnter(sl::GameObject& other) {
                 break;
             }
     runtime().destroy(gameObject());
-    store().setInt("grenade", sl::saturatingAdd(store().getInt("grenade"), 1));
+    store().setInt(keys::kGrenade, sl::saturatingAdd(store().getInt(keys::kGrenade), 1));
 }
 
 void AmmoPickup::describe(sl::TypeTable<AmmoPickup>& t) {

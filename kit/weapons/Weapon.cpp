@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "kit/KitKeys.hpp"
 #include "kit/combat/Damage.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/weapons/WeaponHolder.hpp"
@@ -90,12 +91,12 @@ void Weapon::onFrame() {
 
 void Weapon::bulletsRule() {
     sl::SettingsStore& s = store();
-    if (s.getInt("GiveBullets1") != 0) {
-        s.setInt("GiveBullets", sl::saturatingAdd(s.getInt("GiveBullets"), reserveAmmo));
-        s.setInt("GiveBullets1", 0);
-        s.setInt("NewBullets", 1);
-    } else if (!isGreande && s.getInt("NewBullets") == 1) {
-        reserveAmmo = s.getInt("GiveBullets");
+    if (s.getInt(keys::kGiveBullets1) != 0) {
+        s.setInt(keys::kGiveBullets, sl::saturatingAdd(s.getInt(keys::kGiveBullets), reserveAmmo));
+        s.setInt(keys::kGiveBullets1, 0);
+        s.setInt(keys::kNewBullets, 1);
+    } else if (!isGreande && s.getInt(keys::kNewBullets) == 1) {
+        reserveAmmo = s.getInt(keys::kGiveBullets);
     }
 }
 
@@ -188,16 +189,16 @@ bool Weapon::holdsStoredGrenades(const WeaponHolder& holder) const {
 
 void Weapon::holdStoredGrenades() {
     magazine = 0;
-    reserveAmmo = std::max(store().getInt("grenade"), 0);
+    reserveAmmo = std::max(store().getInt(keys::kGrenade), 0);
 }
 
 void Weapon::releaseThrow(WeaponHolder& holder) {
     if (holdsStoredGrenades(holder)) {
         holder.grenadeThrown = true;
-        const int stored = store().getInt("grenade");
+        const int stored = store().getInt(keys::kGrenade);
         // The count may have fallen to none since the press (the store is everyone's).
         if (stored <= 0) return holdStoredGrenades();
-        store().setInt("grenade", stored - 1);
+        store().setInt(keys::kGrenade, stored - 1);
         holdStoredGrenades();
     } else {
         if (magazine > 0)

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "apps/strikeline-script/Session.hpp"
 #include "apps/strikeline/AudioPlayer.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/models/AudioSource.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
 
 namespace sl::client {
 namespace {
@@ -12,10 +12,9 @@ namespace {
 // Without SDL's audio started there is no device: the player stays silent but still decides
 // what it would play, which is what is checked here.
 TEST(AudioPlayer, EachPlayOfASourceSoundsOnceAndNothingStartsWhileAudioIsPaused) {
-    game::registerGameTypes();
-    auto content = loadContent(STRIKELINE_CONTENT_DIR);
+    auto content = sl::session::loadGameContent(STRIKELINE_CONTENT_DIR);
     ASSERT_TRUE(content) << content.error();
-    auto session = script::Session::open(content.value(), std::nullopt, nullptr);
+    auto session = session::Session::open(content.value(), std::nullopt, nullptr);
     ASSERT_TRUE(session) << session.error();
     Runtime& rt = session.value()->runtime();
     rt.launch();

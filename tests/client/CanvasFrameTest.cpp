@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "apps/strikeline-script/Session.hpp"
 #include "apps/strikeline/CanvasFrame.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/ui/Button.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
 
 namespace sl::client {
 namespace {
@@ -33,15 +33,14 @@ TEST(Screen, TheCanvasAspectIsKeptWithBarsAround) {
 
 // The main menu of the real content, laid out on a window twice the reference size.
 struct CanvasFrameTest : ::testing::Test {
-    std::unique_ptr<script::Session> session;
+    std::unique_ptr<session::Session> session;
     CanvasFrame frame;
     const Screen screen{{0, 0}, {2560, 1440}};
 
     void SetUp() override {
-        game::registerGameTypes();
-        auto content = loadContent(STRIKELINE_CONTENT_DIR);
+        auto content = sl::session::loadGameContent(STRIKELINE_CONTENT_DIR);
         ASSERT_TRUE(content) << content.error();
-        auto s = script::Session::open(content.value(), std::nullopt, nullptr);
+        auto s = session::Session::open(content.value(), std::nullopt, nullptr);
         ASSERT_TRUE(s) << s.error();
         session = std::move(s).value();
         Runtime& rt = session->runtime();

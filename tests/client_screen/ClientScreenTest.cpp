@@ -449,8 +449,32 @@ TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // The controls page's title bar, in the interface's active title colour.
-    EXPECT_GT(p.count(300, 138, 1060, 155, {41, 74, 122}, 12), 8000);
+    // The controls page in the canvas interface's colours: its title bar dark navy, its page
+    // the panels' navy (0.13, 0.16, 0.22), opaque, so the settings panel does not show through.
+    EXPECT_GT(p.count(300, 138, 1060, 155, {23, 28, 38}, 8), 8000);
+    EXPECT_GT(p.share(200, 160, 850, 205, {33, 41, 56}, 8), 0.8);
+}
+
+TEST_F(ClientScreen, TheSettingsPagesFrameRateSwitchShowsTheCounter) {
+    // Settings at (814, 60); the frame-rate row's switch at (1000, 410) of the canvas. The
+    // counter is drawn in the lower right corner, in light green.
+    constexpr Rgb kCounter{160, 240, 160};
+    const Outcome off = play({"--click", "814,660@150"}, 200);
+    ASSERT_EQ(off.status, 0) << off.err;
+    {
+        const Picture p(shot());
+        ASSERT_TRUE(p.ok());
+        EXPECT_LT(p.count(1120, 680, 1280, 720, kCounter, 30), 5) << "no counter yet";
+    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(dir / (std::string("settings.db") + suffix));
+    const Outcome on = play({"--click", "814,660@150", "--click", "1000,310@170"}, 200);
+    ASSERT_EQ(on.status, 0) << on.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    EXPECT_GT(p.count(1120, 680, 1280, 720, kCounter, 30), 40) << "the counter";
+    // The switch reads "On": white text on the row's blue button.
+    EXPECT_GT(p.count(900, 290, 1100, 330, kWhite, 60), 50);
 }
 
 TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
@@ -593,6 +617,40 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
         EXPECT_LT(p.count(165, 505, 215, 555, knob, 30), 100) << "no stick with the mouse";
         EXPECT_LT(p.count(1120, 480, 1200, 560, control, 16), 500) << "no Fire button";
     }
+    EXPECT_EQ(game.stop(), 0);
+}
+
+TEST_F(ClientScreen, TheTutorialsFirstStepsAdvanceByMouseAndKeyboard) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                     (dir / "settings.db").string(), "--level", "1"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    // W walks: the first step. Until the window has the keyboard a key may go nowhere, so the
+    // walk is tried again.
+    for (int i = 0; i < 5 && !game.waitForLine("First Click1", 1, i == 0 ? 0 : 2); ++i) {
+        ASSERT_TRUE(LiveClient::xdo({"mousemove", std::to_string(630 + i), "360"}));
+        ASSERT_TRUE(LiveClient::xdo({"keydown", "w"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(LiveClient::xdo({"keyup", "w"}));
+    }
+    ASSERT_TRUE(game.waitForLine("First Click1")) << game.log();
+    // The look step comes a second later: the mouse turns the view 15 degrees right. The jeep
+    // step follows, and the jeep, out of view to the right, gets its arrow at the right edge
+    // (gold, by the middle of the edge).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_LT(p.count(1180, 320, 1260, 400, kGold, 60), 20) << "no arrow before";
+    }
+    ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "50", "0"}));
+    ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "50", "0"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    const Picture p(game.screenshot());
+    ASSERT_TRUE(p.ok()) << game.log();
+    EXPECT_GT(p.count(1180, 320, 1260, 400, kGold, 60), 60) << "the jeep's arrow";
     EXPECT_EQ(game.stop(), 0);
 }
 

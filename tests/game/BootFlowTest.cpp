@@ -99,13 +99,12 @@ TEST(BootScreensTest, StartDialogIsAHandlerThatShowsTheIndicator) {
 // The shipped content: the splash is the launch scene, holds the bridge with cheating off,
 // and hands over to the main menu, whose own bridge gives way to the first.
 TEST(ShippedContentTest, BootsFromTheSplashToTheMainMenuWithTheSplashBridge) {
-    registerGameTypes();
-    auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
+    auto content = sl::session::loadGameContent(STRIKELINE_CONTENT_DIR);
     ASSERT_TRUE(content.ok()) << content.error();
     ScreenWorld world;
-    world.scenes = content.value().catalogue;
+    world.content = std::move(content).value();
+    world.scenes = world.content.catalogue;
     sl::Runtime& rt = world.create();
-    rt.setContentSettings(content.value().settings);
     rt.launch();
     world.frames(1);
     EXPECT_EQ(rt.activeScene()->buildIndex(), 0);

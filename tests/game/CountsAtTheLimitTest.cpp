@@ -8,11 +8,12 @@
 #include <memory>
 
 #include "ScreenWorld.hpp"
-#include "game/bot/BotBody.hpp"
-#include "game/bot/BotSkill.hpp"
 #include "kit/weapons/Weapon.hpp"
 #include "kit/weapons/WeaponHolder.hpp"
 #include "runtime/core/GameObject.hpp"
+#include "session/Boot.hpp"
+#include "session/bot/BotBody.hpp"
+#include "session/bot/BotSkill.hpp"
 
 namespace game::screen_test {
 namespace {
@@ -39,9 +40,8 @@ struct YardWorld {
             return;
         }
         scenes.add("KitYard", yard->build);
-        runtime = std::make_unique<sl::Runtime>(
-            sl::Services{log, store, random, clock, device, host}, scenes);
-        runtime->setTemplates(content.templates);
+        runtime = sl::session::bootGame(sl::Services{log, store, random, clock, device, host},
+                                        content, scenes);
         runtime->launch();
         frames(1);
     }

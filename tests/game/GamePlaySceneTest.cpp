@@ -51,9 +51,8 @@ struct PlayWorld {
     PlayWorld() {
         const sl::Content content = shippedContent();
         scenes = gamePlayScenes(content);
-        runtime = std::make_unique<sl::Runtime>(
-            sl::Services{log, store, random, clock, device, host}, scenes);
-        runtime->setTemplates(content.templates);
+        runtime = sl::session::bootGame(sl::Services{log, store, random, clock, device, host},
+                                        content, scenes);
         host.look = [this](const std::string& command) {
             const auto shown = [this](std::string_view path) {
                 const sl::GameObject* o = runtime->objectAtPath(path);

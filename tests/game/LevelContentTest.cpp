@@ -34,9 +34,8 @@ struct LevelWorld {
     LevelWorld() {
         const sl::Content content = shippedContent();
         scenes = gamePlayScenes(content);
-        runtime = std::make_unique<sl::Runtime>(
-            sl::Services{log, store, random, clock, device, host}, scenes);
-        runtime->setTemplates(content.templates);
+        runtime = sl::session::bootGame(sl::Services{log, store, random, clock, device, host},
+                                        content, scenes);
         runtime->launch();
         runtime->frame(ScreenWorld::kFrame);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ScreenWorld.hpp"
+#include "game/play/EnemyLeft.hpp"
 #include "game/play/LevelManager.hpp"
 #include "game/play/ScoreScript.hpp"
 #include "game/profile/Keys.hpp"
@@ -16,6 +17,7 @@ struct LevelSetup {
     bool testLevel = false;
     int testLevelNum = 1;
     bool respawnPlayer = true;
+    bool listSpawns = true;  // playerSpawns given; otherwise each group's "Spawn" is taken
 };
 
 // A scene of three switched-off level groups, each with a spawn point inside it (the groups
@@ -44,7 +46,7 @@ struct SetupWorld : ScreenWorld {
                 sl::GameObject& spawn = rt.createObject("Spawn", &group);
                 spawn.transform().setLocalPosition({0.0f, 0.0f, 10.0f});
                 m->Levels.emplace_back(&group);
-                m->playerSpawns.emplace_back(&spawn);
+                if (s.listSpawns) m->playerSpawns.emplace_back(&spawn);
                 groups.emplace_back(&group);
             }
             sl::GameObject& p = rt.createObject("Player", nullptr, &scene);
@@ -69,6 +71,45 @@ TEST(LevelSetupTest, TheStoredLevelsGroupGoesOnAndThePlayerTakesItsSpawnPose) {
     const glm::vec3 forward = world.player->transform().localRotation() * glm::vec3(0, 0, 1);
     EXPECT_NEAR(forward.x, 1.0f, 1e-4f);
     EXPECT_TRUE(world.logged("level 2"));
+}
+
+TEST(LevelSetupTest, WithoutASpawnListEachGroupsSpawnChildIsItsSpawnPoint) {
+    SetupWorld world({.listSpawns = false});
+    world.store.setInt(keys::kLevel, 3);
+    world.start();
+    ASSERT_EQ(world.setup->playerSpawns.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(world.setup->playerSpawns[i].get(), world.groups[i]->child("Spawn")) << i;
+    EXPECT_NEAR(world.player->transform().worldPosition().x, 310.0f, 1e-4f);
+}
+
+// The HUD is written once, on the setup, and reaches every level's rules; a level that wires
+// its own keeps it.
+TEST(LevelSetupTest, TheSetupWiresItsHudIntoEveryLevelsRules) {
+    ScreenWorld world;
+    sl::Ref<LevelManager> setup;
+    std::vector<sl::Ref<EnemyLeft>> counters;
+    sl::Ref<sl::Text> hudText, ownText;
+    world.addScene("GamePlay", [&](sl::Runtime& rt, sl::Scene& scene) {
+        auto* m = rt.createObject("LevelManager", nullptr, &scene).addComponent<LevelManager>();
+        setup = m;
+        hudText = rt.createObject("EnemiesLeft", nullptr, &scene).addComponent<sl::Text>();
+        ownText = rt.createObject("Own", nullptr, &scene).addComponent<sl::Text>();
+        m->enemiesLeftText = hudText;
+        sl::GameObject& levels = rt.createObject("Levels", nullptr, &scene);
+        for (int n = 1; n <= 2; ++n) {
+            sl::GameObject& group = rt.createObject(fmt::format("Level{}", n), &levels);
+            group.setActive(false);
+            auto* counter = rt.createObject("Logic", &group).addComponent<EnemyLeft>();
+            if (n == 2) counter->finalEnemyShowText = ownText;
+            counters.emplace_back(counter);
+            m->Levels.emplace_back(&group);
+        }
+    });
+    world.start();
+    ASSERT_EQ(counters.size(), 2u);
+    EXPECT_EQ(counters[0]->finalEnemyShowText.get(), hudText.get());
+    EXPECT_EQ(counters[1]->finalEnemyShowText.get(), ownText.get());
 }
 
 TEST(LevelSetupTest, TheTestSwitchForcesItsLevelAndStoresIt) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,8 @@
 #include "game/menus/LevelSelection.hpp"
 #include "game/menus/MainMenuUI.hpp"
 #include "game/menus/SavingNotice.hpp"
+#include "game/menus/ShopPrices.hpp"
+#include "game/profile/Keys.hpp"
 #include "runtime/scene/Content.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
@@ -132,10 +135,82 @@ TEST_F(MainMenuSceneTest, ShopButtonsCarryThePrices) {
     EXPECT_EQ(prices[money->BulletsPanel.get()], packs);
     EXPECT_EQ(prices[money->GunPanel.get()],
               (std::set<std::string>{"1000", "4000", "5000", "7000", "8000"}));
+    // The shop's price list says the same.
+    const auto rowPrices = [](const shop::PackRows& rows) {
+        std::set<std::string> out;
+        for (const shop::PackRow& row : rows) out.insert(std::to_string(row.price));
+        return out;
+    };
+    EXPECT_EQ(rowPrices(shop::kGrenadeRows), packs);
+    EXPECT_EQ(rowPrices(shop::kHealthRows), packs);
+    EXPECT_EQ(rowPrices(shop::kBulletRows), packs);
     // Siblings toggled by the menu's page handlers: never two at once.
     const sl::GameObject* parent = money->GunPanel->parent();
     for (const auto* page : {&money->GrenadesPanel, &money->HealthPanel, &money->BulletsPanel})
         EXPECT_EQ((*page)->parent(), parent);
+}
+
+// The text on (or under) `object`: the first Text of it or of its children.
+std::string textOf(const sl::GameObject* object) {
+    if (!object) return "(none)";
+    if (const auto* text = object->getComponent<sl::Text>()) return text->text;
+    for (const auto& child : object->children())
+        if (const auto* text = child->getComponent<sl::Text>()) return text->text;
+    return "(no text)";
+}
+
+// What a player reads on the shop is what the shop's price list charges and gives: each buy
+// button's argument and label, and each gun's price line, against game::shop.
+TEST_F(MainMenuSceneTest, ShopLabelsAndArgumentsFollowThePriceList) {
+    const auto* money = find<DeductionMoney>();
+    const auto* menu = find<MainMenuUI>();
+    ASSERT_NE(money, nullptr);
+    ASSERT_NE(menu, nullptr);
+    struct PackPage {
+        const sl::Ref<sl::GameObject>* page;
+        const shop::PackRows* rows;
+        std::string noun;
+    };
+    for (const PackPage& p : {PackPage{&money->HealthPanel, &shop::kHealthRows, "packs"},
+                              PackPage{&money->GrenadesPanel, &shop::kGrenadeRows, "grenades"},
+                              PackPage{&money->BulletsPanel, &shop::kBulletRows, "bullets"}}) {
+        ASSERT_TRUE(*p.page);
+        int buttons = 0;
+        for (const sl::Button* b : boundTo("DeductionMoney", "DeductCoin")) {
+            if (b->gameObject().parent() != p.page->get()) continue;
+            ++buttons;
+            SCOPED_TRACE(b->gameObject().path());
+            const shop::PackRow* row = nullptr;
+            for (const shop::PackRow& r : *p.rows)
+                if (std::to_string(r.price) == b->argument) row = &r;
+            ASSERT_NE(row, nullptr) << "no row of the price list costs " << b->argument;
+            EXPECT_EQ(textOf(&b->gameObject()),
+                      fmt::format("{} {} - {}", row->amount, p.noun, row->price));
+            EXPECT_EQ(b->gameObject().name(),
+                      fmt::format("{}Buy{}", (*p.page)->name(), row->price));
+        }
+        EXPECT_EQ(buttons, static_cast<int>(p.rows->size())) << (*p.page)->name();
+    }
+    struct Gun {
+        std::string_view key;
+        const sl::Ref<sl::GameObject>* buy;
+    };
+    for (const Gun& g : {Gun{keys::kPistol, &menu->PistolBuy}, Gun{keys::kM416, &menu->M416Buy},
+                         Gun{keys::kMp5, &menu->MachineBuy}, Gun{keys::kShotGun, &menu->ShotgunBuy},
+                         Gun{keys::kSniper, &menu->SniperBuy}}) {
+        SCOPED_TRACE(g.key);
+        ASSERT_TRUE(*g.buy);
+        const auto* button = (*g.buy)->getComponent<sl::Button>();
+        ASSERT_NE(button, nullptr);
+        const int price = shop::weaponPrice(g.key);
+        EXPECT_EQ(button->argument, std::to_string(price));
+        EXPECT_EQ(textOf(g.buy->get()), fmt::format("Buy - {}", price));
+        // The info panel's price line.
+        const sl::GameObject* line = nullptr;
+        for (const auto& sibling : (*g.buy)->parent()->children())
+            if (sibling->name().ends_with("Price")) line = sibling.get();
+        EXPECT_EQ(textOf(line), fmt::format("Price: {} coins", price));
+    }
 }
 
 TEST_F(MainMenuSceneTest, CarouselStepsAreOne) {

@@ -79,4 +79,20 @@ TEST(PlaySceneValidationTest, EachLevelNeedsItsSpawnPoint) {
     }
 }
 
+// Without a spawn list the spawn points are the groups' "Spawn" children, which must be there.
+TEST(PlaySceneValidationTest, WithoutASpawnListEachLevelNeedsItsSpawnChild) {
+    game::registerGameTypes();
+    const std::string scene = R"({"scene": "Probe", "objects": [
+  {"name": "Setup", "components": [{"type": "LevelManager", "respawnPlayer": true,
+     "Levels": ["Levels/L1", "Levels/L2"]}]},
+  {"name": "Levels", "children": [
+    {"name": "L1", "active": false, "children": [{"name": "Spawn"}]},
+    {"name": "L2", "active": false}]}]})";
+    const auto parsed = sl::parseSceneFile(scene, "tests/Probe.json", {});
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().find("Levels[1] (\"Levels/L2\") has no child \"Spawn\""),
+              std::string::npos)
+        << parsed.error();
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "runtime/platform/WallClock.hpp"
 #include "runtime/scene/Content.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
+#include "session/Boot.hpp"
 
 namespace game::screen_test {
 
@@ -27,8 +28,7 @@ inline constexpr sl::Ticks kNewYear2026 = 639028224000000000ULL;
 // The shipped content, every game type registered; a content that does not load fails the
 // test and gives an empty one.
 inline sl::Content shippedContent() {
-    registerGameTypes();
-    auto content = sl::loadContent(STRIKELINE_CONTENT_DIR);
+    auto content = sl::session::loadGameContent(STRIKELINE_CONTENT_DIR);
     EXPECT_TRUE(content.ok()) << content.error();
     return content.ok() ? std::move(content).value() : sl::Content{};
 }
@@ -64,9 +64,9 @@ public:
 };
 
 // One headless game for a test: recording in-memory store, captured log, manual wall clock,
-// recording device and scripted host, with scenes built by C++ lambdas and the content's
-// privacy address as the only content setting. Add the scenes, then create() (nothing runs
-// until a frame) or start() (the launch scene's first frame has run).
+// recording device and scripted host, with scenes built by C++ lambdas and, unless `content` is
+// replaced, the content's privacy address as the only content setting. Add the scenes, then
+// create() (nothing runs until a frame) or start() (the launch scene's first frame has run).
 struct ScreenWorld {
     sl::CaptureLog log;
     RecordingStore store;
@@ -75,15 +75,15 @@ struct ScreenWorld {
     sl::RecordingDevice device{log};
     game::ScriptedHost host;
     sl::SceneCatalogue scenes;
+    sl::Content content{{}, {}, {{"privacyUrl", std::string(kPrivacyUrl)}}};  // settings, templates
     std::unique_ptr<sl::Runtime> runtime;
 
     void addScene(std::string name, sl::SceneBuilder build) {
         scenes.add(std::move(name), std::move(build));
     }
     sl::Runtime& create() {
-        runtime = std::make_unique<sl::Runtime>(
-            sl::Services{log, store, random, clock, device, host}, scenes);
-        runtime->setContentSettings({{"privacyUrl", std::string(kPrivacyUrl)}});
+        runtime = sl::session::bootGame(sl::Services{log, store, random, clock, device, host},
+                                        content, scenes);
         return *runtime;
     }
     // Creates the runtime and runs the first frame of the scene at build index 0.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "MenuWorld.hpp"
-#include "game/menus/Wallet.hpp"
 #include "game/profile/Keys.hpp"
+#include "game/profile/Wallet.hpp"
 
 namespace game::menu_test {
 namespace {

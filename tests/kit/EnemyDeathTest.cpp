@@ -63,19 +63,28 @@ TEST_F(EnemyDeath, ShotsThatAreNoDamageChangeNothing) {
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(EnemyDeath, SmokeAndItsMarkArePlacedWithTheirOwnRotationInLevels17To24) {
+TEST_F(EnemyDeath, SmokeAndItsMarkArePlacedWithTheirOwnRotationWhenTheGameSaysSo) {
+    enum class Answer { Unregistered, No, Yes };
     struct Case {
-        int level;  // 0: absent (reads 1)
+        Answer answer;
         bool placed;
     };
-    for (const Case& c : {Case{0, false}, Case{16, false}, Case{17, true}, Case{20, true},
-                          Case{24, true}, Case{25, false}}) {
-        SCOPED_TRACE(c.level);
-        store.deleteAll();
-        if (c.level) store.setInt("level", c.level);
+    for (const Case& c :
+         {Case{Answer::Unregistered, false}, Case{Answer::No, false}, Case{Answer::Yes, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        int asked = 0;
+        KitHooks& hooks = kitHooks(rt());
+        hooks.deathLeavesMarks = nullptr;
+        if (c.answer != Answer::Unregistered)
+            hooks.deathLeavesMarks = [&asked, yes = c.answer == Answer::Yes] {
+                ++asked;
+                return yes;
+            };
         Enemy& e = enemy({3.0f, 0.0f, 7.0f});
         e.gameObject().transform().setLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
         e.ApplyDamage(500.0f);
+        e.ApplyDamage(500.0f);  // the dead are not asked again
+        EXPECT_EQ(asked, c.answer == Answer::Unregistered ? 0 : 1);
         sl::GameObject* smoke = rt().findObject("Smoke");
         sl::GameObject* scorch = rt().findObject("Scorch");
         EXPECT_EQ(smoke != nullptr, c.placed);

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "apps/strikeline-script/ScriptRunner.hpp"
+#include "apps/strikeline-script/ScriptMain.hpp"
 #include "runtime/demo/Demo.hpp"
+#include "session/script/ScriptRunner.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/strikeline-script/ScriptParser.hpp"
+#include "session/script/ScriptParser.hpp"
 
 namespace sl::script {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "apps/strikeline-script/ScriptRunner.hpp"
+#include "apps/strikeline-script/ScriptMain.hpp"
 #include "runtime/RuntimeTypes.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/input/KeyCodes.hpp"
@@ -24,6 +24,7 @@
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/RectTransform.hpp"
 #include "runtime/ui/Text.hpp"
+#include "session/script/ScriptRunner.hpp"
 #include "tests/support/ChildProcess.hpp"
 
 namespace {

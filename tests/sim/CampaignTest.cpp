@@ -65,7 +65,7 @@ TEST(Campaign, TheShopSellsByThePolicyThroughItsButtons) {
         options.setup.idle = true;
         options.setup.attempts = 1;
         const PlayedCampaign played = playCampaign(
-            options, [](script::Session& s) { s.store().setInt(game::keys::kScore, 10500); });
+            options, [](session::Session& s) { s.store().setInt(game::keys::kScore, 10500); });
         const LevelResult& r = played.report.levels.front();
         EXPECT_EQ(r.coinsSpent, c.spent) << c.policy;
         EXPECT_EQ(r.bought, c.bought) << c.policy;
@@ -87,7 +87,7 @@ TEST(Campaign, TheBotsDemoReplaysToTheSameEndAndACutDemoIsRefused) {
         return key.first == game::keys::kLevelUnlock && key.second == SettingValue(7);
     }));
 
-    auto replaying = script::Session::open(content(), std::nullopt, nullptr);
+    auto replaying = session::Session::open(content(), std::nullopt, nullptr);
     ASSERT_TRUE(replaying.ok());
     auto replayed = replaying.value()->replay(demo.value());
     EXPECT_TRUE(replayed.ok()) << replayed.error();
@@ -116,7 +116,7 @@ TEST(Campaign, RacesOfTheSimulatorsOwnFingersDoNotStopTheCampaign) {
         CampaignOptions options = optionsFor(1, kLevelCount, c.policy);
         options.setup.seed = c.seed;
         options.skill = *game::bot::BotSkill::named("expert");
-        auto session = script::Session::open(content(), std::nullopt, nullptr, c.seed);
+        auto session = session::Session::open(content(), std::nullopt, nullptr, c.seed);
         ASSERT_TRUE(session.ok()) << session.error();
         Campaign campaign(*session.value(), options);
         const CampaignReport report = campaign.run();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "apps/strikeline-sim/ReportMerge.hpp"
+#include "session/sim/ReportMerge.hpp"
 #include "tests/sim/SimTestSupport.hpp"
 
 namespace sl::sim::test {

@@ -10,19 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "apps/strikeline-script/Session.hpp"
-#include "apps/strikeline-sim/Campaign.hpp"
 #include "apps/strikeline-sim/SimMain.hpp"
-#include "game/GameTypes.hpp"
 #include "runtime/scene/Content.hpp"
+#include "session/Boot.hpp"
+#include "session/Session.hpp"
+#include "session/sim/Campaign.hpp"
 
 namespace sl::sim::test {
 
 // The game's content, loaded once for every test of the executable.
 inline const Content& content() {
     static const Content loaded = [] {
-        game::registerGameTypes();
-        auto c = loadContent(STRIKELINE_CONTENT_DIR);
+        auto c = sl::session::loadGameContent(STRIKELINE_CONTENT_DIR);
         if (!c) throw std::runtime_error(c.error());
         return std::move(c).value();
     }();
@@ -81,13 +80,13 @@ inline SimRun runSim(std::vector<std::string> args) {
 
 // A campaign of `first`-`last` in a fresh session of `seed`.
 struct PlayedCampaign {
-    std::unique_ptr<script::Session> session;
+    std::unique_ptr<session::Session> session;
     CampaignReport report;
 };
 
 inline PlayedCampaign playCampaign(CampaignOptions options,
-                                   void (*prepare)(script::Session&) = nullptr) {
-    auto session = script::Session::open(content(), std::nullopt, nullptr, options.setup.seed);
+                                   void (*prepare)(session::Session&) = nullptr) {
+    auto session = session::Session::open(content(), std::nullopt, nullptr, options.setup.seed);
     if (!session) throw std::runtime_error(session.error());
     if (prepare) prepare(*session.value());
     Campaign campaign(*session.value(), options);

@@ -1,0 +1,97 @@
+#include "session/bot/Bot.hpp"
+
+#include "game/play/GameManager.hpp"
+#include "kit/player/Player.hpp"
+#include "runtime/core/GameObject.hpp"
+#include "runtime/core/Runtime.hpp"
+#include "session/bot/BotBody.hpp"
+#include "session/bot/BotPlan.hpp"
+#include "session/bot/FightPlan.hpp"
+
+namespace game::bot {
+
+namespace {
+
+// An accepted video that has not paid within this long is given up: the offer is declined.
+constexpr double kVideoPatienceSeconds = 40.0;
+// A paid offer shown again within this long is declined.
+constexpr double kOfferAgainSeconds = 2.0;
+
+const sl::GameObject* childNamed(const sl::GameObject& parent, std::string_view name) {
+    for (const auto& child : parent.children())
+        if (child->name() == name) return child.get();
+    return nullptr;
+}
+
+}  // namespace
+
+Bot::Bot(sl::Runtime& runtime, BotOptions options)
+    : runtime_(runtime),
+      options_(options),
+      body_(std::make_unique<BotBody>(runtime, options.skill, options.seed)),
+      fight_(std::make_unique<FightPlan>(stats_)) {}
+
+Bot::~Bot() = default;
+
+void Bot::act() {
+    if (runtime_.activeScene() == nullptr) return;
+    BotBody& body = *body_;
+    if (!body.beginFrame()) return;
+    if (options_.idle) {
+        // Stands still; only an offer that stops the game is declined, so the level goes on.
+        if (body.paused()) answerPanels();
+        return body.endFrame();
+    }
+    if (body.restarted() || !plan_) {
+        plan_ = planFor(body.level());
+        fight_->reset();
+    }
+    if (body.dead()) return body.endFrame();
+    if (body.paused()) {
+        answerPanels();
+        return body.endFrame();
+    }
+    if (answering_) {
+        paid_ = answering_;
+        paidAt_ = body.now();
+        answering_ = {};
+    }
+    const PlanStep step = plan_->step(body);
+    fight_->act(body, step);
+    body.endFrame();
+}
+
+void Bot::answerPanels() {
+    const kit::Player* player = kit::Player::instance(runtime_);
+    const GameManager* manager = GameManager::shared(runtime_).instance.get();
+    if (manager && answer(manager->AdsNotAvailable.get(), true, false)) return;
+    const bool watch = options_.watchVideos && !options_.idle;
+    if (player && answer(player->HealthRewardPanel.get(), watch, true)) return;
+    if (manager) (void)answer(manager->BulletsZeroPanel.get(), watch, true);
+}
+
+bool Bot::answer(sl::GameObject* panel, bool accept, bool isOffer) {
+    if (!panel || !panel->activeInHierarchy()) return false;
+    const double now = body_->now();
+    // An offer back straight after it paid would only come back again: let it go.
+    if (isOffer && paid_.get() == panel && now - paidAt_ < kOfferAgainSeconds &&
+        answering_.get() != panel)
+        accept = false;
+    if (isOffer && answering_.get() == panel && accept) {
+        // Accepted: the video is on. Wait for it, and give up on it after a while.
+        if (now - answeredAt_ < kVideoPatienceSeconds) return true;
+        accept = false;
+    }
+    const sl::GameObject* button = childNamed(*panel, !isOffer ? "Ok"
+                                                      : accept ? "Accept"
+                                                               : "Decline");
+    if (!button || !body_->pressControl(*button)) return true;
+    if (isOffer) {
+        ++(accept ? stats_.offersTaken : stats_.offersDeclined);
+        answering_ = accept ? panel : nullptr;
+        answeredAt_ = now;
+    }
+    return true;
+}
+
+}  // namespace game::bot

@@ -1,0 +1,417 @@
+#include "session/bot/FightPlan.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "kit/weapons/Weapon.hpp"
+#include "runtime/core/GameObject.hpp"
+#include "session/bot/Bot.hpp"
+#include "session/bot/BotBody.hpp"
+
+namespace game::bot {
+
+namespace {
+
+constexpr std::string_view kUseHealth = "Canvas/GamePlay/UseHealth";
+constexpr float kScanRate = 90.0f;        // degrees per second while scanning
+constexpr float kAimErrorSeconds = 0.4f;  // a fresh aim error this often
+constexpr float kSettleSeconds = 0.8f;    // the aim error's settling time on one target
+constexpr float kSettledShare = 0.35f;    // of the skill's aim error, once settled
+constexpr float kHeadRadius = 0.5f;       // world units
+constexpr float kItemSeconds = 0.5f;      // between reload, gun and pack presses
+constexpr float kCalmSeconds = 1.0f;      // nothing noticed this long: time to reload
+constexpr float kLowHealthShare = 0.5f;   // a pack is used below this share of full health
+constexpr float kThrowSpeed = 14.0f;      // the grenade weapon's, and its lift of a quarter
+constexpr float kGravity = 9.81f;
+
+float flat(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+// Whether the view points within `radius` (world units, plus a degree) of `point`.
+bool pointsNear(const BotBody& body, const glm::vec3& point, float radius) {
+    const glm::vec3 to = point - body.eye();
+    const float distance = glm::length(to);
+    if (distance < 1e-3f) return true;
+    const float within = std::atan(radius / distance) + glm::radians(1.0f);
+    return glm::dot(to / distance, body.viewDirection()) >= std::cos(within);
+}
+
+// The pitch, degrees, at which a throw from `height` above the ground lands `distance` away
+// on flat ground; the flattest one that reaches.
+float throwPitch(float distance, float height) {
+    float best = 0.0f;
+    float bestError = 1e9f;
+    for (float p = -20.0f; p <= 60.0f; p += 0.5f) {
+        const float r = glm::radians(p);
+        const float up = kThrowSpeed * std::sin(r) + 0.25f * kThrowSpeed * std::cos(r);
+        const float ahead = kThrowSpeed * std::cos(r) - 0.25f * kThrowSpeed * std::sin(r);
+        const float t = (up + std::sqrt(up * up + 2.0f * kGravity * height)) / kGravity;
+        const float error = std::abs(ahead * t - distance);
+        if (error < bestError) {
+            bestError = error;
+            best = p;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void FightPlan::reset() {
+    target_ = {};
+    aimError_ = glm::vec2(0.0f);
+    nextAimError_ = 0.0;
+    trackingSince_ = 0.0;
+    lastThreat_ = -100.0;
+    nextItem_ = 0.0;
+    nextGrenade_ = 0.0;
+    nextFlee_ = 0.0;
+    fleeing_ = false;
+    blockedSince_ = -1.0;
+    contactSince_ = -1.0;
+    ignoreContactsUntil_ = 0.0;
+    nextSideFlip_ = 0.0;
+    lastMagazine_ = -1;
+    lastGunNumber_ = -1;
+    lastPacks_ = -1;
+    lastGrenades_ = -1;
+}
+
+bool FightPlan::due(double& next, double now, double interval) {
+    if (now < next) return false;
+    next = now + interval;
+    return true;
+}
+
+void FightPlan::act(BotBody& body, const PlanStep& step) {
+    countShots(body);
+    const double now = body.now();
+    const KnownEnemy* target = step.fight ? chooseTarget(body) : nullptr;
+    if (target) lastThreat_ = now;
+    const bool threatened = now - lastThreat_ < kCalmSeconds;
+    if (step.useItems) useItems(body, threatened);
+    // Something close by on the radar that is not in view comes first: turn to face it; when
+    // it stays hidden, step aside to see past what hides it, and in the end leave it be.
+    const glm::vec3* contact =
+        step.fight && step.turnView && now >= ignoreContactsUntil_ ? unseenContact(body) : nullptr;
+    const float contactDistance = contact ? flat(*contact, body.position()) : 1e9f;
+    const bool faceContact = contactDistance < kCloseContact &&
+                             (!target || target->distance > contactDistance + kSwitchMargin);
+    if (!faceContact) contactSince_ = -1.0;
+    if (faceContact) {
+        if (body.lookAt(*contact + glm::vec3(0.0f, 1.4f, 0.0f), 3.0f) && contactSince_ < 0.0)
+            contactSince_ = now;
+        const bool hidden = contactSince_ >= 0.0 && now - contactSince_ > kBlockedSeconds;
+        if (contactSince_ >= 0.0 && now - contactSince_ > kContactPatience) {
+            ignoreContactsUntil_ = now + kContactPatience;
+            contactSince_ = -1.0;
+        }
+        PlanStep rest = step;
+        rest.turnView = false;
+        if (target) return fight(body, *target, rest);
+        if (keepAway(body)) return;
+        if (hidden) return sidestep(body);
+        if (step.move == PlanStep::Move::GoTo) (void)body.walkTo(step.goal, step.within, step.run);
+        return;
+    }
+    if (target) {
+        fight(body, *target, step);
+        return;
+    }
+    target_ = {};
+    if (step.fight && keepAway(body)) return;
+    if (!threatened && step.useItems && fetchAmmunition(body, step)) return;
+    roam(body, step);
+}
+
+bool FightPlan::fetchAmmunition(BotBody& body, const PlanStep& step) {
+    if (step.move != PlanStep::Move::Hunt && step.move != PlanStep::Move::Hold) return false;
+    if (body.rounds() >= body.magazineSize() || !body.canWalk()) return false;
+    const glm::vec3 at = body.position();
+    const KnownPickup* nearest = nullptr;
+    for (const KnownPickup& pickup : body.pickups())
+        if (pickup.object && (!nearest || flat(pickup.position, at) < flat(nearest->position, at)))
+            nearest = &pickup;
+    if (!nearest) return false;
+    if (step.turnView) (void)body.lookAt(nearest->position + glm::vec3(0.0f, 1.6f, 0.0f), 2.0f);
+    // Walks onto it: the pick-up is taken when the player's body enters it.
+    (void)body.walkTo(nearest->position, 0.1f, true);
+    return true;
+}
+
+const KnownEnemy* FightPlan::chooseTarget(const BotBody& body) const {
+    const double now = body.now();
+    const float reaction = body.skill().reactionSeconds;
+    const KnownEnemy* nearest = nullptr;
+    const KnownEnemy* current = nullptr;
+    for (const KnownEnemy& known : body.enemies()) {
+        if (!known.noticed(now, reaction)) continue;
+        if (known.object == target_) current = &known;
+        if (!nearest || known.distance < nearest->distance) nearest = &known;
+    }
+    // Stays on the one being fought unless another is plainly nearer.
+    if (current && nearest && nearest->distance > current->distance - kSwitchMargin) return current;
+    return nearest;
+}
+
+const glm::vec3* FightPlan::unseenContact(const BotBody& body) const {
+    // The nearest radar dot that no enemy in sight accounts for.
+    const glm::vec3 at = body.position();
+    const glm::vec3* best = nullptr;
+    for (const glm::vec3& dot : body.radar()) {
+        const bool seen =
+            std::any_of(body.enemies().begin(), body.enemies().end(),
+                        [&](const KnownEnemy& k) { return k.inSight && flat(k.feet, dot) < 2.0f; });
+        if (seen) continue;
+        if (!best || flat(dot, at) < flat(*best, at)) best = &dot;
+    }
+    return best;
+}
+
+void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& step) {
+    const double now = body.now();
+    if (target.object != target_) {
+        target_ = target.object;
+        nextAimError_ = 0.0;
+        trackingSince_ = now;
+    }
+    // The aim error settles as the bot keeps its eye on one target: the full spread at first,
+    // down to a third of it after a second or so.
+    const float settle = std::max(
+        kSettledShare, std::exp(-static_cast<float>(now - trackingSince_) / kSettleSeconds));
+    const float spread = body.skill().aimErrorDegrees * settle;
+    if (due(nextAimError_, now, kAimErrorSeconds)) {
+        // One draw after the other: the order of a call's arguments is the compiler's choice,
+        // and a campaign must give the same report on every build.
+        const float across = body.random().range(-1.0f, 1.0f);
+        const float up = body.random().range(-1.0f, 1.0f);
+        aimError_ = glm::vec2(across, up);
+    }
+    if (step.useItems && throwAtGroup(body)) return;
+    // The head when the aim is true enough to hit it, else the middle of head and body; off by
+    // the aim error.
+    const glm::vec3 eye = body.eye();
+    const float headDistance = glm::length(target.head - eye);
+    const bool forHead = std::tan(glm::radians(spread)) * headDistance < kHeadRadius;
+    const glm::vec3 point = forHead ? target.head : (target.head + target.chest) * 0.5f;
+    const glm::vec3 to = point - eye;
+    const float distance = glm::length(to);
+    const glm::vec3 forward = distance > 1e-4f ? to / distance : glm::vec3(0, 0, 1);
+    glm::vec3 right = glm::cross(forward, glm::vec3(0, 1, 0));
+    right = glm::length(right) > 1e-4f ? glm::normalize(right) : glm::vec3(1, 0, 0);
+    const glm::vec3 up = glm::cross(right, forward);
+    const glm::vec2 off = aimError_ * spread;
+    const glm::vec3 aim =
+        point +
+        (right * std::tan(glm::radians(off.x)) + up * std::tan(glm::radians(off.y))) * distance;
+    const bool aimed = step.turnView ? body.lookAt(aim, 0.5f) : true;
+    const sl::GameObject* object = target.object.get();
+    const kit::Weapon* gun = body.gun();
+    // The crosshair ray is cast only when the view is near the target's head or body.
+    const bool near = pointsNear(body, target.head, 0.6f) || pointsNear(body, target.chest, 0.9f);
+    const bool onTarget = object && gun && near && body.onCrosshair(*object, gun->range);
+    // An automatic fires while the trigger is held; any other gun once per press.
+    if (onTarget && body.magazine() > 0 && !body.reloading() && !body.throwing()) {
+        if (gun->automatic)
+            body.hold(kit::PlayerAction::Fire);
+        else
+            body.tap(kit::PlayerAction::Fire);
+    }
+    // Aimed but something stands in the line (a friend, a post): step aside.
+    if (onTarget || !aimed)
+        blockedSince_ = -1.0;
+    else if (blockedSince_ < 0.0)
+        blockedSince_ = now;
+    const bool blocked = blockedSince_ >= 0.0 && now - blockedSince_ > kBlockedSeconds;
+    // Zombies come to strike: keep them at a distance. Soldiers are fought from where the bot
+    // stands, or on the way where the plan sends it.
+    if (keepAway(body)) return;
+    if (blocked && step.move != PlanStep::Move::GoTo && step.move != PlanStep::Move::None)
+        return sidestep(body);
+    if (step.move == PlanStep::Move::GoTo) (void)body.walkTo(step.goal, step.within, step.run);
+}
+
+bool FightPlan::keepAway(BotBody& body) {
+    const glm::vec3 at = body.position();
+    glm::vec3 away(0.0f);
+    bool close = false;
+    for (const KnownEnemy& known : body.enemies()) {
+        if (!known.zombie || known.down || body.now() - known.lastSeen > 3.0) continue;
+        const float d = flat(known.feet, at);
+        if (d >= kZombieKeepAway) continue;
+        close = true;
+        const glm::vec3 off(at.x - known.feet.x, 0.0f, at.z - known.feet.z);
+        away += d > 1e-3f ? off / (d * d) : glm::vec3(1, 0, 0);
+    }
+    if (!close) {
+        fleeing_ = false;
+        return false;
+    }
+    if (!fleeing_ || due(nextFlee_, body.now(), 0.3)) {
+        fleeing_ = true;
+        nextFlee_ = body.now() + 0.3;
+        const float length = glm::length(away);
+        const glm::vec3 dir = length > 1e-4f ? away / length : glm::vec3(0, 0, 1);
+        // The open way most nearly away: try turning off it until the mesh lets the bot go.
+        float bestRoom = -1.0f;
+        for (const float turn : {0.0f, 40.0f, -40.0f, 80.0f, -80.0f, 120.0f, -120.0f}) {
+            const float r = glm::radians(turn);
+            const glm::vec3 d(dir.x * std::cos(r) + dir.z * std::sin(r), 0.0f,
+                              -dir.x * std::sin(r) + dir.z * std::cos(r));
+            const glm::vec3 wish = at + d * 5.0f;
+            const glm::vec3 point = body.walkable(wish, 2.0f);
+            const float room = flat(point, at) - flat(point, wish) * 0.5f;
+            if (room > bestRoom + 0.5f) {
+                bestRoom = room;
+                fleeTo_ = point;
+            }
+            if (room > 4.0f) break;
+        }
+    }
+    (void)body.walkTo(fleeTo_, 0.5f, true);
+    return true;
+}
+
+bool FightPlan::throwAtGroup(BotBody& body) {
+    if (body.grenades() <= 0 || body.throwing() || body.now() < nextGrenade_) return false;
+    const double now = body.now();
+    const float reaction = body.skill().reactionSeconds;
+    const auto& enemies = body.enemies();
+    const glm::vec3 eye = body.eye();
+    for (const KnownEnemy& a : enemies) {
+        if (!a.noticed(now, reaction)) continue;
+        const float d = flat(a.feet, eye);
+        if (d < kGrenadeMin || d > kGrenadeMax) continue;
+        glm::vec3 centre = a.feet;
+        int group = 1;
+        for (const KnownEnemy& b : enemies) {
+            if (&a == &b || b.down || now - b.lastSeen > 0.5) continue;
+            if (flat(a.feet, b.feet) <= kGroupSpread) {
+                centre += b.feet;
+                ++group;
+            }
+        }
+        if (group < 2) continue;
+        centre /= static_cast<float>(group);
+        const float distance = flat(centre, eye);
+        const float pitch = throwPitch(distance, eye.y - centre.y);
+        const glm::vec3 toward(centre.x - eye.x, 0.0f, centre.z - eye.z);
+        const glm::vec3 aim =
+            eye + toward +
+            glm::vec3(0.0f, std::tan(glm::radians(pitch)) * glm::length(toward), 0.0f);
+        if (body.lookAt(aim, 1.5f)) {
+            body.tap(kit::PlayerAction::Grenade);
+            nextGrenade_ = now + 2.0;
+        }
+        return true;
+    }
+    return false;
+}
+
+void FightPlan::roam(BotBody& body, const PlanStep& step) {
+    switch (step.move) {
+        case PlanStep::Move::None:
+            return;
+        case PlanStep::Move::GoTo:
+            if (!body.walkTo(step.goal, step.within, step.run) && step.turnView)
+                (void)body.lookAt(step.goal + glm::vec3(0.0f, 1.6f, 0.0f), 2.0f);
+            return;
+        case PlanStep::Move::Hold:
+            scan(body);
+            return;
+        case PlanStep::Move::Hunt:
+            break;
+    }
+    const double now = body.now();
+    // Where an enemy was last seen, most recently; zombies come of themselves.
+    const KnownEnemy* lead = nullptr;
+    bool zombies = false;
+    for (const KnownEnemy& known : body.enemies()) {
+        if (known.down) continue;
+        zombies = zombies || known.zombie;
+        if (now - known.lastSeen > kHuntMemorySeconds) continue;
+        if (!lead || known.lastSeen > lead->lastSeen) lead = &known;
+    }
+    // Then the nearest dot on the radar.
+    const glm::vec3 at = body.position();
+    const glm::vec3* dot = nullptr;
+    for (const glm::vec3& d : body.radar())
+        if (!dot || flat(d, at) < flat(*dot, at)) dot = &d;
+    glm::vec3 goal;
+    if (dot) {
+        goal = *dot;
+    } else if (lead) {
+        goal = lead->feet;
+    } else {
+        scan(body);
+        return;
+    }
+    if (step.turnView) (void)body.lookAt(goal + glm::vec3(0.0f, 1.4f, 0.0f), 2.0f);
+    if (zombies || flat(goal, at) < 2.0f) return;
+    (void)body.walkTo(goal, 1.5f);
+}
+
+void FightPlan::sidestep(BotBody& body) {
+    if (body.stuck() || due(nextSideFlip_, body.now(), kSideFlipSeconds)) side_ = -side_;
+    const float yaw = glm::radians(body.yaw());
+    const glm::vec3 right(std::cos(yaw), 0.0f, -std::sin(yaw));
+    body.moveToward(right * side_);
+}
+
+void FightPlan::scan(BotBody& body) {
+    // Sweeps round at eye level.
+    body.turn(scanDirection_ * kScanRate * body.frameSeconds(), -body.pitch());
+}
+
+void FightPlan::useItems(BotBody& body, bool threatened) {
+    const double now = body.now();
+    const kit::Weapon* gun = body.gun();
+    if (!gun || now < nextItem_) return;
+    // A health pack when hurt.
+    if (body.health() < body.fullHealth() * kLowHealthShare && body.healthPacks() > 0 &&
+        body.pressControl(kUseHealth)) {
+        nextItem_ = now + kItemSeconds;
+        return;
+    }
+    if (body.rounds() == 0 && body.otherLoadedGuns() > 0 && body.canChangeGun()) {
+        body.tap(kit::PlayerAction::WeaponChange);
+        nextItem_ = now + kItemSeconds;
+        return;
+    }
+    // A better gun while nothing threatens (the weapon button steps to the next one owned).
+    const int best = body.bestLoadedGun();
+    if (!threatened && best >= 0 && best != gun->weaponNumber && body.canChangeGun()) {
+        body.tap(kit::PlayerAction::WeaponChange);
+        nextItem_ = now + kItemSeconds;
+        return;
+    }
+    // An empty magazine at once; a low one while nothing threatens.
+    const bool low =
+        body.magazine() == 0 || (!threatened && body.magazine() < body.magazineSize() / 2 + 1);
+    if (low && !body.reloading() && body.reserve() > 0) {
+        body.tap(kit::PlayerAction::Reload);
+        ++stats_.reloads;
+        nextItem_ = now + kItemSeconds;
+    }
+}
+
+void FightPlan::countShots(const BotBody& body) {
+    const kit::Weapon* gun = body.gun();
+    const int number = gun ? gun->weaponNumber : -1;
+    const int magazine = body.magazine();
+    if (number == lastGunNumber_ && magazine < lastMagazine_ && !body.reloading())
+        stats_.shotsFired += lastMagazine_ - magazine;
+    lastGunNumber_ = number;
+    lastMagazine_ = magazine;
+    const int packs = body.healthPacks();
+    if (lastPacks_ >= 0 && packs < lastPacks_) stats_.healthPacksUsed += lastPacks_ - packs;
+    lastPacks_ = packs;
+    const int grenades = body.grenades();
+    if (lastGrenades_ >= 0 && grenades < lastGrenades_)
+        stats_.grenadesThrown += lastGrenades_ - grenades;
+    lastGrenades_ = grenades;
+}
+
+}  // namespace game::bot

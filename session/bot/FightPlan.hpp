@@ -1,0 +1,84 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "runtime/core/Object.hpp"
+#include "session/bot/BotPlan.hpp"
+
+namespace sl {
+class GameObject;
+}
+
+namespace game::bot {
+
+class BotBody;
+struct BotStats;
+struct KnownEnemy;
+struct KnownPickup;
+
+// The bot's fighting, and its moving when the level's plan leaves that to it: picks the
+// enemy to fight among those it has noticed (seen for the skill's reaction time), turns the
+// view onto it with the skill's aim error and fires while the crosshair is on it; backs away
+// from zombies that come close; throws a grenade at a group; reloads, changes guns, walks to
+// ammunition and uses health packs when nothing threatens. With no enemy in sight it hunts
+// (walks to where one was last seen, or toward the radar's dots), holds and scans, or walks
+// where the plan says.
+class FightPlan {
+public:
+    static constexpr float kZombieKeepAway = 6.0f;  // backs off from a zombie this close
+    static constexpr float kGroupSpread = 4.0f;     // enemies this close together are a group
+    static constexpr float kGrenadeMin = 8.0f;      // throwable distances to a group
+    static constexpr float kGrenadeMax = 22.0f;
+    static constexpr float kHuntMemorySeconds = 12.0f;  // a last-seen place is worth walking to
+    static constexpr float kSwitchMargin = 3.0f;        // another enemy this much nearer is fought
+    static constexpr float kCloseContact = 10.0f;       // a radar dot this near is turned to
+    static constexpr float kBlockedSeconds = 0.4f;  // aimed this long at a hidden enemy: step aside
+    static constexpr float kContactPatience = 2.5f;  // a hidden radar dot is faced this long
+    static constexpr float kSideFlipSeconds = 1.5f;  // a sidestep goes one way this long
+
+    explicit FightPlan(BotStats& stats) : stats_(stats) {}
+
+    // The level (re)started: forgets the fight under way.
+    void reset();
+    // One frame as `step` asks. REQUIRES: body.beginFrame() returned true this frame.
+    void act(BotBody& body, const PlanStep& step);
+
+private:
+    const KnownEnemy* chooseTarget(const BotBody& body) const;
+    const glm::vec3* unseenContact(const BotBody& body) const;
+    void fight(BotBody& body, const KnownEnemy& target, const PlanStep& step);
+    bool keepAway(BotBody& body);
+    bool throwAtGroup(BotBody& body);
+    void roam(BotBody& body, const PlanStep& step);
+    void scan(BotBody& body);
+    void sidestep(BotBody& body);
+    bool fetchAmmunition(BotBody& body, const PlanStep& step);
+    void useItems(BotBody& body, bool threatened);
+    void countShots(const BotBody& body);
+    bool due(double& next, double now, double interval);
+
+    BotStats& stats_;
+    sl::Ref<sl::GameObject> target_;  // the enemy being fought
+    glm::vec2 aimError_{0.0f};        // right and up of the aim point, in [-1, 1] of the spread
+    double nextAimError_ = 0.0;
+    double trackingSince_ = 0.0;  // unscaled time the target became the one fought
+    double lastThreat_ = -100.0;  // unscaled time an enemy was last noticed
+    double nextItem_ = 0.0;       // reload, gun change and pack presses are paced
+    double nextGrenade_ = 0.0;
+    double nextFlee_ = 0.0;
+    glm::vec3 fleeTo_{0.0f};
+    bool fleeing_ = false;
+    float scanDirection_ = 1.0f;
+    double blockedSince_ = -1.0;        // unscaled time the aimed line was first blocked
+    double contactSince_ = -1.0;        // unscaled time a hidden radar dot was first faced
+    double ignoreContactsUntil_ = 0.0;  // hidden radar dots are left be until then
+    double nextSideFlip_ = 0.0;
+    float side_ = 1.0f;  // the way a sidestep goes: +1 right, -1 left
+    int lastMagazine_ = -1;
+    int lastGunNumber_ = -1;
+    int lastPacks_ = -1;
+    int lastGrenades_ = -1;
+};
+
+}  // namespace game::bot

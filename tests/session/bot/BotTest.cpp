@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "BotWorld.hpp"
+#include "kit/player/Player.hpp"
+#include "kit/weapons/Weapon.hpp"
+#include "session/bot/Bot.hpp"
+#include "session/bot/BotSkill.hpp"
+
+namespace game::bot_test {
+namespace {
+
+constexpr std::uint64_t kSeed = 1;
+constexpr double kLongestLevel = 300.0;  // unscaled seconds: the longest countdown is 240 s
+
+bot::BotOptions withSkill(std::string_view skill, std::uint64_t seed = kSeed) {
+    bot::BotOptions options;
+    options.skill = *bot::BotSkill::named(skill);
+    options.seed = seed;
+    return options;
+}
+
+// Every stored key with its value, in the order the keys were first written, and the bot's
+// counts: what a played level leaves behind.
+std::string endState(const BotWorld& world, const bot::Bot& bot) {
+    std::ostringstream out;
+    world.store.forEachKey([&](std::string_view key, const auto& value) {
+        out << key << '=';
+        std::visit([&](const auto& v) { out << v; }, value);
+        out << ';';
+    });
+    const bot::BotStats& s = bot.stats();
+    out << "shots=" << s.shotsFired << ";grenades=" << s.grenadesThrown << ";reloads=" << s.reloads
+        << ";offers=" << s.offersTaken << '/' << s.offersDeclined << ";packs=" << s.healthPacksUsed
+        << ";t=" << world.runtime->time().unscaledTime;
+    return out.str();
+}
+
+// From a fresh store, with the fixed seed, the bot wins the fights (every soldier killed) and
+// the zombie countdowns of levels 6 to 25, at both of the better skills.
+class BotWinsLevel : public testing::TestWithParam<int> {};
+
+TEST_P(BotWinsLevel, AtExpertAndRegularSkill) {
+    const int level = GetParam();
+    for (const std::string_view skill : {"expert", "regular"}) {
+        SCOPED_TRACE(skill);
+        BotWorld world(level);
+        bot::Bot bot(*world.runtime, withSkill(skill));
+        const Outcome o = world.play(&bot, kLongestLevel);
+        EXPECT_EQ(o, Outcome::Won) << name(o);
+        EXPECT_GT(bot.stats().shotsFired, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels6To25, BotWinsLevel, testing::Range(6, 26),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
+
+// Standing idle at the spawn point, the player of a fight is found and shot; the low-health
+// offer that stops the game is declined, so the level ends.
+TEST(BotTest, AnIdleBotLosesTheFight) {
+    BotWorld world(7);
+    bot::BotOptions options = withSkill("expert");
+    options.idle = true;
+    bot::Bot bot(*world.runtime, options);
+    EXPECT_EQ(world.play(&bot, kLongestLevel), Outcome::Lost);
+    EXPECT_EQ(bot.stats().shotsFired, 0);
+    EXPECT_EQ(bot.stats().offersTaken, 0);
+    EXPECT_EQ(bot.stats().offersDeclined, 1);
+}
+
+// The same seeds give the same level, key for key; another bot seed plays it differently.
+TEST(BotTest, TheSameSeedGivesTheSameEnd) {
+    const auto playOnce = [](std::uint64_t botSeed) {
+        BotWorld world(16);
+        bot::Bot bot(*world.runtime, withSkill("regular", botSeed));
+        EXPECT_EQ(world.play(&bot, kLongestLevel), Outcome::Won);
+        return endState(world, bot);
+    };
+    const std::string first = playOnce(7);
+    EXPECT_EQ(playOnce(7), first);
+    EXPECT_NE(playOnce(8), first);
+}
+
+// A bot that goes lets go of the keys it held: the next player starts with none down.
+TEST(BotTest, ABotThatGoesLeavesNoKeyHeld) {
+    BotWorld world(7);
+    const auto walking = [&] {
+        const sl::Input& input = world.runtime->input();
+        return input.keyHeld('w') || input.keyHeld('a') || input.keyHeld('s') || input.keyHeld('d');
+    };
+    {
+        bot::Bot bot(*world.runtime, withSkill("expert"));
+        for (int i = 0; i < 600 && !walking(); ++i) world.frame(&bot);
+        ASSERT_TRUE(walking());
+    }
+    world.frame(nullptr);
+    EXPECT_FALSE(walking());
+}
+
+// What the bot does with what it carries: grenades go at a group, a health pack goes in when
+// hurt, the better gun is taken up, and the video offers are answered as told.
+TEST(BotTest, TheBotUsesWhatItCarries) {
+    struct Case {
+        const char* name;
+        int level;
+        const char* key;  // stored before the level starts ("" none)
+        int value;
+        bool watchVideos;
+    };
+    const Case cases[] = {
+        {"grenades", 16, "grenade", 3, true},   {"health packs", 16, "GiveHealth", 2, true},
+        {"a bought M416", 16, "M146", 1, true}, {"videos watched", 25, "", 0, true},
+        {"videos refused", 25, "", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BotWorld world(c.level);
+        if (*c.key) world.store.setInt(c.key, c.value);
+        // Hurt from the start, so that the pack is wanted whatever the fight brings.
+        if (std::string_view(c.name) == "health packs")
+            kit::Player::instance(*world.runtime)->hitPoints = 40.0f;
+        bot::BotOptions options = withSkill("expert");
+        options.watchVideos = c.watchVideos;
+        bot::Bot bot(*world.runtime, options);
+        const Outcome o = world.play(&bot, kLongestLevel);
+        const bot::BotStats& s = bot.stats();
+        const std::string_view name = c.name;
+        if (name == "grenades") {
+            EXPECT_GE(s.grenadesThrown, 1);
+        } else if (name == "health packs") {
+            EXPECT_GE(s.healthPacksUsed, 1);
+            EXPECT_EQ(world.store.getInt("GiveHealth"), 2 - s.healthPacksUsed);
+            EXPECT_EQ(s.offersTaken, 0);
+        } else if (name == "a bought M416") {
+            int m416Shots = -1;
+            for (const sl::Component* component : world.runtime->components())
+                if (const auto* w = dynamic_cast<const kit::Weapon*>(component);
+                    w && w->weaponNumber == 2)
+                    m416Shots = w->shotsFired();
+            EXPECT_GT(m416Shots, 0);
+            EXPECT_EQ(m416Shots, s.shotsFired);
+        } else if (name == "videos watched") {
+            EXPECT_EQ(o, Outcome::Won);
+            EXPECT_GE(s.offersTaken, 1);
+            EXPECT_EQ(s.offersDeclined, 0);
+        } else {
+            // Seventy-two pistol rounds do not last a zombie countdown of 240 s.
+            EXPECT_EQ(o, Outcome::Lost);
+            EXPECT_EQ(s.offersTaken, 0);
+            EXPECT_GE(s.offersDeclined, 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game::bot_test
