@@ -71,7 +71,8 @@ Dir::Cache "$apt/cache";
 EOF
     export APT_CONFIG="$apt/apt.conf"
     echo "build-web: fetching Debian sources: ${wanted[*]}"
-    apt-get update -qq
+    # A third-party source without deb-src entries fails its part of the update only.
+    apt-get update -qq >>"$log" 2>&1 || echo "build-web: apt-get update reported errors, see $log" >&2
     (cd "$src" && apt-get source -qq "${wanted[@]}" >>"$log" 2>&1) || {
         echo "build-web: apt-get source failed, see $log" >&2
         exit 1
