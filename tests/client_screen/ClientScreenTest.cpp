@@ -297,7 +297,7 @@ TEST_F(ClientScreen, TheMainMenuIsDrawnAsItsSceneLaysItOut) {
     EXPECT_GT(p.share(34, 632, 60, 688, kButtonBlue), 0.9);
     EXPECT_GT(p.count(70, 645, 150, 675, kWhite, 60), 40) << "the label Shop";
     EXPECT_GT(p.count(500, 60, 780, 120, kGold, 40), 400) << "the gold title";
-    // The 3D figure between the columns: a lit green capsule over the sky.
+    // The 3D figure between the columns: the first character, in green, over the sky.
     EXPECT_GT(p.count(330, 300, 480, 580, {70, 120, 70}, 60), 2000);
 }
 
@@ -423,7 +423,7 @@ TEST_F(ClientScreen, ARecordedSessionReplaysInTheWindowAndABrokenDemoIsRefused) 
 }
 
 TEST_F(ClientScreen, ALevelShowsTheTouchRigWithItsPressState) {
-    // The kit's yard with its rig: a finger holds Fire (1160, 200), another pushes the stick
+    // The kit's yard with its rig: a finger holds Fire (1150, 170), another pushes the stick
     // (Movement at 190, 190) up and to the right.
     const fs::path script = dir / "rig.play";
     std::ofstream(script) << "load KitYard\nframes 5\npress @Fire 1\npress @Movement 0\n"
@@ -434,9 +434,10 @@ TEST_F(ClientScreen, ALevelShowsTheTouchRigWithItsPressState) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // The held button's bright frame, and none around a button that is not held (Zoom).
-    EXPECT_GT(p.count(1113, 473, 1207, 567, kWhite, 20), 300) << "Fire, held";
-    EXPECT_LT(p.count(1113, 343, 1207, 437, kWhite, 20), 50) << "Zoom, not held";
+    // The held button's bright frame (its top edge, left of the round icon), and none around a
+    // button that is not held (Zoom, 100 wide at 1070, 310).
+    EXPECT_GT(p.count(1075, 473, 1095, 481, kWhite, 20), 40) << "Fire, held";
+    EXPECT_LT(p.count(1020, 357, 1040, 366, kWhite, 20), 10) << "Zoom, not held";
     // The stick's knob where the axes point (+0.75, +0.5 of its reach), not at the far side.
     const Rgb knob{225, 228, 222};
     EXPECT_GT(p.count(225, 465, 275, 515, knob, 30), 1500) << "the knob";
@@ -478,7 +479,7 @@ TEST_F(ClientScreen, TheSettingsPagesFrameRateSwitchShowsTheCounter) {
 }
 
 TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
-    // Settings, then Customize Controls; the Fire handle (1160, 200) dragged to (800, 300).
+    // Settings, then Customize Controls; the Fire handle (1150, 170) dragged to (800, 300).
     const fs::path script = dir / "editor.play";
     std::ofstream(script) << "launch\nwait 2.5\nclick Canvas/MainmenuPanel/SettingsButton\n"
                              "frames 1\nclick Canvas/settingPanel/CustomizeButton\nframes 2\n"
@@ -492,11 +493,14 @@ TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // A handle is white at 0.35 over the page's dark background.
-    const Rgb handle{101, 104, 111};
-    EXPECT_GT(p.count(760, 380, 840, 460, handle, 16), 5000) << "Fire where it was dropped";
-    EXPECT_LT(p.count(1120, 480, 1200, 560, handle, 16), 500) << "nothing left where it was";
-    EXPECT_GT(p.count(1120, 350, 1200, 430, handle, 16), 5000) << "Zoom stays";
+    // A handle looks like its control, the Fire round's golden case, with the control's name
+    // below it in the editor's pale yellow.
+    const Rgb round{211, 167, 59};
+    const Rgb name{255, 242, 153};
+    EXPECT_GT(p.count(760, 380, 840, 470, round, 30), 800) << "Fire where it was dropped";
+    EXPECT_GT(p.count(770, 495, 830, 523, name, 60), 40) << "its name below it";
+    EXPECT_LT(p.count(1100, 500, 1200, 600, round, 30), 50) << "nothing left where it was";
+    EXPECT_GT(p.count(1040, 462, 1100, 488, name, 60), 40) << "Aim stays, named";
 }
 
 TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
@@ -510,9 +514,155 @@ TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
     // The movement stick's knob at rest (190, 190), and the mission's title in white above.
-    const Rgb knob{225, 228, 222};
+    const Rgb knob{180, 182, 181};
     EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the knob";
     EXPECT_GT(p.count(440, 105, 840, 135, kWhite, 30), 300) << "the mission title";
+}
+
+// The pixels of the window's middle (clear of the HUD's buttons and stick) where two pictures
+// of the same view differ.
+struct Mask {
+    static constexpr int kX0 = 320, kY0 = 120, kX1 = 980, kY1 = 620;
+    std::vector<bool> on = std::vector<bool>((kX1 - kX0) * (kY1 - kY0), false);
+    int count = 0;
+    int minX = kX1, minY = kY1, maxX = kX0 - 1, maxY = kY0 - 1;
+    bool at(int x, int y) const { return on[(y - kY0) * (kX1 - kX0) + (x - kX0)]; }
+    void set(int x, int y) {
+        on[(y - kY0) * (kX1 - kX0) + (x - kX0)] = true;
+        ++count;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    // Separate stretches of set pixels along row `y`.
+    int runs(int y) const {
+        int n = 0;
+        bool inside = false;
+        for (int x = kX0; x < kX1; ++x) {
+            if (at(x, y) && !inside) ++n;
+            inside = at(x, y);
+        }
+        return n;
+    }
+};
+
+template <class Keep>
+Mask differences(const Picture& a, const Picture& b, Keep keep) {
+    Mask m;
+    for (int y = Mask::kY0; y < Mask::kY1; ++y)
+        for (int x = Mask::kX0; x < Mask::kX1; ++x) {
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40 && keep(q))
+                m.set(x, y);
+        }
+    return m;
+}
+
+// A picture a person would call empty: one colour nearly everywhere, or hardly any colours.
+void expectNotBlank(const Picture& p, const char* what) {
+    std::vector<int> buckets(4096, 0);
+    for (int y = 0; y < p.height(); y += 2)
+        for (int x = 0; x < p.width(); x += 2) {
+            const Rgb c = p.at(x, y);
+            ++buckets[(c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4)];
+        }
+    const int total = (p.width() / 2) * (p.height() / 2);
+    const int most = *std::max_element(buckets.begin(), buckets.end());
+    const auto used = std::count_if(buckets.begin(), buckets.end(), [](int n) { return n > 20; });
+    EXPECT_LT(most, total / 2) << what << ": one colour covers half the picture";
+    EXPECT_GT(used, 60) << what << ": hardly any colours";
+}
+
+TEST_F(ClientScreen, TheYardsSoldierIsAFigureWithLimbsAndAHitLeavesASmallMark) {
+    // The player 4 m from a soldier who faces him (and fights him, unharmed): the picture
+    // without the soldier, with him, and with him just after one pistol shot to his head.
+    const std::string setup =
+        "seed 7\nload KitYard\nframes 1\nset @Player:Player.hitPoints 100000\n"
+        "set @Enemies/Zombie.active false\nset @Enemies/Brute.active false\n"
+        "set @Enemies/Soldier.position (0,0,0)\nset @Enemies/Soldier.rotation (0,180,0)\n"
+        // The world alone: the HUD answers the fight (hurt edge, crosshair, health) and would
+        // count as figure.
+        "set @Canvas.active false\n";
+    auto take = [&](const std::string& name, const std::string& steps) {
+        const fs::path script = dir / (name + ".play");
+        std::ofstream(script) << setup << steps;
+        const fs::path picture = dir / (name + ".png");
+        const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                       script.string(), "--screenshot", picture.string()},
+                                      dir);
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.err;
+        return picture;
+    };
+    const Picture empty(take("empty", "set @Enemies.active false\nframes 30\n"));
+    const Picture soldier(take("soldier", "set @Enemies.active true\nframes 30\n"));
+    const Picture shot(take("shot",
+                            "set @Enemies.active true\nframes 30\nkey 323\nwait 0.4\n"
+                            "expect @Enemies/Soldier:Enemy.health float 20\n"));
+    ASSERT_TRUE(empty.ok() && soldier.ok() && shot.ok());
+    expectNotBlank(soldier, "the yard");
+
+    const Mask figure = differences(empty, soldier, [](Rgb) { return true; });
+    ASSERT_GT(figure.count, 2000) << "the soldier is drawn";
+    const int height = figure.maxY - figure.minY + 1, width = figure.maxX - figure.minX + 1;
+    // A box under a ball fills nearly all of its outline; a figure with arms and legs does not.
+    EXPECT_LT(static_cast<double>(figure.count) / (width * height), 0.6)
+        << figure.count << " pixels in " << width << " x " << height;
+    EXPECT_GT(height, width) << "standing upright";
+    // Across the thighs, two legs with a gap between (the shadow lies lower, at the feet).
+    EXPECT_EQ(figure.runs(figure.maxY - height * 35 / 100), 2);
+
+    // The mark: the pixels the shot changed that are blood-dark red, not the figure's colours.
+    const Mask mark = differences(
+        soldier, shot, [](Rgb c) { return c.r > 50 && c.r > 2 * c.g + 20 && c.r > 2 * c.b + 20; });
+    EXPECT_GT(mark.count, 4) << "the hit shows";
+    EXPECT_LT(mark.count * 10, figure.count) << "the mark is small beside the soldier";
+}
+
+TEST_F(ClientScreen, TheCarouselsCharacterIsAShadedModel) {
+    // The drawn stand-in was a few flat shapes; the lit model has many tones and leaves most
+    // of its frame (Character1: 300 x 380 at the middle) to the page behind it.
+    const fs::path script = dir / "characters.play";
+    std::ofstream(script) << "launch\nwait 3\ncall MainMenuUI.SelectTeamPan\nframes 20\n";
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                   script.string(), "--screenshot", shot().string()},
+                                  dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    const int x0 = 490, y0 = 130, x1 = 790, y1 = 510;
+    std::vector<int> tones(4096, 0);
+    const Rgb page = p.at(x0, y0);
+    int model = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgb q = p.at(x, y);
+            if (std::abs(q.r - page.r) + std::abs(q.g - page.g) + std::abs(q.b - page.b) < 12)
+                continue;
+            ++model;
+            ++tones[(q.r >> 4) << 8 | (q.g >> 4) << 4 | (q.b >> 4)];
+        }
+    // Tones that cover more than a thin edge's worth: about 10 for the stand-in's flat shapes
+    // and their smoothed edges, about 27 for the model.
+    const auto used = std::count_if(tones.begin(), tones.end(), [](int n) { return n > 60; });
+    const int area = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(used, 18) << "shaded, not flat";
+    EXPECT_GT(model, area / 20) << "drawn";
+    EXPECT_LT(model, area * 6 / 10) << "a figure, not a filled frame";
+}
+
+TEST_F(ClientScreen, ALevelIsDrawnWithSurfacesAndASky) {
+    const fs::path script = dir / "level.play";
+    std::ofstream(script) << "seed 7\nstore set level int 3\nstore set levelUnlock int 3\n"
+                             "load GamePlay\nframes 60\n";
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                   script.string(), "--screenshot", shot().string()},
+                                  dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    expectNotBlank(p, "level 3");
+    // The sky grades from its top to the horizon: no flat clear colour.
+    const Rgb top = p.at(640, 2), low = p.at(640, 330);
+    EXPECT_GT(std::abs(top.r - low.r) + std::abs(top.g - low.g) + std::abs(top.b - low.b), 30);
 }
 
 TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNothing) {
@@ -568,9 +718,10 @@ TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNoth
 
 TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
     if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
-    // The stick's knob at rest (190, 190 of the canvas) and the Fire button (1160, 200).
-    const Rgb knob{225, 228, 222};
-    const Rgb control{101, 104, 111};
+    // The stick's knob at rest (190, 190 of the canvas) and the Fire button's golden round
+    // (1150, 170).
+    const Rgb knob{180, 182, 181};
+    const Rgb round{211, 167, 59};
     const std::vector<std::string> level1 = {"--mute",
                                              "--content",
                                              STRIKELINE_CONTENT_DIR,
@@ -615,7 +766,7 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
         const Picture p(game.screenshot());
         ASSERT_TRUE(p.ok()) << game.log();
         EXPECT_LT(p.count(165, 505, 215, 555, knob, 30), 100) << "no stick with the mouse";
-        EXPECT_LT(p.count(1120, 480, 1200, 560, control, 16), 500) << "no Fire button";
+        EXPECT_LT(p.count(1110, 510, 1190, 590, round, 30), 50) << "no Fire button";
     }
     EXPECT_EQ(game.stop(), 0);
 }
