@@ -59,6 +59,7 @@ Result<Demo> Session::recordedDemo(const std::string& contentVersion, int fps) c
     if (!recorder_->spoiled().empty()) return Error{recorder_->spoiled()};
     Demo demo;
     demo.contentVersion = contentVersion;
+    demo.build = demoBuildKind();
     demo.seed = seed_;
     demo.fps = fps;
     demo.startStore = recordedStart_;
@@ -98,6 +99,11 @@ std::size_t alternativeOf(game::keys::KeyKind kind) {
 }  // namespace
 
 Status Session::checkDemo(const Demo& demo) {
+    if (!demo.build.empty() && demo.build != demoBuildKind())
+        return Error{"the demo was recorded by a " + demo.build + " build and this is a " +
+                     std::string(demoBuildKind()) +
+                     " build: the two round some floating-point results differently in the "
+                     "last bit, so the replay would part from the recording"};
     static constexpr const char* kNames[] = {"an int", "a float", "a string"};  // by alternative
     for (const auto& [key, value] : demo.startStore) {
         const auto kind = game::keys::kindOf(key);

@@ -121,6 +121,7 @@ std::string Demo::toText() const {
     std::ostringstream out;
     out << kMagic << '\n';
     out << "content " << contentVersion << '\n';
+    if (!build.empty()) out << "build " << build << '\n';
     out << "seed " << seed << '\n';
     out << "fps " << fps << '\n';
     out << "store fresh\n";
@@ -193,6 +194,10 @@ Result<Demo> Demo::parse(std::string_view text) {
             ok = f.word(v);
             demo.contentVersion = v;
             sawContent = true;
+        } else if (key == "build") {
+            std::string_view v;
+            ok = f.word(v);
+            demo.build = v;
         } else if (key == "seed") {
             ok = f.number(demo.seed);
         } else if (key == "fps") {
@@ -298,6 +303,22 @@ Result<Demo> Demo::read(const std::filesystem::path& file) {
     auto demo = parse(text);
     if (!demo.ok()) return Error{file.string() + ": " + demo.error()};
     return demo;
+}
+
+std::string_view demoBuildKind() {
+#if defined(__EMSCRIPTEN__)
+    return "wasm32";
+#elif defined(__x86_64__)
+    return "x86_64";
+#elif defined(__aarch64__)
+    return "aarch64";
+#elif defined(__i386__)
+    return "x86";
+#elif defined(__arm__)
+    return "arm";
+#else
+    return "other";
+#endif
 }
 
 Result<std::string> contentVersionOf(const std::filesystem::path& contentDir) {

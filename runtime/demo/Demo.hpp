@@ -57,6 +57,9 @@ struct DemoEvent {
 // one larger than kDemoMaxBytes or with a quiet stretch longer than kDemoQuietFrames.
 struct Demo {
     std::string contentVersion;
+    // The kind of build that recorded it (demoBuildKind()); empty in demos from before builds
+    // were named, which replay anywhere.
+    std::string build;
     std::uint64_t seed = 0;
     int fps = 60;
     // The stored keys the session started from, in key order; none for a fresh store.
@@ -70,6 +73,11 @@ struct Demo {
     [[nodiscard]] Result<bool> write(const std::filesystem::path& file) const;
     [[nodiscard]] static Result<Demo> read(const std::filesystem::path& file);
 };
+
+// The kind of build this program is, as demos name it: "wasm32" in a browser, else the
+// processor ("x86_64", "aarch64", ...). Builds of different kinds round some floating-point
+// results differently in the last bit, so a session does not replay on another kind.
+[[nodiscard]] std::string_view demoBuildKind();
 
 // A digest of every file under the content folder (paths and bytes): demos of another
 // content version are refused.

@@ -127,6 +127,8 @@ TEST_F(DemoCommand, CraftedDemosAreRefusedBeforeAnythingRuns) {
     auto parsed = sl::Demo::parse(read("s.demo"));
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     const sl::Demo recorded = parsed.value();
+    EXPECT_EQ(recorded.build, sl::demoBuildKind()) << "a demo names the build that made it";
+    const std::string otherBuild = sl::demoBuildKind() == "wasm32" ? "x86_64" : "wasm32";
     const std::uint64_t lastEvent = recorded.events.back().frame;
     const auto crafted = [&](auto change) {
         sl::Demo d = recorded;
@@ -165,6 +167,8 @@ TEST_F(DemoCommand, CraftedDemosAreRefusedBeforeAnythingRuns) {
              d.startStore = {{"FireX", std::int32_t{2147483647}}};
          }),
          "'FireX' as an int, but the game keeps it as a float"},
+        {"other-build.demo", crafted([&](sl::Demo& d) { d.build = otherBuild; }),
+         "recorded by a " + otherBuild + " build"},
     };
     for (const auto& c : cases) {
         if (!c.text.empty()) write(c.name, c.text);
