@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/platform/Log.hpp"
+#include "runtime/store/SqliteSettingsStore.hpp"
+
 extern char** environ;
 
 namespace {
@@ -155,6 +158,33 @@ public:
         for (std::string l; std::getline(in, l);)
             if (l.starts_with("Screenshot: ")) last = l.substr(12);
         return last;
+    }
+    // Until the window has the pointer and the keyboard, an event may go nowhere (a loaded
+    // machine is slow to map the window): F12 is pressed with the pointer over the window until
+    // a screenshot is written. The pointer stays where it was, so nothing turns the view.
+    bool takeInput() {
+        for (int i = 0; i < 8; ++i) {
+            const int before = screenshots();
+            if (!xdo({"key", "F12"})) return false;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (screenshots() > before) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        return false;
+    }
+    // A click of the left button at window pixel (x, y).
+    static bool clickAt(int x, int y) {
+        return xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    // The line number of the first log line equal to `line`, or -1.
+    int lineIndex(const std::string& line) const {
+        std::istringstream in(log());
+        int n = 0;
+        for (std::string l; std::getline(in, l); ++n)
+            if (l == line) return n;
+        return -1;
     }
     // Runs xdotool with `args` and waits for it.
     static bool xdo(const std::vector<std::string>& args) {
@@ -622,6 +652,108 @@ TEST_F(ClientScreen, F11AndAltEnterSwitchBetweenTheWindowAndTheWholeScreen) {
         EXPECT_EQ(p.height(), 600);
     }
     EXPECT_EQ(game.stop(), 0);
+}
+
+TEST_F(ClientScreen, FromAFreshStoreTheMenusButtonsLeadToTheFirstLevel) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                     (dir / "settings.db").string(), "--watch", "scene"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Watch: scene MainMenu")) << game.log();
+    ASSERT_TRUE(game.takeInput()) << game.log();
+    // Elite Mission (1040, 520 of the canvas) opens the mode's panel of levels.
+    ASSERT_TRUE(LiveClient::clickAt(1040, 200));
+    ASSERT_TRUE(game.waitForLine("------点击按钮: EliteMissionPanel------", 1, 10)) << game.log();
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_GT(p.share(260, 220, 420, 310, kButtonBlue), 0.9) << "level 1, open";
+        EXPECT_GT(p.count(500, 250, 580, 320, kGold, 40), 400) << "level 2's lock";
+    }
+    // Level 1 opens its briefing with Start (770, 200 of the canvas).
+    ASSERT_TRUE(LiveClient::clickAt(340, 290));
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_GT(p.share(660, 490, 880, 550, {41, 153, 77}, 30), 0.7) << "the Start button";
+    }
+    ASSERT_TRUE(LiveClient::clickAt(770, 520));
+    // Three seconds later the loading scene, and from it the first level.
+    ASSERT_TRUE(game.waitForLine("Watch: scene GamePlay", 1, 30)) << game.log();
+    ASSERT_TRUE(game.waitForLine("level 1", 1, 30)) << game.log();
+    const int menu = game.lineIndex("Watch: scene MainMenu");
+    const int loading = game.lineIndex("Watch: scene LoadingScene");
+    const int level = game.lineIndex("Watch: scene GamePlay");
+    EXPECT_LT(menu, loading) << game.log();
+    EXPECT_LT(loading, level) << game.log();
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_GT(p.count(440, 105, 840, 135, kWhite, 30), 300) << "the mission title";
+    }
+    EXPECT_EQ(game.stop(), 0);
+}
+
+TEST_F(ClientScreen, TheTutorialsFirstStepsAdvanceUnderMouseAndKeyboard) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                     (dir / "settings.db").string(), "--level", "1", "--watch", "Tutorial.count"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 0")) << game.log();
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    ASSERT_TRUE(game.takeInput()) << game.log();
+    // Walk: W held.
+    ASSERT_TRUE(LiveClient::xdo({"keydown", "w"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(LiveClient::xdo({"keyup", "w"}));
+    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 1", 1, 10)) << game.log();
+    EXPECT_TRUE(game.waitForLine("First Click1", 1, 1)) << game.log();
+    // The next step shows a second later; walking alone does not do it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(game.countLines("Watch: Tutorial.count 2"), 0) << game.log();
+    // Look: the captured mouse moved sideways turns the player.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "60", "0"}));
+    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 2", 1, 10)) << game.log();
+    EXPECT_EQ(game.stop(), 0);
+}
+
+TEST_F(ClientScreen, TheLayoutEditorTakesAControlDraggedByTheMouseAndStoresIt) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    const fs::path store = dir / "settings.db";
+    {
+        LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store", store.string(),
+                         "--watch", "scene"},
+                        dir);
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForLine("Watch: scene MainMenu")) << game.log();
+        ASSERT_TRUE(game.takeInput()) << game.log();
+        // Settings (814, 60 of the canvas), then Customize Controls (640, 330).
+        ASSERT_TRUE(LiveClient::clickAt(814, 660));
+        ASSERT_TRUE(LiveClient::clickAt(640, 390));
+        // The Fire handle (1160, 200 of the canvas) dragged to (800, 300), in steps.
+        ASSERT_TRUE(LiveClient::xdo({"mousemove", "1160", "520"}));
+        ASSERT_TRUE(LiveClient::xdo({"mousedown", "1"}));
+        for (const char* x : {"1100", "1000", "900", "800"})
+            ASSERT_TRUE(LiveClient::xdo({"mousemove", x, "420"}));
+        ASSERT_TRUE(LiveClient::xdo({"mouseup", "1"}));
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        const Rgb handle{101, 104, 111};
+        EXPECT_GT(p.count(760, 380, 840, 460, handle, 16), 5000) << "Fire where it was dropped";
+        EXPECT_LT(p.count(1120, 480, 1200, 560, handle, 16), 500) << "nothing left where it was";
+        EXPECT_EQ(game.stop(), 0);
+    }
+    sl::CaptureLog log;
+    auto stored = sl::SqliteSettingsStore::open(store, log);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(stored.value()->getString("Customized1"), "true");
+    EXPECT_FLOAT_EQ(stored.value()->getFloat("FireX"), 800.0f);
+    EXPECT_FLOAT_EQ(stored.value()->getFloat("FireY"), 300.0f);
+    EXPECT_FALSE(stored.value()->hasKey("Customized2")) << "only the dragged control";
 }
 
 TEST(ClientWithoutDisplay, SaysSoInOneLineAndFails) {
