@@ -11,8 +11,10 @@
 #include "game/menus/DailyReward.hpp"
 #include "game/menus/DailyReward1.hpp"
 #include "game/menus/DeductionMoney.hpp"
+#include "game/menus/GiftNotice.hpp"
 #include "game/menus/LevelSelection.hpp"
 #include "game/menus/MainMenuUI.hpp"
+#include "game/menus/PriceFlash.hpp"
 #include "game/menus/SavingNotice.hpp"
 #include "game/play/CameraRotator.hpp"
 #include "game/play/EdgeClimbTriggerActivate.hpp"
@@ -37,6 +39,7 @@
 #include "game/play/Timers.hpp"
 #include "game/play/Tutorial.hpp"
 #include "game/play/TutorialActions.hpp"
+#include "game/play/TutorialMarks.hpp"
 #include "game/play/WheelMover.hpp"
 #include "game/play/ZombiesManager.hpp"
 #include "game/play/changecamerafar.hpp"
@@ -61,6 +64,9 @@ void registerGameTypes() {
     (void)sl::typeOf<PlatformButtons>();
     (void)sl::typeOf<MainMenuUI>();
     (void)sl::typeOf<SavingNotice>();
+    (void)sl::typeOf<PriceFlash>();
+    (void)sl::typeOf<GiftNotice>();
+    (void)sl::typeOf<GiftNoticeOnClick>();
     (void)sl::typeOf<DeductionMoney>();
     (void)sl::typeOf<AdsManager>();
     (void)sl::typeOf<LevelManager>();
@@ -93,6 +99,7 @@ void registerGameTypes() {
     (void)sl::typeOf<MissionAI>();
     (void)sl::typeOf<Tutorial>();
     (void)sl::typeOf<TutorialActions>();
+    (void)sl::typeOf<TutorialMarks>();
     (void)sl::typeOf<MissionDoneOnDeath>();
     (void)sl::typeOf<MissionDoneOnReach>();
 }

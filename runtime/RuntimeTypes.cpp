@@ -15,7 +15,9 @@
 #include "runtime/ui/Canvas.hpp"
 #include "runtime/ui/ClickSound.hpp"
 #include "runtime/ui/Image.hpp"
+#include "runtime/ui/InputHint.hpp"
 #include "runtime/ui/RectTransform.hpp"
+#include "runtime/ui/StoredSetting.hpp"
 #include "runtime/ui/Text.hpp"
 
 namespace sl {
@@ -27,6 +29,8 @@ void registerRuntimeTypes() {
     (void)typeOf<Image>();
     (void)typeOf<Button>();
     (void)typeOf<ClickSound>();
+    (void)typeOf<InputHint>();
+    (void)typeOf<StoredSetting>();
     (void)typeOf<AudioSource>();
     (void)typeOf<Animation>();
     (void)typeOf<Animator>();

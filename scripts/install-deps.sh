@@ -10,7 +10,7 @@ packages=(
     libbullet-dev librecast-dev
     libsdl2-dev libx11-dev libimgui-dev libstb-dev libgl-dev libopengl-dev libfontconfig-dev fonts-wqy-microhei
     xvfb xauth libgl1-mesa-dri xdotool
-    parallel
+    parallel slurm-wlm munge
 )
 
 missing=()

@@ -63,8 +63,8 @@ void AudioPlayer::play(Sound sound, float volume) {
         }
         if (v.position > slot->position) slot = &v;
     }
-    *slot =
-        Voice{&bank_[static_cast<std::size_t>(sound)], 0, std::clamp(volume, 0.0f, 1.0f) * 0.7f};
+    *slot = Voice{&bank_[static_cast<std::size_t>(sound)], 0,
+                  std::clamp(volume * masterVolume_, 0.0f, 1.0f) * 0.7f};
     SDL_UnlockAudioDevice(device_);
 }
 

@@ -35,6 +35,8 @@ public:
 
     void update(const Runtime& runtime);
     void play(Sound sound, float volume);
+    // Every effect started from now on plays at this share (0..1) of its own volume.
+    void setVolume(float volume) { masterVolume_ = volume; }
     bool open() const { return device_ != 0; }
     int started() const { return started_; }  // effects started so far
 
@@ -53,6 +55,7 @@ private:
     void mix(float* out, int samples);
 
     SDL_AudioDeviceID device_ = 0;
+    float masterVolume_ = 1.0f;
     std::array<std::vector<float>, kSoundCount> bank_;
     std::array<Voice, kVoices> voices_{};  // shared with the audio thread under the device lock
     std::unordered_map<InstanceId, Seen> seen_;

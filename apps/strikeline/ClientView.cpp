@@ -5,7 +5,9 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "apps/strikeline/AudioPlayer.hpp"
 #include "apps/strikeline/ClientShortcuts.hpp"
@@ -18,6 +20,7 @@
 #include "runtime/core/Runtime.hpp"
 #include "runtime/input/KeyCodes.hpp"
 #include "runtime/platform/Log.hpp"
+#include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
 #include "runtime/ui/HitTest.hpp"
@@ -50,6 +53,28 @@ constexpr ControlsOffer kControlsOffers[] = {
 };
 
 constexpr ImU32 kGold = IM_COL32(242, 191, 51, 255);
+
+// The canvas interface's palette on Dear ImGui's pages: the panels' navy, the buttons' blue,
+// the labels' light grey. Returns the colours pushed; two style values are pushed too.
+int pushInterfaceStyle() {
+    const std::pair<ImGuiCol, ImVec4> colours[] = {
+        {ImGuiCol_WindowBg, {0.13f, 0.16f, 0.22f, 1.0f}},
+        {ImGuiCol_TitleBg, {0.09f, 0.11f, 0.15f, 1.0f}},
+        {ImGuiCol_TitleBgActive, {0.09f, 0.11f, 0.15f, 1.0f}},
+        {ImGuiCol_Text, {0.85f, 0.88f, 0.92f, 1.0f}},
+        {ImGuiCol_Border, {0.3f, 0.32f, 0.36f, 1.0f}},
+        {ImGuiCol_Separator, {0.3f, 0.32f, 0.36f, 1.0f}},
+        {ImGuiCol_Button, {0.18f, 0.42f, 0.78f, 1.0f}},
+        {ImGuiCol_ButtonHovered, {0.26f, 0.52f, 0.9f, 1.0f}},
+        {ImGuiCol_ButtonActive, {0.13f, 0.3f, 0.56f, 1.0f}},
+        {ImGuiCol_TableRowBg, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {ImGuiCol_TableRowBgAlt, {1.0f, 1.0f, 1.0f, 0.04f}},
+    };
+    for (const auto& [which, colour] : colours) ImGui::PushStyleColor(which, colour);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 6.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
+    return static_cast<int>(std::size(colours));
+}
 
 ImVec2 toIm(glm::vec2 v) {
     return {v.x, v.y};
@@ -139,6 +164,8 @@ bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
                 break;
         }
     }
+    // The game words its hints for the mode (its rules never read it).
+    runtime.input().setMouseAndKeyboard(mode_ == InputMode::Desktop);
     return open;
 }
 
@@ -249,7 +276,8 @@ void ClientView::handlePointer(Runtime& runtime, const SDL_Event& e) {
     const glm::vec2 at = frame_.toCanvas(mouse_);
     if (e.type == SDL_MOUSEMOTION) {
         if (pointerLocked_)
-            input.look({static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
+            input.look(settings_.look(
+                {static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)}));
         else
             (void)input.pointerMove(0, at);
         return;
@@ -316,6 +344,7 @@ void ClientView::handleWheel(Runtime& runtime, const SDL_Event& e) {
 
 void ClientView::draw(const Runtime& runtime, float realSeconds) {
     clock_ += realSeconds;
+    applySettings(runtime, realSeconds);
     if (fonts_.rebuildIfNeeded()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -387,6 +416,7 @@ void ClientView::drawOverlays(const Runtime& runtime) {
     if (keyPageOpen_) drawKeyBindingPage();
     if (host_ && host_->video()) drawVideo();
     if (host_ && !host_->notices().empty()) drawNotices();
+    if (settings_.showFps) drawFrameRate();
 }
 
 void ClientView::drawControlsOffers(const Runtime& runtime) {
@@ -450,7 +480,10 @@ void ClientView::drawKeyBindingPage() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowBgAlpha(0.97f);
+    // The page is drawn in the interface's own colours, opaque over a dimmed screen, so the
+    // game's panel beneath does not show through it.
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), display, IM_COL32(0, 0, 0, 190));
+    const int colours = pushInterfaceStyle();
     ImGui::Begin("Controls", &keyPageOpen_,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
@@ -491,6 +524,8 @@ void ClientView::drawKeyBindingPage() {
     ImGui::SameLine();
     if (ImGui::Button("Close")) keyPageOpen_ = false;
     ImGui::End();
+    ImGui::PopStyleColor(colours);
+    ImGui::PopStyleVar(2);
     if (!keyPageOpen_) rebinding_ = -1;
 }
 
@@ -547,6 +582,40 @@ void ClientView::drawNotices() {
         ImGui::TextUnformatted(n.text.c_str());
     }
     ImGui::End();
+}
+
+void ClientView::applySettings(const Runtime& runtime, float realSeconds) {
+    settings_ = ClientSettings::read(runtime.store());
+    frameRate_.tick(realSeconds);
+    sceneRenderer_.setFieldOfViewScale(settings_.fieldOfViewScale());
+    if (audio_) audio_->setVolume(settings_.volume);
+    // Full screen follows the setting when it changes (F11 switches the window for the session
+    // and leaves the setting: the store changes only by the game's own input, as a demo
+    // replays it). At start a stored "on" fills the screen; a window started full stays so.
+    const bool now = (SDL_GetWindowFlags(window_.handle()) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!settingsRead_) {
+        settingsRead_ = true;
+        appliedFullscreen_ = now && settings_.fullscreen;
+    }
+    if (settings_.fullscreen == appliedFullscreen_) return;
+    appliedFullscreen_ = settings_.fullscreen;
+    if (settings_.fullscreen != now) window_.toggleFullscreen();
+}
+
+void ClientView::drawFrameRate() {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float pixels = std::max(14.0f, display.y / 720.0f * 18.0f);
+    ImFont* font = fonts_.forSize(pixels);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%.0f fps", frameRate_.perSecond());
+    if (n <= 0) return;
+    const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, text);
+    const ImVec2 at(display.x - size.x - pixels * 0.6f, display.y - size.y - pixels * 0.4f);
+    ImDrawList& list = *ImGui::GetForegroundDrawList();
+    list.AddRectFilled(ImVec2(at.x - 6.0f, at.y - 3.0f),
+                       ImVec2(at.x + size.x + 6.0f, at.y + size.y + 3.0f), IM_COL32(0, 0, 0, 150),
+                       4.0f);
+    list.AddText(font, pixels, at, IM_COL32(160, 240, 160, 255), text);
 }
 
 }  // namespace sl::client

@@ -10,6 +10,7 @@
 
 #include "apps/strikeline/CanvasFrame.hpp"
 #include "apps/strikeline/CanvasRenderer.hpp"
+#include "apps/strikeline/ClientSettings.hpp"
 #include "apps/strikeline/FontLibrary.hpp"
 #include "apps/strikeline/InputMode.hpp"
 #include "apps/strikeline/KeyBindings.hpp"
@@ -96,6 +97,9 @@ private:
     bool blocked() const;
     void drawOverlays(const Runtime& runtime);
     void drawVideo();
+    // Reads the player's settings (ClientSettings.hpp) and puts them into effect.
+    void applySettings(const Runtime& runtime, float realSeconds);
+    void drawFrameRate();
     void drawNotices();
     void drawKeyBindingPage();
     glm::vec2 windowSize() const;
@@ -125,6 +129,10 @@ private:
     std::array<SDL_FingerID, kFingers> fingers_{};
     std::array<bool, kFingers> fingerHeld_{};
     bool busy_ = false;
+    ClientSettings settings_;
+    FrameRate frameRate_;
+    bool settingsRead_ = false;
+    bool appliedFullscreen_ = false;  // the full-screen setting last put into effect
     bool keyPageOpen_ = false;
     int rebinding_ = -1;  // the action waiting for its new key, or -1
     std::optional<std::filesystem::path> screenshotFile_;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "apps/strikeline/WindowKeys.hpp"
+#include "game/play/TutorialActions.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
@@ -20,7 +21,7 @@ constexpr int kLastCharacter = 0x10FFFF;  // SDL names a character key by its co
 using kit::PlayerAction;
 using Client = ClientAction;
 
-const std::array<KeyAction, 23> kKeyActions = {{
+const std::array<KeyAction, 24> kKeyActions = {{
     {"forward", "Move forward", kit::kMoveForwardKey},
     {"back", "Move back", kit::kMoveBackKey},
     {"left", "Move left", kit::kMoveLeftKey},
@@ -44,6 +45,7 @@ const std::array<KeyAction, 23> kKeyActions = {{
     {"controls", "This page", 0, Client::Controls, SDLK_F1},
     {"fullscreen", "Full screen (also Alt+Enter)", 0, Client::Fullscreen, SDLK_F11},
     {"screenshot", "Screenshot", 0, Client::Screenshot, SDLK_F12},
+    {"radar", "Radar (the training drill)", game::TutorialActions::kRadarKey},
 }};
 
 KeyBindings::KeyBindings(SettingsStore& store, Log& log) : store_(store) {

@@ -37,7 +37,7 @@ struct KeyAction {
 };
 
 // Every action that can be rebound, in the order the controls page lists them.
-extern const std::array<KeyAction, 23> kKeyActions;
+extern const std::array<KeyAction, 24> kKeyActions;
 inline constexpr std::size_t kNextWeaponAction = 11;  // its place in kKeyActions
 inline constexpr std::size_t kPreviousWeaponAction = 12;
 

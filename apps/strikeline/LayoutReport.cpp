@@ -143,6 +143,8 @@ int writeLayoutReport(const ClientOptions& options, const Content& content) {
         options.level ? game::scenes::kGamePlay : game::scenes::kMainMenu;
     constexpr int kFps = 60;
     bool reached = false;
+    // The game's hints word themselves for the mode from the first frame on.
+    runtime.input().setMouseAndKeyboard(options.input == InputMode::Desktop);
     for (int frame = 0; frame < 60 * kFps && !reached; ++frame) {
         runtime.input().setScreenSize(screenOf().size);
         s.frame(kFps);

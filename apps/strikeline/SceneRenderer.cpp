@@ -247,7 +247,8 @@ int SceneRenderer::drawFrom(const Camera& camera, const Lighting& lighting, floa
                             double seconds) {
     const float nearPlane = std::max(0.01f, camera.nearClipPlane);
     const float farPlane = std::max(nearPlane + 0.01f, camera.farClipPlane);
-    const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+    const float fov =
+        glm::radians(std::clamp(camera.fieldOfView * fieldOfViewScale_, 1.0f, 179.0f));
     const glm::mat4 view = cameraView(camera.gameObject().transform().worldMatrix());
     const glm::mat4 viewProj = glm::perspective(fov, aspect, nearPlane, farPlane) * view;
     const glm::vec3 eye(camera.gameObject().transform().worldMatrix()[3]);

@@ -41,8 +41,11 @@ public:
 
     // Draws and returns the number of draw calls made. `seconds` moves the particles.
     int draw(const Runtime& runtime, PixelRect view, double seconds);
+    // Every camera draws with its field of view times this (the player's setting).
+    void setFieldOfViewScale(float scale) { fieldOfViewScale_ = scale; }
 
 private:
+    float fieldOfViewScale_ = 1.0f;
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;

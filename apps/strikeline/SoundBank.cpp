@@ -123,6 +123,8 @@ std::optional<Sound> soundFor(std::string_view clip) {
         if (contains(name, w)) return Sound::Explosion;
     if (contains(name, "step") || contains(name, "foot")) return Sound::Footstep;
     if (contains(name, "zombie") || contains(name, "growl")) return Sound::Growl;
+    for (std::string_view w : {"denied", "refus", "error"})
+        if (contains(name, w)) return Sound::Denied;
     for (std::string_view w : {"voice", "cue", "vo/", "vo_"})
         if (contains(name, w)) return Sound::Cue;
     if (contains(name, "shotgun")) return Sound::Shotgun;
@@ -167,6 +169,11 @@ std::vector<float> synthesize(Sound sound, int rate) {
         case Sound::Cue:
             out = tone(660.0f, 0.15f, 0.08f, rate);
             mixInto(out, tone(880.0f, 0.2f, 0.1f, rate), 0.15f, rate);
+            break;
+        case Sound::Denied:
+            // Two low notes falling: no.
+            out = tone(330.0f, 0.09f, 0.02f, rate);
+            mixInto(out, tone(220.0f, 0.14f, 0.05f, rate), 0.1f, rate);
             break;
         case Sound::Blip:
             out = tone(1000.0f, 0.08f, 0.03f, rate);

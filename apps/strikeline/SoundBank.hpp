@@ -19,12 +19,14 @@ enum class Sound {
     Footstep,
     Growl,
     Cue,
+    Denied,
     Blip,
 };
 inline constexpr std::size_t kSoundCount = static_cast<std::size_t>(Sound::Blip) + 1;
 
 // The effect that stands for a clip, by the words in its name (case-insensitive): clicks and
-// buttons, reloads, explosions, grenades and bombs, steps, zombies and growls, voice cues,
+// buttons, reloads, explosions, grenades and bombs, steps, zombies and growls, refusals
+// ("denied", "refused", "error"), voice cues,
 // then shots by weapon (shotgun, sniper, pistol, any other gun); music has none (nullopt), and
 // any other named clip is a short blip. An empty name has none.
 std::optional<Sound> soundFor(std::string_view clip);

@@ -21,6 +21,8 @@ struct PointerState {
     glm::vec2 delta{0.0f};           // moved in this frame's events
     glm::vec2 pressPosition{0.0f};   // where it last went down
     Ref<GameObject> pressed;         // while down: the press target (drawn pressed), if any
+    Ref<GameObject> lastPressed;     // the latest press's target, kept after it went up (so a
+                                     // tap within one frame shows what it pressed)
 };
 
 // The input latched for the current frame (step 3), read by components and the client: the
@@ -53,6 +55,13 @@ public:
     glm::vec2 screenSize() const { return screenSize_; }
     void setScreenSize(glm::vec2 size) { screenSize_ = size; }
 
+    // How the player plays, as the client sees the device: by touch (false: the default, the
+    // headless tools' too) or with mouse and keyboard (true). Set by the client. Only what shows
+    // the player how to do something reads it (hints, marks); the rules never do, so a game
+    // plays the same in both modes.
+    bool mouseAndKeyboard() const { return mouseAndKeyboard_; }
+    void setMouseAndKeyboard(bool on) { mouseAndKeyboard_ = on; }
+
 private:
     friend class InputQueue;
     std::vector<int> keysDown_;  // this frame's, in the order they went down
@@ -63,6 +72,7 @@ private:
     glm::vec2 lookDelta_{0.0f};
     bool pointerLocked_ = false;
     glm::vec2 screenSize_{0.0f};
+    bool mouseAndKeyboard_ = false;
 };
 
 }  // namespace sl

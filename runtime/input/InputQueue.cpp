@@ -201,6 +201,7 @@ void InputQueue::down(int pointer, glm::vec2 at) {
     input_.pointer_ = at;
     GameObject* hit = hitAt(at);
     s.pressed = pressTargetOf(hit);
+    s.lastPressed = s.pressed;
     dragTargets_[pointer] = bubble(hit, receives<DragHandler>);
     const PointerEvent event{pointer, at, glm::vec2(0.0f), at};
     send<PointerDownHandler>(s.pressed.get(),

@@ -147,7 +147,10 @@ void NavMeshCache::write(std::uint64_t key, const std::vector<unsigned char>& da
 
     const std::filesystem::path file = fileOf(key);
     std::filesystem::path temporary = file;
-    temporary += fmt::format(".{}.tmp", static_cast<long>(::getpid()));
+    // Named by host and process: nodes of a cluster may share the folder, and their pids collide.
+    std::array<char, 256> host{};
+    if (::gethostname(host.data(), host.size() - 1) != 0) host[0] = '\0';
+    temporary += fmt::format(".{}.{}.tmp", host.data(), static_cast<long>(::getpid()));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     bool written = false;

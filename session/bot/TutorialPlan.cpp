@@ -18,7 +18,7 @@ constexpr std::string_view kKeyCrate = "Levels/Level01/KeyCrate";
 constexpr std::string_view kPackButton = "Canvas/GamePlay/UseHealth";
 constexpr std::string_view kRadar = "Canvas/GamePlay/Minimap";
 
-constexpr float kJeepStandOff = 2.5f;   // from the jeep's middle: beside its body
+constexpr float kJeepStandOff = 2.0f;   // from the jeep's middle: beside its body
 constexpr float kCrateStandOff = 1.8f;  // from the crate's middle
 constexpr float kArrived = 0.5f;
 

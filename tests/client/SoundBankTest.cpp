@@ -20,6 +20,7 @@ TEST(SoundBank, ClipNamesChooseTheirEffect) {
         {"sfx/footstep_1", Sound::Footstep},
         {"zombie/growl2", Sound::Growl},
         {"voice/enemy_spotted", Sound::Cue},
+        {"sfx/denied", Sound::Denied},
         {"weapons/shotgun_fire", Sound::Shotgun},
         {"weapons/sniper_shot", Sound::Sniper},
         {"weapons/pistol", Sound::Pistol},

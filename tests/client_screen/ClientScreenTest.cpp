@@ -479,8 +479,32 @@ TEST_F(ClientScreen, TheSettingsPanelOffersTheKeyBindingPage) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // The controls page's title bar, in the interface's active title colour.
-    EXPECT_GT(p.count(300, 138, 1060, 155, {41, 74, 122}, 12), 8000);
+    // The controls page in the canvas interface's colours: its title bar dark navy, its page
+    // the panels' navy (0.13, 0.16, 0.22), opaque, so the settings panel does not show through.
+    EXPECT_GT(p.count(300, 138, 1060, 155, {23, 28, 38}, 8), 8000);
+    EXPECT_GT(p.share(200, 160, 850, 205, {33, 41, 56}, 8), 0.8);
+}
+
+TEST_F(ClientScreen, TheSettingsPagesFrameRateSwitchShowsTheCounter) {
+    // Settings at (814, 60); the frame-rate row's switch at (1000, 410) of the canvas. The
+    // counter is drawn in the lower right corner, in light green.
+    constexpr Rgb kCounter{160, 240, 160};
+    const Outcome off = play({"--click", "814,660@150"}, 200);
+    ASSERT_EQ(off.status, 0) << off.err;
+    {
+        const Picture p(shot());
+        ASSERT_TRUE(p.ok());
+        EXPECT_LT(p.count(1120, 680, 1280, 720, kCounter, 30), 5) << "no counter yet";
+    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(dir / (std::string("settings.db") + suffix));
+    const Outcome on = play({"--click", "814,660@150", "--click", "1000,310@170"}, 200);
+    ASSERT_EQ(on.status, 0) << on.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    EXPECT_GT(p.count(1120, 680, 1280, 720, kCounter, 30), 40) << "the counter";
+    // The switch reads "On": white text on the row's blue button.
+    EXPECT_GT(p.count(900, 290, 1100, 330, kWhite, 60), 50);
 }
 
 TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
@@ -626,6 +650,43 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
     EXPECT_EQ(game.stop(), 0);
 }
 
+TEST_F(ClientScreen, TheTutorialsFirstStepsAdvanceByMouseAndKeyboard) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    // The tutorial's step is the game's own: its count, logged as it changes.
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                     (dir / "settings.db").string(), "--level", "1", "--watch", "Tutorial.count"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 0")) << game.log();
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    // The pointer is not moved before the look step: a turn now would count for it.
+    ASSERT_TRUE(game.takeInput()) << game.log();
+    // W walks: the first step.
+    ASSERT_TRUE(LiveClient::xdo({"keydown", "w"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(LiveClient::xdo({"keyup", "w"}));
+    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 1", 1, 10)) << game.log();
+    EXPECT_TRUE(game.waitForLine("First Click1", 1, 1)) << game.log();
+    // The look step comes a second later, and walking does not do it: the mouse turns the
+    // view 15 degrees right. The jeep step follows, and the jeep, out of view to the right,
+    // gets its arrow at the right edge (gold, by the middle of the edge).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(game.countLines("Watch: Tutorial.count 2"), 0) << game.log();
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_LT(p.count(1180, 320, 1260, 400, kGold, 60), 20) << "no arrow before";
+    }
+    ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "50", "0"}));
+    ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "50", "0"}));
+    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 2", 1, 10)) << game.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    const Picture p(game.screenshot());
+    ASSERT_TRUE(p.ok()) << game.log();
+    EXPECT_GT(p.count(1180, 320, 1260, 400, kGold, 60), 60) << "the jeep's arrow";
+    EXPECT_EQ(game.stop(), 0);
+}
+
 TEST_F(ClientScreen, F11AndAltEnterSwitchBetweenTheWindowAndTheWholeScreen) {
     if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
     LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
@@ -696,31 +757,6 @@ TEST_F(ClientScreen, FromAFreshStoreTheMenusButtonsLeadToTheFirstLevel) {
     EXPECT_EQ(game.stop(), 0);
 }
 
-TEST_F(ClientScreen, TheTutorialsFirstStepsAdvanceUnderMouseAndKeyboard) {
-    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
-    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
-                     (dir / "settings.db").string(), "--level", "1", "--watch", "Tutorial.count"},
-                    dir);
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 0")) << game.log();
-    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
-    ASSERT_TRUE(game.takeInput()) << game.log();
-    // Walk: W held.
-    ASSERT_TRUE(LiveClient::xdo({"keydown", "w"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(LiveClient::xdo({"keyup", "w"}));
-    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 1", 1, 10)) << game.log();
-    EXPECT_TRUE(game.waitForLine("First Click1", 1, 1)) << game.log();
-    // The next step shows a second later; walking alone does not do it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(game.countLines("Watch: Tutorial.count 2"), 0) << game.log();
-    // Look: the captured mouse moved sideways turns the player.
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "60", "0"}));
-    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 2", 1, 10)) << game.log();
-    EXPECT_EQ(game.stop(), 0);
-}
-
 TEST_F(ClientScreen, TheLayoutEditorTakesAControlDraggedByTheMouseAndStoresIt) {
     if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
     const fs::path store = dir / "settings.db";
@@ -731,9 +767,9 @@ TEST_F(ClientScreen, TheLayoutEditorTakesAControlDraggedByTheMouseAndStoresIt) {
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(game.waitForLine("Watch: scene MainMenu")) << game.log();
         ASSERT_TRUE(game.takeInput()) << game.log();
-        // Settings (814, 60 of the canvas), then Customize Controls (640, 330).
+        // Settings (814, 60 of the canvas), then Customize Controls (880, 335).
         ASSERT_TRUE(LiveClient::clickAt(814, 660));
-        ASSERT_TRUE(LiveClient::clickAt(640, 390));
+        ASSERT_TRUE(LiveClient::clickAt(880, 385));
         // The Fire handle (1160, 200 of the canvas) dragged to (800, 300), in steps.
         ASSERT_TRUE(LiveClient::xdo({"mousemove", "1160", "520"}));
         ASSERT_TRUE(LiveClient::xdo({"mousedown", "1"}));
