@@ -114,8 +114,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                    "without a window: write the canvas elements of the first frame (of --level "
                    "N, else of the main menu) at --width x --height as JSON to this file, exit");
     app.add_option("--watch", o.watch,
-                   "log a component's field (TYPE.FIELD) or the active scene (scene) each time "
-                   "it changes, as \"Watch: NAME VALUE\"; may repeat");
+                   "log a component's field (TYPE.FIELD), whether an object shows "
+                   "(@PATH.visible) or the active scene (scene) each time it changes, as "
+                   "\"Watch: NAME VALUE\"; may repeat");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -126,7 +127,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     for (const std::string& name : o.watch)
         if (!FieldWatch::valid(name)) {
-            std::cerr << "--watch: \"" << name << "\" is neither TYPE.FIELD nor scene\n";
+            std::cerr << "--watch: \"" << name
+                      << "\" is none of TYPE.FIELD, @PATH.visible and scene\n";
             return {std::nullopt, 2};
         }
     if (version) {

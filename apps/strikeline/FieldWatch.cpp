@@ -12,6 +12,7 @@ namespace sl::client {
 namespace {
 
 constexpr std::string_view kScene = "scene";
+constexpr std::string_view kVisible = ".visible";
 
 const Component* firstOfType(const GameObject& at, std::string_view type) {
     for (const auto& c : at.components())
@@ -41,16 +42,22 @@ std::string textOf(const Value& v) {
 FieldWatch::FieldWatch(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         if (name == kScene) {
-            watched_.push_back({name, {}, {}, false});
+            watched_.push_back({name, {}, false, {}, false});
+            continue;
+        }
+        if (name.starts_with('@')) {
+            watched_.push_back(
+                {name.substr(1, name.size() - 1 - kVisible.size()), "visible", true, {}, false});
             continue;
         }
         const std::size_t dot = name.find('.');
-        watched_.push_back({name.substr(0, dot), name.substr(dot + 1), {}, false});
+        watched_.push_back({name.substr(0, dot), name.substr(dot + 1), false, {}, false});
     }
 }
 
 bool FieldWatch::valid(std::string_view name) {
     if (name == kScene) return true;
+    if (name.starts_with('@')) return name.size() > 1 + kVisible.size() && name.ends_with(kVisible);
     const std::size_t dot = name.find('.');
     return dot != std::string_view::npos && dot > 0 && dot + 1 < name.size() &&
            name.find('.', dot + 1) == std::string_view::npos;
@@ -64,6 +71,15 @@ void FieldWatch::check(const Runtime& runtime, Log& log) {
             if (w.logged && name == w.last) continue;
             log.info(fmt::format("Watch: scene {}", name));
             w.last = name;
+            w.logged = true;
+            continue;
+        }
+        if (w.object) {
+            const GameObject* o = runtime.objectAtPath(w.type);
+            const std::string_view now = o && o->activeInHierarchy() ? "true" : "false";
+            if (w.logged && now == w.last) continue;
+            log.info(fmt::format("Watch: @{}.visible {}", w.type, now));
+            w.last = now;
             w.logged = true;
             continue;
         }

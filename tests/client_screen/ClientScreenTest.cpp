@@ -9,12 +9,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runtime/platform/Log.hpp"
@@ -292,7 +296,12 @@ protected:
         dir = pattern;
         fs::create_directories(dir / "pictures");  // where F12 writes
     }
+    // SL_KEEP_SCREEN_DIR=1 keeps a run's folder (its log and screenshots) to look at.
     void TearDown() override {
+        if (std::getenv("SL_KEEP_SCREEN_DIR")) {
+            std::cout << "kept " << dir.string() << '\n';
+            return;
+        }
         std::error_code ec;
         if (!dir.empty()) fs::remove_all(dir, ec);
     }
