@@ -24,6 +24,7 @@
 #include "game/play/GameManagerDemo.hpp"
 #include "game/play/IK.hpp"
 #include "game/play/KeyPressPaused.hpp"
+#include "game/play/LevelHud.hpp"
 #include "game/play/LevelManager.hpp"
 #include "game/play/MissionAI.hpp"
 #include "game/play/MissionEvents.hpp"
@@ -73,6 +74,7 @@ void registerGameTypes() {
     (void)sl::typeOf<GameManager>();
     (void)sl::typeOf<EnemyLeft>();
     (void)sl::typeOf<Timers>();
+    (void)sl::typeOf<LevelHud>();
     (void)sl::typeOf<ScoreScript>();
     (void)sl::typeOf<PlayVoice>();
     (void)sl::typeOf<textscript>();

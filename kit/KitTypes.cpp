@@ -9,6 +9,7 @@
 #include "kit/enemies/Enemy.hpp"
 #include "kit/enemies/EnemyAI.hpp"
 #include "kit/enemies/EnemyBody.hpp"
+#include "kit/hud/Hud.hpp"
 #include "kit/minimap/Minimap.hpp"
 #include "kit/minimap/MinimapMarker.hpp"
 #include "kit/player/Player.hpp"
@@ -44,6 +45,7 @@ void registerKitTypes() {
     (void)sl::typeOf<BodyPart>();
     (void)sl::typeOf<MinimapMarker>();
     (void)sl::typeOf<Minimap>();
+    (void)sl::typeOf<Hud>();
 }
 
 }  // namespace kit

@@ -13,6 +13,8 @@
 #include "runtime/physics/Rigidbody.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/CanvasEdgeFollow.hpp"
+#include "runtime/ui/CanvasKind.hpp"
 #include "runtime/ui/ClickSound.hpp"
 #include "runtime/ui/Image.hpp"
 #include "runtime/ui/InputHint.hpp"
@@ -25,6 +27,8 @@ namespace sl {
 void registerRuntimeTypes() {
     (void)typeOf<Canvas>();
     (void)typeOf<RectTransform>();
+    (void)typeOf<CanvasEdgeFollow>();
+    (void)typeOf<CanvasKind>();
     (void)typeOf<Text>();
     (void)typeOf<Image>();
     (void)typeOf<Button>();

@@ -8,6 +8,7 @@
 #include <glm/vec4.hpp>
 
 #include "apps/strikeline/FontLibrary.hpp"
+#include "apps/strikeline/Icons.hpp"
 #include "kit/controls/TouchButton.hpp"
 #include "kit/controls/TouchJoystick.hpp"
 #include "kit/minimap/Minimap.hpp"
@@ -18,6 +19,8 @@
 namespace sl::client {
 
 namespace {
+
+constexpr std::string_view kIconPrefix = "icons/";
 
 ImU32 toColour(const glm::vec4& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
@@ -81,7 +84,11 @@ void CanvasRenderer::drawImage(ImDrawList& list, const CanvasItem& item, const C
             list.AddRect(a, b, shade(fill, 1.35f), rounding, 0, std::max(1.0f, view.scale));
         return;
     }
-    drawSprite(list, item.image->sprite.name, a, b, fill);
+    const std::string_view sprite = item.image->sprite.name;
+    if (sprite.starts_with(kIconPrefix) &&
+        drawIcon(list, sprite.substr(kIconPrefix.size()), a, b, fill, view.scale))
+        return;
+    drawSprite(list, sprite, a, b, fill);
 }
 
 void CanvasRenderer::drawTouchControl(ImDrawList& list, const CanvasItem& item,

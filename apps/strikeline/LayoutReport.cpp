@@ -10,6 +10,7 @@
 #include "game/flow/SceneNames.hpp"
 #include "game/menus/LevelSelection.hpp"
 #include "game/profile/Keys.hpp"
+#include "kit/hud/CanvasKinds.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "runtime/ui/Button.hpp"
 #include "runtime/ui/Canvas.hpp"
@@ -20,43 +21,6 @@
 namespace sl::client {
 
 namespace {
-
-// The kind table, tried in order: an element is of the first kind whose rule it meets. A rule
-// names a component type the element must have, an object name it must have, and whether it
-// must hold other elements; an empty name or type matches any.
-struct KindRule {
-    std::string_view kind;
-    std::string_view component;
-    std::string_view name;
-    bool holdsOthers = false;
-};
-constexpr KindRule kKindRules[] = {
-    {"control", "TouchButton", ""},
-    {"control", "TouchJoystick", ""},
-    {"control", "TouchLookArea", ""},
-    {"minimap", "Minimap", ""},
-    {"crosshair", "", "Crosshair"},
-    {"health", "", "Health"},
-    {"health", "", "HealthBar"},
-    {"ammo", "", "Ammo"},
-    {"counter", "", "Coins"},
-    {"counter", "", "EnemiesLeft"},
-    {"counter", "", "GrenadesLeft"},
-    {"counter", "", "HealthPacks"},
-    {"counter", "", "MissionTimer"},
-    {"hint", "", "HintHolder"},
-    {"hint", "", "HintImage"},
-    {"button", "Button", ""},
-    {"text", "Text", ""},
-    {"panel", "Image", "", true},
-    {"image", "Image", ""},
-};
-
-bool holdsOthers(const GameObject& object) {
-    for (const auto& child : object.children())
-        if (child->activeInHierarchy()) return true;
-    return false;
-}
 
 bool drawsSomething(const CanvasItem& item) {
     if (item.button || item.minimap || (item.touchControl && item.image)) return true;
@@ -77,14 +41,8 @@ std::string labelOf(const CanvasItem& item) {
 }  // namespace
 
 std::string_view layoutKindOf(const CanvasItem& item) {
-    const GameObject& o = *item.object;
-    for (const KindRule& rule : kKindRules) {
-        if (!rule.component.empty() && !o.getComponent(rule.component)) continue;
-        if (!rule.name.empty() && o.name() != rule.name) continue;
-        if (rule.holdsOthers && !holdsOthers(o)) continue;
-        return rule.kind;
-    }
-    return "image";
+    const std::string_view kind = kit::canvasKindOf(*item.object);
+    return kind.empty() ? "image" : kind;
 }
 
 std::vector<LayoutEntry> layoutEntries(const CanvasFrame& frame) {

@@ -26,8 +26,8 @@ inline constexpr std::array<std::string_view, 11> kLayoutKinds{
     "control", "button", "counter", "minimap", "crosshair", "health",
     "ammo",    "hint",   "panel",   "text",    "image"};
 
-// The kind of a shown element, by the first rule of the kind table that matches it (a
-// component it has, its name, whether it holds other elements).
+// The kind of a shown element: the kit's classification (kit/hud/CanvasKinds.hpp), which the
+// game's layout checks use too; "image" for an element it finds nothing to say about.
 std::string_view layoutKindOf(const CanvasItem& item);
 
 // Every element of `frame` that draws something or can be pressed, back to front.

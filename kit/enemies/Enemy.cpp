@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/KitHooks.hpp"
+#include "kit/combat/CombatTally.hpp"
 #include "kit/enemies/EnemyAI.hpp"
 #include "kit/enemies/Remains.hpp"
 #include "kit/minimap/MinimapMarker.hpp"
@@ -25,6 +26,7 @@ void Enemy::onFrame() {
 
 void Enemy::die() {
     dead_ = true;
+    ++combatTally(runtime()).kills;
     const KitHooks& hooks = kitHooks(runtime());
     if (IsTdm) {
         if (hooks.spawnerZombieDied) hooks.spawnerZombieDied();

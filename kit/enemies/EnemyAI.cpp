@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "kit/combat/CombatTally.hpp"
 #include "kit/combat/Damage.hpp"
 #include "kit/player/Player.hpp"
 #include "runtime/core/FieldRange.hpp"
@@ -199,8 +200,12 @@ void EnemyAI::attack(sl::GameObject& player, float distance) {
     if (!hit) return;
     ++hits;
     // The player may take it on its own object or a parent (Damage.hpp).
-    if (sl::GameObject* target = damageReceiver(player, kApplyDamage))
+    if (sl::GameObject* target = damageReceiver(player, kApplyDamage)) {
+        CombatTally& tally = combatTally(runtime());
+        ++tally.strikesOnPlayer;
+        tally.lastStrikeFrom = gameObject().transform().worldPosition();
         (void)runtime().sendMessage(*target, kApplyDamage, attackDamage, false);
+    }
 }
 
 bool EnemyAI::walkTo(const glm::vec3& goal, float speed, float dt) {

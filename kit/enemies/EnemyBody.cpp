@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/KitHooks.hpp"
+#include "kit/combat/CombatTally.hpp"
 #include "kit/enemies/EnemyAI.hpp"
 #include "kit/enemies/Remains.hpp"
 #include "kit/minimap/MinimapMarker.hpp"
@@ -15,6 +16,7 @@ bool EnemyBody::takeHit(float amount) {
     hitPoints -= amount;
     if (EnemyAI* ai = getComponent<EnemyAI>()) ai->Alert();
     if (!dead()) return false;
+    ++combatTally(runtime()).kills;
     if (const auto& reward = kitHooks(runtime()).killReward) reward();
     return true;
 }

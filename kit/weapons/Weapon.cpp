@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "kit/KitKeys.hpp"
+#include "kit/combat/CombatTally.hpp"
 #include "kit/combat/Damage.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/weapons/WeaponHolder.hpp"
@@ -145,7 +146,7 @@ void Weapon::fire(WeaponHolder& holder) {
         if (!hit) continue;
         const glm::vec3 point = hit->point;
         const glm::vec3 normal = hit->normal;
-        (void)applyShotDamage(*hit->object, damage);
+        if (applyShotDamage(*hit->object, damage)) ++combatTally(runtime()).shotsLanded;
         if (!hitMark.name.empty()) (void)runtime().instantiate(hitMark, point + normal * 0.01f);
     }
 }

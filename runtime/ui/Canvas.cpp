@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "runtime/core/GameObject.hpp"
+
 namespace sl {
 
 namespace {
@@ -25,6 +27,13 @@ float Canvas::scaleFactor(glm::vec2 screen) const {
 glm::vec2 Canvas::sizeOn(glm::vec2 screen) const {
     if (!known(screen)) return size;
     return screen / scaleFactor(screen);
+}
+
+const Canvas* layoutCanvasOf(const GameObject& object) {
+    const Canvas* found = nullptr;
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (const Canvas* c = o->getComponent<Canvas>()) found = c;
+    return found;
 }
 
 std::string Canvas::settingsProblem() const {

@@ -36,6 +36,10 @@ public:
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     float matchWidthOrHeight = 1.0f;  // 0 keeps the width, 1 the height
     int sortOrder = 0;                // higher canvases draw on top
+    // Inside another canvas: sort by this canvas's own sortOrder among all canvases, rather
+    // than draw as part of the outer one. It is still laid out and scaled in the outer
+    // canvas (its own size and scale settings are not used). Ignored on an outermost canvas.
+    bool overrideSorting = false;
 
     // Screen pixels per canvas pixel on a screen of `screen` pixels. 1 when the screen size is
     // unknown (a component is 0 or less, or not finite): headless runs and tests lay out at the
@@ -49,10 +53,15 @@ public:
         t.field("scaleMode", &Canvas::scaleMode);
         t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
         t.field("sortOrder", &Canvas::sortOrder);
+        t.field("overrideSorting", &Canvas::overrideSorting);
         t.validate([](const Canvas& c) { return c.settingsProblem(); });
     }
     // "" when the settings can lay out a canvas; otherwise what is wrong.
     [[nodiscard]] std::string settingsProblem() const;
 };
+
+// The outermost canvas `object` lies in (itself included), the one that lays it out and
+// scales it; nullptr outside every canvas.
+const Canvas* layoutCanvasOf(const GameObject& object);
 
 }  // namespace sl

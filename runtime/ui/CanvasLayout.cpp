@@ -64,33 +64,64 @@ void layoutCanvases(const Runtime& runtime, std::vector<CanvasRect>& out, Layout
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
 
+    // Each canvas is laid out as a job into `laid`; a canvas inside it that sorts on its own
+    // becomes a job of its own, laid out in the frame it stands in, and the jobs' runs of
+    // rectangles are then put in order of their sort order (equal ones in the order found).
+    struct Job {
+        const Canvas* canvas;  // what it sorts by
+        const Canvas* root;    // what it is laid out and scaled in
+        Pending start;
+        std::size_t begin = 0, end = 0;
+    };
+    thread_local std::vector<Job> jobs;
+    thread_local std::vector<CanvasRect> laid;
+    jobs.clear();
+    laid.clear();
     const glm::vec2 screen = runtime.input().screenSize();
-    thread_local std::vector<Pending> stack;
     for (const Canvas* canvas : canvases) {
         Frame whole;
         whole.max = canvas->sizeOn(screen);
         whole.refMax = canvas->size;
-        stack.clear();
         const GameObject& root = canvas->gameObject();
         const glm::mat4 rootParent =
             root.parent() ? root.parent()->transform().worldMatrix() : glm::mat4(1.0f);
-        stack.push_back({&canvas->gameObject(), whole, rootParent});
+        jobs.push_back({canvas, canvas, {&canvas->gameObject(), whole, rootParent}});
+    }
+    thread_local std::vector<Pending> stack;
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        const Canvas* root = jobs[j].root;
+        jobs[j].begin = laid.size();
+        stack.clear();
+        stack.push_back(jobs[j].start);
         while (!stack.empty()) {
             const Pending at = stack.back();
             stack.pop_back();
             GameObject& object = *at.object;
+            if (at.object != jobs[j].start.object)
+                if (const Canvas* own = object.getComponent<Canvas>();
+                    own && own->overrideSorting) {
+                    jobs.push_back({own, root, at});
+                    continue;
+                }
             const glm::mat4 world = at.parentWorld * object.transform().localMatrix();
             Frame inner = at.parent;
             if (const auto* rect = object.getComponent<RectTransform>()) {
                 inner = place(*rect, glm::vec2(world[3]), at.parent);
-                out.push_back(
-                    {&object, rect, canvas, inner.min, inner.max, object.activeInHierarchy()});
+                laid.push_back(
+                    {&object, rect, root, inner.min, inner.max, object.activeInHierarchy()});
             }
             const auto& kids = object.children();
             for (auto it = kids.rbegin(); it != kids.rend(); ++it)
                 if (all || (*it)->activeInHierarchy()) stack.push_back({it->get(), inner, world});
         }
+        jobs[j].end = laid.size();
     }
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return a.canvas->sortOrder < b.canvas->sortOrder;
+    });
+    for (const Job& job : jobs)
+        out.insert(out.end(), laid.begin() + static_cast<std::ptrdiff_t>(job.begin),
+                   laid.begin() + static_cast<std::ptrdiff_t>(job.end));
 }
 
 }  // namespace sl

@@ -14,7 +14,7 @@ class Runtime;
 struct CanvasRect {
     GameObject* object = nullptr;         // the object carrying `rect`
     const RectTransform* rect = nullptr;  // its rectangle's settings
-    const Canvas* canvas = nullptr;       // the canvas it belongs to
+    const Canvas* canvas = nullptr;       // the outermost canvas it is laid out in
     glm::vec2 min{0.0f};                  // left, bottom
     glm::vec2 max{0.0f};                  // right, top
     bool shown = false;                   // active in the hierarchy (drawn, hit by pointers)
@@ -38,15 +38,18 @@ enum class LayoutScope {
 //
 // Order: back to front, the order the client draws in and the reverse of the order pointers
 // try: canvases by sortOrder (equal ones in scene order, survivors first), and within a canvas
-// parents before their children and earlier siblings before later ones.
+// parents before their children and earlier siblings before later ones. A canvas inside
+// another with overrideSorting set is taken out of the outer one and sorted by its own
+// sortOrder among the canvases (after the outermost canvases of the same order); its
+// rectangles are laid out where it stands in the outer canvas, whose entry `canvas` names.
 //
 // Each rectangle: in the reference layout the pivot lies at the object's world position (x, y)
 // and the size is RectTransform::size; when a parent's rectangle differs from its reference
 // layout, the edges follow their anchors (RectTransform.hpp). An object without a
 // RectTransform adds no entry; its children are laid out in the rectangle of its nearest
 // ancestor that has one, or in the canvas. A canvas inside another canvas is laid out as part
-// of the outer one. Rotation and scale of canvas objects move their children's positions (as
-// for every object) but never turn or scale a rectangle.
+// of the outer one (see overrideSorting for its order). Rotation and scale of canvas objects move
+// their children's positions (as for every object) but never turn or scale a rectangle.
 void layoutCanvases(const Runtime& runtime, std::vector<CanvasRect>& out,
                     LayoutScope scope = LayoutScope::Shown);
 

@@ -85,7 +85,7 @@ TEST_F(LayoutReport, ALevelReportsItsTouchControlsOnlyInTouchMode) {
     EXPECT_EQ(count(touch, "minimap"), 1);
     const nlohmann::json* fire = find(touch, "Canvas/GamePlay/TouchRig/Fire");
     ASSERT_NE(fire, nullptr);
-    EXPECT_EQ((*fire)["rect"], nlohmann::json({1115.0, 475.0, 90.0, 90.0}));
+    EXPECT_EQ((*fire)["rect"], nlohmann::json({1075.0, 475.0, 150.0, 150.0}));
     const nlohmann::json* coins = find(touch, "Canvas/GamePlay/Coins");
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ((*coins)["kind"], "counter");

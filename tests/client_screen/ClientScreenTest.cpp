@@ -462,7 +462,7 @@ TEST_F(ClientScreen, ARecordedSessionReplaysInTheWindowAndABrokenDemoIsRefused) 
 }
 
 TEST_F(ClientScreen, ALevelShowsTheTouchRigWithItsPressState) {
-    // The kit's yard with its rig: a finger holds Fire (1160, 200), another pushes the stick
+    // The kit's yard with its rig: a finger holds Fire (1150, 170), another pushes the stick
     // (Movement at 190, 190) up and to the right.
     const fs::path script = dir / "rig.play";
     std::ofstream(script) << "load KitYard\nframes 5\npress @Fire 1\npress @Movement 0\n"
@@ -473,9 +473,10 @@ TEST_F(ClientScreen, ALevelShowsTheTouchRigWithItsPressState) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // The held button's bright frame, and none around a button that is not held (Zoom).
-    EXPECT_GT(p.count(1113, 473, 1207, 567, kWhite, 20), 300) << "Fire, held";
-    EXPECT_LT(p.count(1113, 343, 1207, 437, kWhite, 20), 50) << "Zoom, not held";
+    // The held button's bright frame (its top edge, left of the round icon), and none around a
+    // button that is not held (Zoom, 100 wide at 1070, 310).
+    EXPECT_GT(p.count(1075, 473, 1095, 481, kWhite, 20), 40) << "Fire, held";
+    EXPECT_LT(p.count(1020, 357, 1040, 366, kWhite, 20), 10) << "Zoom, not held";
     // The stick's knob where the axes point (+0.75, +0.5 of its reach), not at the far side.
     const Rgb knob{225, 228, 222};
     EXPECT_GT(p.count(225, 465, 275, 515, knob, 30), 1500) << "the knob";
@@ -517,7 +518,7 @@ TEST_F(ClientScreen, TheSettingsPagesFrameRateSwitchShowsTheCounter) {
 }
 
 TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
-    // Settings, then Customize Controls; the Fire handle (1160, 200) dragged to (800, 300).
+    // Settings, then Customize Controls; the Fire handle (1150, 170) dragged to (800, 300).
     const fs::path script = dir / "editor.play";
     std::ofstream(script) << "launch\nwait 2.5\nclick Canvas/MainmenuPanel/SettingsButton\n"
                              "frames 1\nclick Canvas/settingPanel/CustomizeButton\nframes 2\n"
@@ -531,11 +532,14 @@ TEST_F(ClientScreen, TheLayoutEditorMovesAHandleWhereItIsDragged) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
-    // A handle is white at 0.35 over the page's dark background.
-    const Rgb handle{101, 104, 111};
-    EXPECT_GT(p.count(760, 380, 840, 460, handle, 16), 5000) << "Fire where it was dropped";
-    EXPECT_LT(p.count(1120, 480, 1200, 560, handle, 16), 500) << "nothing left where it was";
-    EXPECT_GT(p.count(1120, 350, 1200, 430, handle, 16), 5000) << "Zoom stays";
+    // A handle looks like its control, the Fire round's golden case, with the control's name
+    // below it in the editor's pale yellow.
+    const Rgb round{211, 167, 59};
+    const Rgb name{255, 242, 153};
+    EXPECT_GT(p.count(760, 380, 840, 470, round, 30), 800) << "Fire where it was dropped";
+    EXPECT_GT(p.count(770, 495, 830, 523, name, 60), 40) << "its name below it";
+    EXPECT_LT(p.count(1100, 500, 1200, 600, round, 30), 50) << "nothing left where it was";
+    EXPECT_GT(p.count(1040, 462, 1100, 488, name, 60), 40) << "Aim stays, named";
 }
 
 TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
@@ -549,7 +553,7 @@ TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
     const Picture p(shot());
     ASSERT_TRUE(p.ok());
     // The movement stick's knob at rest (190, 190), and the mission's title in white above.
-    const Rgb knob{225, 228, 222};
+    const Rgb knob{180, 182, 181};
     EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the knob";
     EXPECT_GT(p.count(440, 105, 840, 135, kWhite, 30), 300) << "the mission title";
 }
@@ -607,9 +611,10 @@ TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNoth
 
 TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
     if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
-    // The stick's knob at rest (190, 190 of the canvas) and the Fire button (1160, 200).
-    const Rgb knob{225, 228, 222};
-    const Rgb control{101, 104, 111};
+    // The stick's knob at rest (190, 190 of the canvas) and the Fire button's golden round
+    // (1150, 170).
+    const Rgb knob{180, 182, 181};
+    const Rgb round{211, 167, 59};
     const std::vector<std::string> level1 = {"--mute",
                                              "--content",
                                              STRIKELINE_CONTENT_DIR,
@@ -654,7 +659,7 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
         const Picture p(game.screenshot());
         ASSERT_TRUE(p.ok()) << game.log();
         EXPECT_LT(p.count(165, 505, 215, 555, knob, 30), 100) << "no stick with the mouse";
-        EXPECT_LT(p.count(1120, 480, 1200, 560, control, 16), 500) << "no Fire button";
+        EXPECT_LT(p.count(1110, 510, 1190, 590, round, 30), 50) << "no Fire button";
     }
     EXPECT_EQ(game.stop(), 0);
 }

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "RuntimeTestSupport.hpp"
 #include "runtime/ui/Canvas.hpp"
+#include "runtime/ui/CanvasEdgeFollow.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
 #include "runtime/ui/RectTransform.hpp"
 
@@ -267,6 +269,78 @@ TEST_F(CanvasLayoutTest, OrderIsBackToFrontAndScopeChoosesHiddenObjects) {
     EXPECT_FALSE(at(all, "Back/Hidden/Inside")->shown);
     EXPECT_FALSE(at(all, "Off/X")->shown);
     EXPECT_TRUE(at(all, "Top/A")->shown);
+}
+
+// A canvas inside another that sorts on its own leaves the outer one's run: it goes where its
+// sortOrder puts it among the canvases (after outermost ones of the same order), laid out
+// where it stands in the outer canvas, which scales it. The way a level's modal panels draw
+// over a canvas of hints while its in-play controls draw below them.
+TEST_F(CanvasLayoutTest, AnInnerCanvasThatSortsOnItsOwnTakesItsOwnPlace) {
+    start();
+    rt().input().setScreenSize({2560, 1440});  // twice the reference: the outer canvas scales
+    GameObject& outer = canvasObject("Outer", 2);
+    GameObject& controls = object("Controls", &outer);
+    controls.transform().setLocalPosition({100, 0, 0});
+    Canvas& own = *controls.addComponent<Canvas>();
+    own.overrideSorting = true;
+    own.sortOrder = 0;
+    own.size = {10, 10};  // not used: the outer canvas lays it out
+    rect("Stick", controls, {50, 50}, {20, 20});
+    rect("Corner", controls, {0, 0}, {20, 20}, {0.5f, 0.5f}, {1, 1}, {1, 1});
+    rect("Panel", outer, {640, 360}, {100, 100});
+    GameObject& hints = canvasObject("Hints", 1);
+    rect("Hint", hints, {640, 100}, {100, 20});
+    GameObject& level = canvasObject("Level", 0);
+    rect("Ground", level, {0, 0}, {10, 10});
+
+    const std::vector<CanvasRect> laid = layout();
+    EXPECT_THAT(paths(laid), ElementsAre("Level/Ground", "Outer/Controls/Stick",
+                                         "Outer/Controls/Corner", "Hints/Hint", "Outer/Panel"));
+    const CanvasRect& stick = *at(laid, "Outer/Controls/Stick");
+    EXPECT_EQ(stick.canvas, outer.getComponent<Canvas>());
+    EXPECT_EQ(stick.min, glm::vec2(140, 40));
+    // The outer canvas is 1280x720 here too (it keeps its height): nothing grew.
+    EXPECT_EQ(at(laid, "Outer/Controls/Corner")->min, glm::vec2(90, -10));
+    EXPECT_EQ(layoutCanvasOf(*stick.object), outer.getComponent<Canvas>());
+    own.overrideSorting = false;
+    EXPECT_THAT(paths(layout()), ElementsAre("Level/Ground", "Hints/Hint", "Outer/Controls/Stick",
+                                             "Outer/Controls/Corner", "Outer/Panel"));
+}
+
+// Puts its object at (300, 400) every frame: a stored layout's applier in miniature.
+struct PutAt : Component {
+    static constexpr std::string_view kTypeName = "PutAt";
+    static void describe(TypeTable<PutAt>&) {}
+    void onFrame() override { gameObject().transform().setLocalPosition({300, 400, 0}); }
+};
+
+// An object that follows an edge moves itself by its share of what the canvas grew, every
+// frame; a component after it on the same object may put it elsewhere, and that place stands.
+TEST_F(CanvasLayoutTest, AnObjectFollowsItsEdgeAndALaterPlacementWins) {
+    start();
+    GameObject& canvas = canvasObject("Canvas");
+    GameObject& right = rect("Right", canvas, {1150, 170}, {100, 100});
+    right.addComponent<CanvasEdgeFollow>()->follow = {1, 0};
+    GameObject& top = rect("Top", canvas, {640, 690}, {100, 40});
+    top.addComponent<CanvasEdgeFollow>()->follow = {0.5f, 1};
+    GameObject& placed = rect("Placed", canvas, {1150, 300}, {100, 100});
+    placed.addComponent<CanvasEdgeFollow>()->follow = {1, 0};
+    placed.addComponent<PutAt>();
+    for (const auto& [screen, grownX] : std::vector<std::pair<glm::vec2, float>>{
+             {{2340, 1080}, 280}, {{1024, 768}, -320}, {{1280, 720}, 0}}) {
+        rt().input().setScreenSize(screen);
+        frames(1);
+        // 1024x768 keeps the height: a canvas 959.99994 wide, to a float's rounding.
+        auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 0.01f; };
+        EXPECT_TRUE(near(right.transform().worldPosition(), {1150 + grownX, 170, 0})) << grownX;
+        EXPECT_TRUE(near(top.transform().worldPosition(), {640 + grownX / 2, 690, 0})) << grownX;
+        EXPECT_EQ(placed.transform().worldPosition(), glm::vec3(300, 400, 0));
+        EXPECT_NEAR(at(layout(), "Canvas/Right")->min.x, 1100 + grownX, 0.01f);
+    }
+    CanvasEdgeFollow bad;
+    bad.follow = {1.5f, 0};
+    EXPECT_THAT(typeOf<CanvasEdgeFollow>().validate(bad),
+                ::testing::HasSubstr("must lie in [0, 1]"));
 }
 
 }  // namespace
