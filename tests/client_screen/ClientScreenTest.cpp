@@ -279,6 +279,32 @@ private:
     unsigned char* data_ = nullptr;
 };
 
+// Where a soldier stands in the picture, as a player sees one: the middle of the olive-green
+// patch (a soldier's body, lit or in shade) nearest the screen's centre, within the world's part
+// of the window below the level's buttons; none when no soldier is in view.
+std::optional<std::pair<double, double>> soldierInView(const Picture& p) {
+    const auto olive = [&](int x, int y) {
+        const Rgb c = p.at(x, y);
+        return c.g >= c.r + 8 && c.g >= c.b + 14 && c.g <= 130;
+    };
+    constexpr int kTop = 340, kBottom = 640, kGroup = 30;
+    std::optional<std::pair<int, int>> nearest;
+    const auto away = [](int x, int y) { return (x - 640) * (x - 640) + (y - 360) * (y - 360); };
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (olive(x, y) && (!nearest || away(x, y) < away(nearest->first, nearest->second)))
+                nearest = std::pair{x, y};
+    if (!nearest) return std::nullopt;
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = std::max(kTop, nearest->second - kGroup);
+         y < std::min(kBottom, nearest->second + kGroup); ++y)
+        for (int x = std::max(0, nearest->first - kGroup);
+             x < std::min(p.width(), nearest->first + kGroup); ++x)
+            if (olive(x, y)) sx += x, sy += y, ++n;
+    return std::pair{sx / n, sy / n};
+}
+
 // Colours of the content, as drawn (scene colour x 255).
 constexpr Rgb kButtonBlue{46, 107, 199};
 constexpr Rgb kWhite{255, 255, 255};
@@ -792,9 +818,10 @@ TEST_F(ClientScreen, TheLayoutEditorTakesAControlDraggedByTheMouseAndStoresIt) {
         ASSERT_TRUE(LiveClient::xdo({"mouseup", "1"}));
         const Picture p(game.screenshot());
         ASSERT_TRUE(p.ok()) << game.log();
-        const Rgb handle{101, 104, 111};
-        EXPECT_GT(p.count(760, 380, 840, 460, handle, 16), 5000) << "Fire where it was dropped";
-        EXPECT_LT(p.count(1120, 480, 1200, 560, handle, 16), 500) << "nothing left where it was";
+        // The Fire handle is its control: a ring round a gold bullet, its name below.
+        const Rgb bullet{211, 167, 59};
+        EXPECT_GT(p.count(780, 400, 820, 470, bullet, 20), 600) << "Fire where it was dropped";
+        EXPECT_LT(p.count(1120, 480, 1200, 560, bullet, 20), 20) << "nothing left where it was";
         EXPECT_EQ(game.stop(), 0);
     }
     sl::CaptureLog log;
@@ -804,6 +831,49 @@ TEST_F(ClientScreen, TheLayoutEditorTakesAControlDraggedByTheMouseAndStoresIt) {
     EXPECT_FLOAT_EQ(stored.value()->getFloat("FireX"), 800.0f);
     EXPECT_FLOAT_EQ(stored.value()->getFloat("FireY"), 300.0f);
     EXPECT_FALSE(stored.value()->hasKey("Customized2")) << "only the dragged control";
+}
+
+TEST_F(ClientScreen, AShotAtASoldierOfTheThirdLevelLandsAndTheHitMarkShows) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    const fs::path store = dir / "settings.db";
+    {
+        sl::CaptureLog log;
+        auto opened = sl::SqliteSettingsStore::open(store, log);
+        ASSERT_TRUE(opened) << opened.error();
+        opened.value()->setInt("levelUnlock", 3);
+        opened.value()->flush();
+    }
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store", store.string(),
+                     "--level", "3", "--watch", "@Canvas/GamePlay/Hud/HitMarker.visible"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    ASSERT_TRUE(game.takeInput()) << game.log();
+    // As a player would: turn toward the soldier in view (the view's 0.15 degrees a pixel of
+    // mouse motion, its 60 degrees from top to bottom) or, with none in view, turn on; fire, and
+    // again, while the soldiers move, until a shot lands.
+    const double focal = 360.0 / std::tan(30.0 * M_PI / 180.0);
+    const auto mouseFor = [](double radians) {
+        return std::to_string(std::lround(radians * 180.0 / M_PI / 0.15));
+    };
+    for (int i = 0;
+         i < 12 && game.countLines("Watch: @Canvas/GamePlay/Hud/HitMarker.visible true") == 0;
+         ++i) {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        const auto soldier = soldierInView(p);
+        if (!soldier) {
+            ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", mouseFor(M_PI / 4), "0"}));
+            continue;
+        }
+        ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--",
+                                     mouseFor(std::atan((soldier->first - 640.0) / focal)),
+                                     mouseFor(std::atan((soldier->second - 360.0) / focal))}));
+        for (int shot = 0; shot < 3; ++shot) ASSERT_TRUE(LiveClient::xdo({"click", "1"}));
+    }
+    ASSERT_TRUE(game.waitForLine("Watch: @Canvas/GamePlay/Hud/HitMarker.visible true", 1, 5))
+        << game.log();
+    EXPECT_EQ(game.stop(), 0);
 }
 
 TEST(ClientWithoutDisplay, SaysSoInOneLineAndFails) {
