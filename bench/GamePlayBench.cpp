@@ -36,4 +36,18 @@ void BM_GamePlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GamePlayFrame)->Arg(7)->Arg(17);
 
+// A restart of the level scene: the frame that tears the scene of level 3 down and builds it
+// again from the content's parsed files, and its first frame. Items: restarts.
+void BM_GamePlayRestart(benchmark::State& state) {
+    LevelWorld world(3);
+    sl::Runtime& rt = world.runtime();
+    for (auto _ : state) {
+        rt.loadScene("GamePlay");
+        rt.frame(kDt);
+        rt.frame(kDt);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GamePlayRestart)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -151,4 +151,41 @@ void BM_ObjectMadeAndDestroyed(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectMadeAndDestroyed);
 
+// A look-up by class on an object of four components whose last one is sought by its base
+// class, as the game asks for a body part or a weapon: /0 the runtime's getComponent (the
+// type's remembered answer), /1 the same walk with dynamic_cast for each component. Items:
+// look-ups.
+class BenchBase : public sl::Component {
+public:
+    static constexpr std::string_view kTypeName = "BenchBase";
+    static void describe(sl::TypeTable<BenchBase>&) {}
+};
+class BenchLeaf : public BenchBase {
+public:
+    static constexpr std::string_view kTypeName = "BenchLeaf";
+    static void describe(sl::TypeTable<BenchLeaf>&) {}
+};
+
+void BM_GetComponentByClass(benchmark::State& state) {
+    World<BenchStepless> world(0);
+    sl::GameObject& o = world.runtime().createObject("o");
+    o.addComponent<BenchStepless>();
+    o.addComponent<BenchIdle>();
+    o.addComponent<BenchWaiter>();
+    o.addComponent<BenchLeaf>();
+    const bool rtti = state.range(0) == 1;
+    for (auto _ : state) {
+        BenchBase* found = nullptr;
+        if (rtti) {
+            for (const auto& c : o.components())
+                if ((found = dynamic_cast<BenchBase*>(c.get()))) break;
+        } else {
+            found = o.getComponent<BenchBase>();
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetComponentByClass)->Arg(0)->Arg(1);
+
 }  // namespace

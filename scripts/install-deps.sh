@@ -11,6 +11,7 @@ packages=(
     libsdl2-dev libx11-dev libimgui-dev libstb-dev libgl-dev libopengl-dev libfontconfig-dev fonts-wqy-microhei
     xvfb xauth libgl1-mesa-dri xdotool
     parallel slurm-wlm munge
+    python3-matplotlib
 )
 
 missing=()

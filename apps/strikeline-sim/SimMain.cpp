@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -66,22 +68,31 @@ std::string policyHelp() {
     for (const SimPolicy& p : SimPolicy::all())
         text += fmt::format("  {:<13} {}\n", p.name, p.summary);
     text +=
-        "Skills: novice, regular, expert.\n"
+        "Skills: novice, regular, expert, or settings of " + game::bot::BotSkill::parameterNames() +
+        " (docs/bot.md).\n"
         "Merge: strikeline-sim merge [--json FILE] REPORT.json... prints one table of many runs.\n";
     return text;
 }
 
-int runMerge(const std::vector<std::string>& files, const std::string& jsonFile, std::ostream& out,
-             std::ostream& err) {
-    if (Status s = checkOutput("--json", jsonFile); !s) {
-        err << s.error() << '\n';
-        return kBadInput;
-    }
-    for (const std::string& file : files)
-        if (!jsonFile.empty() && sameFile(jsonFile, file)) {
-            err << fmt::format("--json: {} is one of the reports merged ({})\n", jsonFile, file);
+int runMerge(const std::vector<std::string>& files, const std::string& jsonFile,
+             const std::string& csvFile, std::ostream& out, std::ostream& err) {
+    for (const auto& [option, output] :
+         {std::pair{"--json", &jsonFile}, std::pair{"--csv", &csvFile}}) {
+        if (Status s = checkOutput(option, *output); !s) {
+            err << s.error() << '\n';
             return kBadInput;
         }
+        for (const std::string& file : files)
+            if (!output->empty() && sameFile(*output, file)) {
+                err << fmt::format("{}: {} is one of the reports merged ({})\n", option, *output,
+                                   file);
+                return kBadInput;
+            }
+    }
+    if (!jsonFile.empty() && !csvFile.empty() && sameFile(jsonFile, csvFile)) {
+        err << fmt::format("--json and --csv name one file: {}\n", jsonFile);
+        return kBadInput;
+    }
     std::vector<std::pair<std::string, CampaignReport>> reports;
     for (const std::string& file : files) {
         auto text = readReport(file);
@@ -107,7 +118,102 @@ int runMerge(const std::vector<std::string>& files, const std::string& jsonFile,
             err << "--json: " << s.error() << '\n';
             return kFailed;
         }
+    if (!csvFile.empty())
+        if (Status s = writeWhole(csvFile, merged.value().toCsv()); !s) {
+            err << "--csv: " << s.error() << '\n';
+            return kFailed;
+        }
     return kOk;
+}
+
+// A sweep of one skill parameter: NAME=FROM:TO:STEPS.
+struct Sweep {
+    std::string parameter;
+    std::vector<float> values;
+};
+
+Result<Sweep> parseSweep(std::string_view text) {
+    const auto bad = [&] {
+        return Error{fmt::format(
+            "--skill-sweep: \"{}\" is not NAME=FROM:TO:STEPS (2 to 50 steps), e.g. aim=1:8:8",
+            text)};
+    };
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return bad();
+    Sweep sweep{std::string(text.substr(0, equals)), {}};
+    std::array<float, 3> numbers{};
+    std::string_view rest = text.substr(equals + 1);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::size_t colon = rest.find(':');
+        if ((colon == std::string_view::npos) != (i == numbers.size() - 1)) return bad();
+        const std::string_view item = rest.substr(0, colon);
+        const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), numbers[i]);
+        if (ec != std::errc() || end != item.data() + item.size() || !std::isfinite(numbers[i]))
+            return bad();
+        if (colon != std::string_view::npos) rest.remove_prefix(colon + 1);
+    }
+    const float steps = numbers[2];
+    if (steps < 2 || steps > 50 || steps != std::floor(steps)) return bad();
+    for (int i = 0; i < static_cast<int>(steps); ++i)
+        sweep.values.push_back(numbers[0] + (numbers[1] - numbers[0]) * i / (steps - 1));
+    game::bot::BotSkill probe;
+    for (const float v : sweep.values)
+        if (Status s = probe.set(sweep.parameter, v); !s)
+            return Error{"--skill-sweep: " + s.error()};
+    return sweep;
+}
+
+// Plays the campaign once for each value of the sweep, each in a session of its own seeded
+// alike, and prints a row for each.
+int runSweep(const Content& content, const CampaignOptions& base, const Sweep& sweep,
+             const std::string& navCache, const std::string& csvFile, std::ostream& out,
+             std::ostream& err) {
+    out << fmt::format("{} over {}, levels {}-{}, seed {}, policy {}, {}\n", sweep.parameter,
+                       base.setup.skill, base.setup.firstLevel, base.setup.lastLevel,
+                       base.setup.seed, base.setup.policy, base.setup.input);
+    out << fmt::format("{:>10} {:>6} {:>14} {:>7} {:>12} {:>9} {:>6}\n", sweep.parameter, "won",
+                       "first attempt", "deaths", "play (s)", "accuracy", "heads");
+    std::string csv =
+        "value,level,outcome,firstAttemptWon,attempts,deaths,playSeconds,shots,"
+        "hitsHead,hitsBody,hitsLimbs\n";
+    int status = kOk;
+    for (const float value : sweep.values) {
+        CampaignOptions options = base;
+        (void)options.skill.set(sweep.parameter, value);
+        options.setup.skill = fmt::format("{},{}={}", base.setup.skill, sweep.parameter, value);
+        auto session = session::Session::open(content, std::nullopt, nullptr, base.setup.seed);
+        if (!session) {
+            err << session.error() << '\n';
+            return kFailed;
+        }
+        if (!navCache.empty()) NavMeshCache::of(session.value()->runtime()).folder = navCache;
+        Campaign campaign(*session.value(), options);
+        const CampaignReport report = campaign.run();
+        if (report.aborted()) {
+            err << fmt::format("{}={}: the campaign stopped: {}\n", sweep.parameter, value,
+                               report.error);
+            status = kFailed;
+        }
+        const LevelResult t = report.totals();
+        int firstWins = 0;
+        for (const LevelResult& r : report.levels) {
+            firstWins += r.firstAttemptWon;
+            csv += fmt::format("{},{},{},{},{},{},{:.2f},{},{},{},{}\n", value, r.level,
+                               outcomeName(r.outcome), r.firstAttemptWon ? 1 : 0, r.attempts,
+                               r.deaths, r.playSeconds(), r.shots, r.hits[0], r.hits[1], r.hits[2]);
+        }
+        const int hits = t.hitCount();
+        out << fmt::format("{:>10.3g} {:>6} {:>14} {:>7} {:>12.1f} {:>8.0f}% {:>5.0f}%\n", value,
+                           report.won(), firstWins, t.deaths, t.playSeconds(),
+                           t.shots > 0 ? 100.0 * hits / t.shots : 0.0,
+                           hits > 0 ? 100.0 * t.hits[0] / hits : 0.0);
+    }
+    if (!csvFile.empty())
+        if (Status s = writeWhole(csvFile, csv); !s) {
+            err << "--csv: " << s.error() << '\n';
+            return kFailed;
+        }
+    return status;
 }
 
 void bakeSurfaces(const GameObject& object, int& surfaces, int& failed) {
@@ -168,20 +274,30 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CampaignSetup setup;
     std::string levels = "1-25";
     std::string jsonFile;
+    std::string csvFile;
     std::string contentDir;
     std::string recordFile;
     std::string navCache;
+    std::string sweepText;
     bool quiet = false;
     std::string seed = "1";
     app.add_option("--seed", seed, "the seed of the whole run, 0 or more (default 1)");
     app.add_option("--levels", levels,
                    "the levels played, A-B or A; those before A count as unlocked (default 1-25)");
     app.add_option("--policy", setup.policy, "how videos and the shop are used (default: default)");
-    app.add_option("--skill", setup.skill, "the bot's skill (default: regular)");
+    app.add_option("--skill", setup.skill,
+                   "the bot's skill: a preset (novice, regular, expert), name=value settings "
+                   "(reaction=0.45,aim=6) or a preset and settings (novice,head=0.5); default "
+                   "regular");
     app.add_option("--json", jsonFile, "also write the report as JSON to this file");
+    app.add_option("--csv", csvFile, "also write the levels as CSV to this file");
     app.add_option("--attempts", setup.attempts, "tries per level (default 3)")
         ->check(CLI::Range(1, kMostAttempts));
     app.add_flag("--idle", setup.idle, "the bot stands still and does nothing");
+    app.add_option("--input", setup.input,
+                   "touch: the bot plays on the touch rig as on a phone; desktop: keys and the "
+                   "mouse (default touch)")
+        ->check(CLI::IsMember({"touch", "desktop"}));
     app.add_option("--fps", setup.fps, "frames per simulated second (default 30)")
         ->check(CLI::Range(kFewestFps, kMostFps));
     app.add_option("--content", contentDir, "content folder (default: the project's content/)");
@@ -190,6 +306,10 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--nav-cache", navCache,
                    "keep the levels' navigation meshes in this folder: built by the first run, "
                    "read by the later ones (default: the meshes the build baked)");
+    app.add_option("--skill-sweep", sweepText,
+                   "one campaign for each value of a skill parameter, NAME=FROM:TO:STEPS (e.g. "
+                   "aim=1:8:8), over the --skill; a table of them, and --csv one row a value "
+                   "and level");
     CLI::App* bake = app.add_subcommand(
         "bake-nav", "put the content's navigation meshes in a folder (the build does this)");
     std::string bakeFolder;
@@ -199,8 +319,10 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CLI::App* merge = app.add_subcommand("merge", "merge JSON reports of runs into one table");
     std::vector<std::string> mergeFiles;
     std::string mergeJson;
+    std::string mergeCsv;
     merge->add_option("REPORT", mergeFiles, "JSON reports of strikeline-sim")->required();
     merge->add_option("--json", mergeJson, "also write the merged report as JSON to this file");
+    merge->add_option("--csv", mergeCsv, "also write the merged levels as CSV to this file");
     app.footer(policyHelp());
     try {
         app.parse(argc, argv);
@@ -210,7 +332,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         app.exit(e, out, err);
         return kBadInput;
     }
-    if (merge->parsed()) return runMerge(mergeFiles, mergeJson, out, err);
+    if (merge->parsed()) return runMerge(mergeFiles, mergeJson, mergeCsv, out, err);
     if (bake->parsed()) return runBake(bakeFolder, bakeContent, out, err);
 
     const auto [seedEnd, seedError] =
@@ -233,12 +355,24 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kBadInput;
     }
     options.policy = *policy;
-    const auto skill = game::bot::BotSkill::named(setup.skill);
+    auto skill = game::bot::BotSkill::parse(setup.skill);
     if (!skill) {
-        err << fmt::format("--skill: no skill \"{}\" (novice, regular or expert)\n", setup.skill);
+        err << "--skill: " << skill.error() << '\n';
         return kBadInput;
     }
-    options.skill = *skill;
+    options.skill = skill.value();
+    Result<Sweep> sweep = Sweep{};
+    if (!sweepText.empty()) {
+        sweep = parseSweep(sweepText);
+        if (!sweep) {
+            err << sweep.error() << '\n';
+            return kBadInput;
+        }
+        if (!jsonFile.empty() || !recordFile.empty()) {
+            err << "--skill-sweep writes a table and --csv, not --json or --record\n";
+            return kBadInput;
+        }
+    }
     if (!recordFile.empty() && setup.firstLevel != setup.lastLevel) {
         err << "--record: a demo holds one level: give --levels A\n";
         return kBadInput;
@@ -246,8 +380,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     options.setup = setup;
     options.record = !recordFile.empty();
     // What the run writes is checked before it plays, not found unwritable at its end.
-    for (const auto& [option, file] :
-         {std::pair{"--json", &jsonFile}, std::pair{"--record", &recordFile}})
+    for (const auto& [option, file] : {std::pair{"--json", &jsonFile}, std::pair{"--csv", &csvFile},
+                                       std::pair{"--record", &recordFile}})
         if (Status s = checkOutput(option, *file); !s) {
             err << s.error() << '\n';
             return kBadInput;
@@ -256,13 +390,19 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << fmt::format("--json and --record name one file: {}\n", jsonFile);
         return kBadInput;
     }
+    for (const std::string* other : {&jsonFile, &recordFile})
+        if (!csvFile.empty() && !other->empty() && sameFile(csvFile, *other)) {
+            err << fmt::format("--csv and {} name one file: {}\n",
+                               other == &jsonFile ? "--json" : "--record", csvFile);
+            return kBadInput;
+        }
     std::error_code ec;
     if (!navCache.empty() && std::filesystem::exists(navCache, ec) &&
         !std::filesystem::is_directory(navCache, ec)) {
         err << fmt::format("--nav-cache: {} is not a folder\n", navCache);
         return kBadInput;
     }
-    for (const std::string* file : {&jsonFile, &recordFile})
+    for (const std::string* file : {&jsonFile, &csvFile, &recordFile})
         if (!navCache.empty() && !file->empty() && sameFile(*file, navCache)) {
             err << fmt::format("--nav-cache: {} is also an output file\n", navCache);
             return kBadInput;
@@ -284,6 +424,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         contentVersion = version.value();
     }
+    if (!sweepText.empty())
+        return runSweep(content.value(), options, sweep.value(), navCache, csvFile, out, err);
     auto session = session::Session::open(content.value(), std::nullopt, nullptr, setup.seed);
     if (!session) {
         err << session.error() << '\n';
@@ -310,6 +452,11 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!jsonFile.empty())
         if (Status s = writeWhole(jsonFile, report.toJson()); !s) {
             err << "--json: " << s.error() << '\n';
+            status = kFailed;
+        }
+    if (!csvFile.empty())
+        if (Status s = writeWhole(csvFile, report.toCsv()); !s) {
+            err << "--csv: " << s.error() << '\n';
             status = kFailed;
         }
     if (options.record) {

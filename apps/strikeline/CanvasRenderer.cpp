@@ -88,6 +88,11 @@ void CanvasRenderer::drawImage(ImDrawList& list, const CanvasItem& item, const C
     if (sprite.starts_with(kIconPrefix) &&
         drawIcon(list, sprite.substr(kIconPrefix.size()), a, b, fill, view.scale))
         return;
+    if (pictures_)
+        if (const ImTextureID picture = pictures_(item.image->sprite.name)) {
+            list.AddImage(picture, a, b, ImVec2(0, 1), ImVec2(1, 0), fill);
+            return;
+        }
     drawSprite(list, sprite, a, b, fill);
 }
 

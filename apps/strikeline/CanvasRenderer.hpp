@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <functional>
 #include <string_view>
 
 #include "apps/strikeline/CanvasFrame.hpp"
@@ -26,6 +27,10 @@ public:
     explicit CanvasRenderer(FontLibrary& fonts) : fonts_(fonts) {}
 
     void draw(const CanvasFrame& frame, ImDrawList& list, const PointerLooks& looks);
+    // Where named pictures come from before their drawn looks: a texture for the name (its rows
+    // from the bottom), or none (nullptr) to draw the picture's simple look.
+    using PictureSource = std::function<ImTextureID(std::string_view sprite)>;
+    void setPictureSource(PictureSource source) { pictures_ = std::move(source); }
     // A ring of dots turning with `seconds`, centred at `centre` (window pixels).
     static void drawSpinner(ImDrawList& list, ImVec2 centre, float radius, double seconds);
 
@@ -38,6 +43,7 @@ private:
     void drawMinimap(ImDrawList& list, const CanvasItem& item, const CanvasViewport& view);
 
     FontLibrary& fonts_;
+    PictureSource pictures_;
 };
 
 // Draws the picture named `sprite` into the window rectangle [min, max], tinted by `tint`:

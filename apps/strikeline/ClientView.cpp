@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -94,6 +95,12 @@ ClientView::ClientView(Window& window, Log& log, KeyBindings& bindings, DesktopH
       mode_(settings.input),
       debugKeys_(settings.debugKeys) {
     frame_.setHidden({mode_ == InputMode::Desktop, !debugKeys_});
+    // The characters and guns of the menus are pictures of their models.
+    canvasRenderer_.setPictureSource([this](std::string_view sprite) -> ImTextureID {
+        const GLuint texture = sceneRenderer_.picture(sprite, clock_);
+        return texture ? reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture))
+                       : nullptr;
+    });
     (void)fonts_.rebuildIfNeeded();
     ImGui_ImplOpenGL3_CreateDeviceObjects();
 }

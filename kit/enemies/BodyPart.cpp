@@ -47,6 +47,7 @@ void BodyPart::headShot(const EnemyBody& body) {
 
 void BodyPart::describe(sl::TypeTable<BodyPart>& t) {
     t.field("multiplier", &BodyPart::multiplier);
+    t.field("part", &BodyPart::part);
     t.field("headShotSound", &BodyPart::headShotSound);
     t.field("slowMotionChance", &BodyPart::slowMotionChance);
     t.operation("ApplyDamage", &BodyPart::ApplyDamage);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/combat/CombatTally.hpp"
 #include "runtime/core/Assets.hpp"
 #include "runtime/core/Component.hpp"
 
@@ -24,6 +25,7 @@ public:
     static constexpr float kHeadShotReach = 15.0f;  // attacker distance, exclusive
 
     float multiplier = 1.0f;        // the shot's damage times this reaches the character
+    HitPart part = HitPart::Body;   // which part it is, for the counts of where shots land
     sl::AudioClip headShotSound;    // none: this part reports no head shots
     float slowMotionChance = 0.3f;  // of a head-shot report: the badge and slow motion
 

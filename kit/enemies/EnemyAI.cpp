@@ -204,6 +204,7 @@ void EnemyAI::attack(sl::GameObject& player, float distance) {
         CombatTally& tally = combatTally(runtime());
         ++tally.strikesOnPlayer;
         tally.lastStrikeFrom = gameObject().transform().worldPosition();
+        tally.playerHurt(gameObject(), attackDamage);
         (void)runtime().sendMessage(*target, kApplyDamage, attackDamage, false);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "kit/KitHooks.hpp"
 #include "kit/KitKeys.hpp"
+#include "kit/combat/CombatTally.hpp"
 #include "kit/controls/PlayerActions.hpp"
 #include "kit/controls/TouchJoystick.hpp"
 #include "kit/controls/TouchLookArea.hpp"
@@ -179,6 +180,7 @@ void Player::GiveHealth() {
     if (packs < 1) return;
     hitPoints = TemporaryHealth;
     store().setInt(keys::kGiveHealth, packs - 1);
+    ++combatTally(runtime()).healthPacksUsed;
 }
 
 void Player::GiveHealthAfterAdd() {

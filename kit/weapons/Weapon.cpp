@@ -130,7 +130,7 @@ void Weapon::fire(WeaponHolder& holder) {
         flashEnd_ = runtime().time().scaledTime + flashSeconds;
     }
     sl::GameObject* view = holder.aim();
-    if (!view) return;
+    if (!view) return combatTally(runtime()).shot(std::nullopt);
     const Aim aim = aimOf(*view);
     sl::Random& random = runtime().random();
     const float tanSpread = std::tan(glm::radians(std::clamp(spread, 0.0f, 45.0f)));
@@ -138,6 +138,8 @@ void Weapon::fire(WeaponHolder& holder) {
     ray.origin = aim.origin;
     ray.maxDistance = range;
     ray.ignore = &rootOf(holder.gameObject());
+    // The round counts once, where its best pellet landed on an enemy (head before body).
+    std::optional<HitPart> landed;
     for (int i = 0; i < std::max(pellets, 1); ++i) {
         const float dx = tanSpread > 0.0f ? random.range(-tanSpread, tanSpread) : 0.0f;
         const float dy = tanSpread > 0.0f ? random.range(-tanSpread, tanSpread) : 0.0f;
@@ -146,9 +148,13 @@ void Weapon::fire(WeaponHolder& holder) {
         if (!hit) continue;
         const glm::vec3 point = hit->point;
         const glm::vec3 normal = hit->normal;
+        if (const std::optional<HitPart> part = enemyPartAt(*hit->object);
+            part && (!landed || *part < *landed))
+            landed = part;
         if (applyShotDamage(*hit->object, damage)) ++combatTally(runtime()).shotsLanded;
         if (!hitMark.name.empty()) (void)runtime().instantiate(hitMark, point + normal * 0.01f);
     }
+    combatTally(runtime()).shot(landed);
 }
 
 void Weapon::Reload() {

@@ -94,6 +94,30 @@ private:
     bool destroyRequested_ = false;
 };
 
+// The component as a C, or nullptr: dynamic_cast's answer, asked of the RTTI once per type
+// and class and then read from the type's CastMemo. A class that is not a Component (a mixed-in
+// interface) goes to dynamic_cast every time.
+template <class C>
+C* componentCast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, C>) {
+        const std::size_t slot = detail::castSlotOf<std::remove_cv_t<C>>();
+        if (slot < CastMemo::kSlots) {
+            std::atomic<std::uint8_t>& answer = c->type().casts->answers[slot];
+            std::uint8_t known = answer.load(std::memory_order_relaxed);
+            if (known == 0) {
+                known = dynamic_cast<C*>(c) ? 1 : 2;
+                answer.store(known, std::memory_order_relaxed);
+            }
+            return known == 1 ? static_cast<C*>(c) : nullptr;
+        }
+    }
+    return dynamic_cast<C*>(c);
+}
+template <class C>
+const C* componentCast(const Component* c) {
+    return componentCast<const C>(const_cast<Component*>(c));
+}
+
 }  // namespace sl
 
 // Defines the inline members that need the whole GameObject (isActiveAndEnabled, getComponent).

@@ -56,7 +56,7 @@ public:
     template <class C>
     C* getComponent() const {
         for (const auto& c : components_)
-            if (auto* typed = dynamic_cast<C*>(c.get()); typed && !c->destroyed_) return typed;
+            if (auto* typed = componentCast<C>(c.get()); typed && !c->destroyed_) return typed;
         return nullptr;
     }
     template <class C>

@@ -171,7 +171,7 @@ public:
     C* findComponent() const {
         for (Component* c : tree_.components())
             if (!c->destroyed_ && c->object_->activeInHierarchy())
-                if (auto* typed = dynamic_cast<C*>(c)) return typed;
+                if (auto* typed = componentCast<C>(c)) return typed;
         return nullptr;
     }
     // An object by its path from a scene root ("Canvas/ShopPanel"), active or not.

@@ -184,6 +184,16 @@ void SceneTree::markGone(Component& c) {
 
 void SceneTree::forgetDestroyed() {
     if (gone_.empty()) return;
+    // A batch of a good part of the tree (a scene torn down): one pass that keeps the live
+    // ones costs less than finding each. What it drops is the same: a component is marked
+    // destroyed only as it joins gone_, and leaves components_ here.
+    if (gone_.size() * 16 >= components_.size()) {
+        gone_.clear();
+        std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
+        if (!firstFramesDue_.empty())
+            std::erase_if(firstFramesDue_, [](const Component* c) { return c->destroyed_; });
+        return;
+    }
     // components_ is in creation order: each destroyed one is found by its sequence number,
     // and only the stretches between them move. A batch costs what it destroys, not the tree.
     gonePositions_.clear();

@@ -5,6 +5,11 @@
 
 namespace sl {
 
+std::size_t detail::nextCastSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 const char* kindName(ValueKind kind) {
     switch (kind) {
         case ValueKind::None:

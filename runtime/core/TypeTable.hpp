@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -67,6 +70,25 @@ inline constexpr unsigned kStepPhysics = 4u;     // onPhysicsStep
 inline constexpr unsigned kStepIk = 8u;          // onIkPass
 inline constexpr unsigned kEveryStep = kStepFirstFrame | kStepFrame | kStepPhysics | kStepIk;
 
+// What is known of the C++ classes a type's components are: for the class of each cast slot,
+// 0 not asked yet, 1 a component of the type is one, 2 it is not. A type's `create` always
+// makes one C++ class, so one answer holds for every component of the type; asked once, a
+// cast is then a load and a compare (see componentCast in Component.hpp).
+struct CastMemo {
+    static constexpr std::size_t kSlots = 128;  // classes asked about; more fall back to RTTI
+    std::array<std::atomic<std::uint8_t>, kSlots> answers{};
+};
+
+namespace detail {
+// The cast slot of a class asked about with componentCast, handed out in order of first use.
+std::size_t nextCastSlot();
+template <class C>
+std::size_t castSlotOf() {
+    static const std::size_t slot = nextCastSlot();
+    return slot;
+}
+}  // namespace detail
+
 // Everything that can reach a component type by name: its fields, operations and class-wide
 // fields. Nothing else is reachable by name.
 struct TypeInfo {
@@ -79,6 +101,8 @@ struct TypeInfo {
     // (e.g. a button bound to an operation its target lacks). May be empty.
     std::function<std::string(const Component&)> validate;
     unsigned steps = kEveryStep;  // the kStep* hooks the type overrides
+    // Shared by copies of the description, which make the same class.
+    std::shared_ptr<CastMemo> casts = std::make_shared<CastMemo>();
 
     const Field* findField(std::string_view fieldName) const;
     const Operation* findOperation(std::string_view opName, ValueKind argKind) const;

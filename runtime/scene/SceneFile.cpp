@@ -427,6 +427,7 @@ public:
         }
         if (j.contains("template")) {
             placement(j, parentPath, unnamed, out);
+            out.turn = eulerRotation(out.rotation);
             return;
         }
         const std::string path =
@@ -451,6 +452,14 @@ public:
                                 at(path), shownJson(Json(key))));
             }
         }
+        out.turn = eulerRotation(out.rotation);
+    }
+
+    // The field's value as the runtime's Value, for a field that holds no references.
+    static SceneFieldValue prepared(const Field* field, const Json& value) {
+        SceneFieldValue v{field, value, {}};
+        if (field && !holdsReferences(field->type)) v.plain = plainValue(field->type, value);
+        return v;
     }
 
     // Resolves every reference the file holds against its own tree.
@@ -564,7 +573,7 @@ private:
                 continue;
             }
             given.insert(field);
-            if (checkValue(*field, value, where)) sc.fields.push_back({field, value});
+            if (checkValue(*field, value, where)) sc.fields.push_back(prepared(field, value));
         }
         for (const Field& f : type->fields)
             if ((f.flags & kRequired) && !given.contains(&f))
@@ -778,7 +787,7 @@ private:
             return;
         }
         if (!checkValue(*field, value, where)) return;
-        ov.value = {field, value};
+        ov.value = prepared(field, value);
         p.overrides.push_back(std::move(ov));
     }
 
@@ -894,7 +903,7 @@ private:
         GameObject& o = runtime_.createObject(d.name, parent, parent ? nullptr : scene_);
         o.setTag(d.tag);
         if (!d.active) o.setActive(false);
-        o.transform().setLocalPose(d.position, eulerRotation(d.rotation), d.scale);
+        o.transform().setLocalPose(d.position, d.turn, d.scale);
         return o;
     }
 
@@ -928,7 +937,7 @@ private:
             pending_.push_back({&c, v.field, &v.value, scope, overrideKey});
             return;
         }
-        if (!v.field->set(c, plainValue(v.field->type, v.value)))
+        if (!v.field->set(c, v.plain))
             problems.push_back(where(c, *v.field, std::nullopt, overrideKey) +
                                ": the field refused the value");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -32,10 +33,12 @@ inline constexpr int kMaxJsonDepth = 256;
 std::string shownJson(const Json& value);
 
 // A field value as the file gives it, already checked against the field's kind. References
-// are paths (null for none), resolved when the file is built.
+// are paths (null for none), resolved when the file is built. A value without references is
+// also kept as the runtime's Value, made once when the file is read: every build sets it as is.
 struct SceneFieldValue {
     const Field* field = nullptr;
     Json value;
+    Value plain;  // for a field (not "enabled" or an object key) that holds no references
 };
 
 struct SceneComponent {
@@ -72,8 +75,9 @@ struct SceneObject {
     std::string name;
     std::string tag = "Untagged";
     bool active = true;
-    glm::vec3 position{0.0f};  // local
-    glm::vec3 rotation{0.0f};  // local, Euler degrees (eulerRotation in Rotation.hpp)
+    glm::vec3 position{0.0f};                // local
+    glm::vec3 rotation{0.0f};                // local, Euler degrees (eulerRotation in Rotation.hpp)
+    glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};  // the rotation as built, worked out once
     glm::vec3 scale{1.0f};
     std::vector<SceneComponent> components;
     std::vector<SceneObject> children;

@@ -28,7 +28,7 @@ const sl::GameObject* childNamed(const sl::GameObject& parent, std::string_view 
 Bot::Bot(sl::Runtime& runtime, BotOptions options)
     : runtime_(runtime),
       options_(options),
-      body_(std::make_unique<BotBody>(runtime, options.skill, options.seed)),
+      body_(std::make_unique<BotBody>(runtime, options.skill, options.seed, options.input)),
       fight_(std::make_unique<FightPlan>(stats_)) {}
 
 Bot::~Bot() = default;
@@ -64,13 +64,14 @@ void Bot::act() {
 void Bot::answerPanels() {
     const kit::Player* player = kit::Player::instance(runtime_);
     const GameManager* manager = GameManager::shared(runtime_).instance.get();
-    if (manager && answer(manager->AdsNotAvailable.get(), true, false)) return;
+    if (manager && answer(manager->AdsNotAvailable.get(), true, Panel::Notice)) return;
     const bool watch = options_.watchVideos && !options_.idle;
-    if (player && answer(player->HealthRewardPanel.get(), watch, true)) return;
-    if (manager) (void)answer(manager->BulletsZeroPanel.get(), watch, true);
+    if (player && answer(player->HealthRewardPanel.get(), watch, Panel::HealthOffer)) return;
+    if (manager) (void)answer(manager->BulletsZeroPanel.get(), watch, Panel::AmmunitionOffer);
 }
 
-bool Bot::answer(sl::GameObject* panel, bool accept, bool isOffer) {
+bool Bot::answer(sl::GameObject* panel, bool accept, Panel kind) {
+    const bool isOffer = kind != Panel::Notice;
     if (!panel || !panel->activeInHierarchy()) return false;
     const double now = body_->now();
     // An offer back straight after it paid would only come back again: let it go.
@@ -88,6 +89,10 @@ bool Bot::answer(sl::GameObject* panel, bool accept, bool isOffer) {
     if (!button || !body_->pressControl(*button)) return true;
     if (isOffer) {
         ++(accept ? stats_.offersTaken : stats_.offersDeclined);
+        if (kind == Panel::HealthOffer)
+            ++(accept ? stats_.healthOffersTaken : stats_.healthOffersDeclined);
+        else
+            ++(accept ? stats_.ammunitionOffersTaken : stats_.ammunitionOffersDeclined);
         answering_ = accept ? panel : nullptr;
         answeredAt_ = now;
     }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "runtime/core/Object.hpp"
+#include "session/bot/BotBody.hpp"
 #include "session/bot/BotSkill.hpp"
 
 namespace sl {
@@ -22,6 +23,7 @@ struct BotOptions {
     std::uint64_t seed = 0;   // the same seed, the same game
     bool idle = false;        // stands where it spawned; declines the offers that stop the game
     bool watchVideos = true;  // accepts an in-level video offer (low health, no bullets)
+    BotInput input = BotInput::Desktop;  // the touch rig, or keys and the mouse
 };
 
 // What the bot did in the level it plays.
@@ -32,6 +34,11 @@ struct BotStats {
     int offersTaken = 0;      // video offers accepted
     int offersDeclined = 0;   // video offers declined
     int healthPacksUsed = 0;  // use-pack presses
+    // The same answers by offer: the low-health video and the no-bullets video.
+    int healthOffersTaken = 0;
+    int healthOffersDeclined = 0;
+    int ammunitionOffersTaken = 0;
+    int ammunitionOffersDeclined = 0;
 };
 
 // A player of one "GamePlay" level that acts only as a person can: each call to act() reads
@@ -56,7 +63,8 @@ public:
 private:
     // While time stands for an offer or a notice: answers it as a finger would.
     void answerPanels();
-    bool answer(sl::GameObject* panel, bool accept, bool isOffer);
+    enum class Panel { Notice, HealthOffer, AmmunitionOffer };
+    bool answer(sl::GameObject* panel, bool accept, Panel kind);
 
     sl::Runtime& runtime_;
     BotOptions options_;

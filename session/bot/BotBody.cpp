@@ -6,6 +6,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
 
+#include "kit/controls/TouchButton.hpp"
+#include "kit/controls/TouchJoystick.hpp"
+#include "kit/controls/TouchLookArea.hpp"
 #include "kit/enemies/BodyPart.hpp"
 #include "kit/enemies/Enemy.hpp"
 #include "kit/enemies/EnemyAI.hpp"
@@ -18,17 +21,20 @@
 #include "kit/weapons/WeaponHolder.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/models/Camera.hpp"
 #include "runtime/navigation/NavMeshSurface.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
 #include "runtime/store/SettingsStore.hpp"
 #include "runtime/ui/CanvasLayout.hpp"
 #include "runtime/ui/HitTest.hpp"
+#include "runtime/ui/RectTransform.hpp"
 
 namespace game::bot {
 
 namespace {
 
 constexpr std::string_view kMovementStick = "Canvas/GamePlay/TouchRig/Movement";
+constexpr std::string_view kTouchRig = "Canvas/GamePlay/TouchRig";
 constexpr std::string_view kWeaponButton = "Canvas/GamePlay/WeaponButton";
 constexpr float kChestHeight = 0.8f;
 constexpr float kHeadHeight = 1.6f;
@@ -51,14 +57,51 @@ float wrapDegrees(float degrees) {
     return std::remainder(degrees, 360.0f);
 }
 
+// The yaw and pitch, degrees, of a direction (yaw 0 along +Z, 90 along +X; pitch up positive).
+glm::vec2 anglesOf(const glm::vec3& to) {
+    const float flat = glm::length(glm::vec2(to.x, to.z));
+    return {glm::degrees(std::atan2(to.x, to.z)), glm::degrees(std::atan2(to.y, flat))};
+}
+
+glm::vec2 wrapAngles(glm::vec2 a) {
+    return {wrapDegrees(a.x), a.y};
+}
+
+// A draw of the standard normal distribution (Box-Muller).
+float gauss(sl::Random& random) {
+    const float u = std::max(random.value(), 1e-6f);
+    const float v = random.value();
+    return std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
+}
+
+// The minimum-jerk profile of an aimed movement: the share of its way done at `tau` of its time.
+float minimumJerk(float tau) {
+    tau = std::clamp(tau, 0.0f, 1.0f);
+    return tau * tau * tau * (10.0f + tau * (-15.0f + 6.0f * tau));
+}
+
+constexpr float kPitchLimit = 80.0f;
+// An aimed movement ends this close to its goal, in target radii, without a correction.
+constexpr float kSettledRadii = 0.6f;
+// A movement's last share, slow enough for the trigger of a careful player; one with a looser
+// tolerance pulls it earlier.
+constexpr float kSteadyShare = 0.85f;
+constexpr float kMoving = 1e9f;
+// The hand's tremor while it holds: a drift round the aim (an Ornstein-Uhlenbeck process) of
+// this share of the skill's spread, changing over this many seconds.
+constexpr float kTremorShare = 0.3f;
+constexpr float kTremorSeconds = 0.3f;
+
 }  // namespace
 
-BotBody::BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed)
-    : runtime_(runtime), skill_(skill), random_(seed) {
+BotBody::BotBody(sl::Runtime& runtime, const BotSkill& skill, std::uint64_t seed, BotInput input)
+    : runtime_(runtime), skill_(skill), random_(seed), input_(input) {
+    buttons_.reserve(16);
     wanted_.reserve(16);
     held_.reserve(16);
     taps_.reserve(8);
     enemies_.reserve(16);
+    glimpses_.reserve(16);
     radar_.reserve(16);
     corners_.reserve(32);
     scratchPath_.reserve(32);
@@ -68,6 +111,7 @@ BotBody::~BotBody() {
     sl::InputQueue& queue = runtime_.inputQueue();
     for (const int code : held_) queue.releaseKey(code);
     if (tapUpPending_) (void)queue.pointerCancel(kTapPointer);
+    liftFingers(/*cancel=*/true);
 }
 
 double BotBody::now() const {
@@ -99,6 +143,11 @@ bool BotBody::beginFrame() {
     tapDown_ = false;
     findLevel();
     if (!player_) return false;
+    // The rig is laid out afresh now and then: the layout's appliers may move its controls.
+    if (input_ == BotInput::Touch && (!rigFound_ || now() >= nextRig_)) {
+        nextRig_ = now() + 5.0;
+        findRig();
+    }
     seeSelf();
     if (now() >= nextLook_) {
         nextLook_ = now() + kSightInterval;
@@ -115,6 +164,7 @@ bool BotBody::beginFrame() {
 void BotBody::endFrame() {
     sl::InputQueue& queue = runtime_.inputQueue();
     if (!walkedThisFrame_) progressSince_ = now();
+    if (input_ == BotInput::Touch) touchFrame(queue);
     // Held keys not asked for go up; asked ones not held go down.
     for (std::size_t i = 0; i < held_.size();) {
         if (std::find(wanted_.begin(), wanted_.end(), held_[i]) == wanted_.end()) {
@@ -151,6 +201,9 @@ void BotBody::findLevel() {
     kit::Player* player = kit::Player::instance(runtime_);
     if (player == player_.get()) return;
     player_ = player;
+    liftFingers(/*cancel=*/true);
+    buttons_.clear();
+    rigFound_ = false;
     forget();
     if (!player) return;
     restarted_ = true;
@@ -162,6 +215,9 @@ void BotBody::findLevel() {
 
 void BotBody::forget() {
     enemies_.clear();
+    glimpses_.clear();
+    reach_ = Reach();
+    tremor_ = glm::vec2(0.0f);
     radar_.clear();
     pickups_.clear();
     allPickups_.clear();
@@ -305,12 +361,62 @@ bool BotBody::visible(const sl::GameObject& target, const glm::vec3& point) cons
     return hit && within(hit->object, target);
 }
 
+float BotBody::fieldOfView() const {
+    const kit::Player* player = player_.get();
+    const sl::GameObject* view = player ? player->camera.get() : nullptr;
+    const sl::Camera* camera = view ? view->getComponent<sl::Camera>() : nullptr;
+    return camera ? std::clamp(camera->fieldOfView, 1.0f, 170.0f) : kDefaultFieldOfView;
+}
+
+bool BotBody::onScreen(const glm::vec3& point, float* offMiddle) const {
+    const glm::vec3 to = point - eye_;
+    const float ahead = glm::dot(to, view_);
+    if (ahead <= 1e-3f) return false;
+    glm::vec3 right = glm::cross(view_, glm::vec3(0.0f, 1.0f, 0.0f));
+    right = glm::length(right) > 1e-4f ? glm::normalize(right) : glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 up = glm::cross(right, view_);
+    const float x = glm::dot(to, right) / ahead;
+    const float y = glm::dot(to, up) / ahead;
+    const glm::vec2 screen = runtime_.input().screenSize();
+    const float aspect = screen.x > 0.0f && screen.y > 0.0f ? screen.x / screen.y : kDefaultAspect;
+    const float tanV = std::tan(glm::radians(fieldOfView() * 0.5f));
+    if (std::abs(y) > tanV || std::abs(x) > tanV * aspect) return false;
+    if (offMiddle) *offMiddle = glm::degrees(std::atan(std::sqrt(x * x + y * y)));
+    return true;
+}
+
+bool BotBody::detect(const glm::vec3& chest, float distance, double since, double t) {
+    // The share of the screen's height the enemy (about 1.7 units tall) fills, and how far off
+    // the middle it is: large, central and long-seen enemies are noticed first.
+    const float tanV = std::tan(glm::radians(fieldOfView() * 0.5f));
+    const float size = (1.7f / std::max(distance, 0.1f)) / (2.0f * tanV);
+    float off = 0.0f;
+    (void)onScreen(chest, &off);
+    const float edge = std::clamp(off / std::max(fieldOfView() * 0.75f, 1.0f), 0.0f, 1.0f);
+    const float looked = std::min(1.0f, 0.4f + static_cast<float>(t - since) / 0.5f);
+    const float chance = skill_.detection * (size / (size + 0.05f)) * (1.0f - 0.6f * edge) * looked;
+    return random_.value() < chance;
+}
+
+void BotBody::notice(sl::GameObject& object, double t) {
+    KnownEnemy fresh;
+    fresh.object = &object;
+    const kit::EnemyAI* ai = object.getComponent<kit::EnemyAI>();
+    fresh.zombie = ai && ai->kind == kit::EnemyKind::Zombie;
+    fresh.firstSeen = t;
+    enemies_.push_back(fresh);
+}
+
 void BotBody::look() {
     const glm::vec3 from = eye();
-    const glm::vec3 view = viewDirection();
-    const float minCos = std::cos(glm::radians(kViewHalfAngle));
     const double t = now();
     for (KnownEnemy& known : enemies_) known.inSight = false;
+    for (Glimpse& g : glimpses_) g.seen = false;
+    // Enemies it keeps track of: in sight or seen within the last two seconds.
+    int tracking = 0;
+    for (const KnownEnemy& known : enemies_)
+        if (!known.down && t - known.lastSeen < 2.0) ++tracking;
+    int inSight = 0;
     for (const kit::MinimapMarker* marker : kit::MinimapMarker::live(runtime_)) {
         sl::GameObject& object = marker->gameObject();
         const bool soldierOrZombie =
@@ -321,33 +427,47 @@ void BotBody::look() {
         const glm::vec3 head = part ? part->gameObject().transform().worldPosition()
                                     : feet + glm::vec3(0.0f, kHeadHeight, 0.0f);
         const glm::vec3 chest = feet + glm::vec3(0.0f, kChestHeight, 0.0f);
-        const glm::vec3 toChest = chest - from;
-        const float distance = glm::length(toChest);
+        const float distance = glm::length(chest - from);
         if (distance <= 1e-3f || distance > kSightRange) continue;
-        const bool inCone = glm::dot(toChest / distance, view) >= minCos ||
-                            glm::dot(glm::normalize(head - from), view) >= minCos;
-        if (!inCone) continue;
+        if (!onScreen(chest) && !onScreen(head)) continue;
         if (!visible(object, head) && !visible(object, chest)) continue;
         auto it = std::find_if(enemies_.begin(), enemies_.end(),
                                [&](const KnownEnemy& k) { return k.object.get() == &object; });
         if (it == enemies_.end()) {
-            KnownEnemy fresh;
-            fresh.object = &object;
-            const kit::EnemyAI* ai = object.getComponent<kit::EnemyAI>();
-            fresh.zombie = ai && ai->kind == kit::EnemyKind::Zombie;
-            fresh.firstSeen = t;
-            enemies_.push_back(fresh);
+            // On the screen but not yet noticed: a chance at each look, while it keeps track of
+            // fewer than it can.
+            auto g = std::find_if(glimpses_.begin(), glimpses_.end(),
+                                  [&](const Glimpse& x) { return x.object.get() == &object; });
+            if (g == glimpses_.end()) g = glimpses_.insert(glimpses_.end(), Glimpse{&object, t});
+            g->seen = true;
+            if (tracking >= skill_.tracked || !detect(chest, distance, g->since, t)) continue;
+            ++tracking;
+            notice(object, t);
             it = enemies_.end() - 1;
+            it->feet = feet;
+            it->lastSeen = t;
+            it->actAt = -1.0;  // set below, once every enemy in sight is counted
         } else if (t - it->lastSeen > 1.0) {
             it->firstSeen = t;  // out of sight for a while: it takes a moment to react again
+            it->actAt = -1.0;
         }
+        const float dt = static_cast<float>(t - it->lastSeen);
+        it->velocity = dt > 1e-3f && dt < 0.5f ? (feet - it->feet) / dt : glm::vec3(0.0f);
         it->feet = feet;
         it->head = head;
         it->chest = chest;
         it->inSight = true;
         it->lastSeen = t;
         it->distance = distance;
+        ++inSight;
     }
+    // A reaction for each enemy just noticed, longer with more in sight to choose from; drawn
+    // round the skill's figure as a person's reaction times spread.
+    for (KnownEnemy& known : enemies_)
+        if (known.inSight && known.actAt < 0.0)
+            known.actAt =
+                known.firstSeen + skill_.reactionWith(inSight) * (0.8f + 0.4f * random_.value());
+    std::erase_if(glimpses_, [](const Glimpse& g) { return !g.seen || !g.object; });
     // An enemy whose marker went has fallen (the minimap drops it) and is no threat; one whose
     // object is gone is forgotten.
     const auto& live = kit::MinimapMarker::live(runtime_);
@@ -390,8 +510,6 @@ void BotBody::seePickups() {
         return !o || !o->activeInHierarchy();
     });
     const glm::vec3 from = eye();
-    const glm::vec3 view = viewDirection();
-    const float minCos = std::cos(glm::radians(kViewHalfAngle));
     for (auto it = allPickups_.begin(); it != allPickups_.end();) {
         const sl::GameObject* object = it->object.get();
         if (!object || !object->activeInHierarchy()) {
@@ -400,7 +518,7 @@ void BotBody::seePickups() {
         }
         const glm::vec3 to = it->position - from;
         const float distance = glm::length(to);
-        if (distance > 1e-3f && distance < kSightRange && glm::dot(to / distance, view) >= minCos) {
+        if (distance > 1e-3f && distance < kSightRange && onScreen(it->position)) {
             // A pick-up is a trigger: the ray passes it, so anything hit before it hides it.
             sl::RayQuery ray;
             ray.origin = from;
@@ -443,16 +561,16 @@ bool BotBody::canChangeGun() const {
     return !objectAt(kWeaponButton) || shown(kWeaponButton);
 }
 
-bool BotBody::onCrosshair(const sl::GameObject& target, float range) const {
+bool BotBody::lineBlocked(const sl::GameObject& target, float distance) const {
     const kit::Player* player = player_.get();
     if (!player) return false;
     sl::RayQuery ray;
     ray.origin = eye();
     ray.direction = viewDirection();
-    ray.maxDistance = range;
+    ray.maxDistance = std::max(distance - 0.5f, 0.0f);
     ray.ignore = &player->gameObject();
     const auto hit = sl::PhysicsWorld::of(runtime_).raycast(ray);
-    return hit && within(hit->object, target);
+    return hit && !within(hit->object, target);
 }
 
 bool BotBody::reachable(const glm::vec3& goal) const {
@@ -469,6 +587,138 @@ glm::vec3 BotBody::walkable(const glm::vec3& point, float reach) const {
 
 // ---------------------------------------------------------------------------------------------
 // [Hands]
+
+void BotBody::findRig() {
+    rigFound_ = true;
+    buttons_.clear();
+    hasLookArea_ = false;
+    stickReach_ = 0.0f;
+    sl::layoutCanvases(runtime_, layout_);
+    const sl::GameObject* rig = objectAt(kTouchRig);
+    if (!rig) return;
+    int pointer = 2;
+    for (const sl::CanvasRect& rect : layout_) {
+        sl::GameObject* object = rect.object;
+        if (!object || object->parent() != rig) continue;
+        if (const auto* button = object->getComponent<kit::TouchButton>()) {
+            // Fingers 2 to 9, leaving the tap finger (5) to the canvas controls.
+            if (pointer == kTapPointer) ++pointer;
+            if (pointer >= sl::Input::kMaxPointers) continue;
+            buttons_.push_back({button->keyCode, object, pointer++});
+        } else if (const auto* stick = object->getComponent<kit::TouchJoystick>()) {
+            stickCentre_ = rect.center();
+            const float width = rect.max.x - rect.min.x;
+            const float scale =
+                rect.rect && rect.rect->size.x > 0.0f ? width / rect.rect->size.x : 1.0f;
+            stickReach_ = stick->radius * scale;
+        } else if (object->getComponent<kit::TouchLookArea>()) {
+            if (const auto point = sl::tapPoint(layout_, *object)) {
+                hasLookArea_ = true;
+                lookMin_ = rect.min;
+                lookMax_ = rect.max;
+                // The thumb rests right of the middle, clear of the stick's side.
+                lookAnchor_ = glm::mix(rect.min, rect.max, glm::vec2(0.62f, 0.45f));
+                if (!sl::hitTest(layout_, lookAnchor_) ||
+                    sl::hitTest(layout_, lookAnchor_) != object)
+                    lookAnchor_ = *point;
+            }
+        }
+    }
+}
+
+BotBody::RigButton* BotBody::rigButton(int key) {
+    for (RigButton& b : buttons_) {
+        const sl::GameObject* o = b.object.get();
+        if (b.key == key && o && o->activeInHierarchy()) return &b;
+    }
+    return nullptr;
+}
+
+void BotBody::liftFingers(bool cancel) {
+    sl::InputQueue& queue = runtime_.inputQueue();
+    const auto lift = [&](int pointer) {
+        if (cancel)
+            (void)queue.pointerCancel(pointer);
+        else
+            (void)queue.pointerUp(pointer);
+    };
+    for (RigButton& b : buttons_) {
+        if (b.down) lift(b.pointer);
+        b.down = b.upNext = false;
+    }
+    if (stickDown_) lift(kStickPointer);
+    if (lookDown_) lift(kLookPointer);
+    stickDown_ = lookDown_ = false;
+}
+
+void BotBody::touchFrame(sl::InputQueue& queue) {
+    // Keys with a button on the rig are pressed on it by a finger; the others stay keys (a
+    // level without a rig is played with keys).
+    for (RigButton& b : buttons_) {
+        const bool wanted = std::find(wanted_.begin(), wanted_.end(), b.key) != wanted_.end();
+        const bool tapped = std::find(taps_.begin(), taps_.end(), b.key) != taps_.end();
+        const sl::GameObject* object = b.object.get();
+        const bool shown = object && object->activeInHierarchy();
+        if (b.down && (b.upNext || !wanted || !shown)) {
+            (void)queue.pointerUp(b.pointer);
+            b.down = b.upNext = false;
+            continue;  // a finger lifted comes down again a frame later
+        }
+        if (!b.down && shown && (wanted || tapped)) {
+            for (const sl::CanvasRect& rect : layout_)
+                if (rect.object == object) (void)queue.pointerDown(b.pointer, rect.center());
+            b.down = true;
+            b.upNext = !wanted;
+        }
+    }
+    const auto onRig = [&](int key) { return rigButton(key) != nullptr; };
+    std::erase_if(wanted_, onRig);
+    std::erase_if(taps_, onRig);
+    // The stick: the thumb goes down on its middle and pushes toward the way wanted.
+    if (stickReach_ > 0.0f && stickWant_ != glm::vec2(0.0f) && canWalk()) {
+        if (!stickDown_) {
+            (void)queue.pointerDown(kStickPointer, stickCentre_);
+            stickDown_ = true;
+            stickAt_ = stickCentre_;
+        }
+        const glm::vec2 to = stickCentre_ + stickWant_ * stickReach_;
+        if (glm::length(to - stickAt_) > 0.5f) {
+            (void)queue.pointerMove(kStickPointer, to);
+            stickAt_ = to;
+        }
+    } else if (stickDown_) {
+        (void)queue.pointerUp(kStickPointer);
+        stickDown_ = false;
+    }
+    stickWant_ = glm::vec2(0.0f);
+    // Looking: the other thumb drags on the look area; at its edge it lifts and comes down
+    // again at its resting place, as a thumb does.
+    const kit::Player* player = player_.get();
+    if (hasLookArea_ && player && player->lookArea && lookDegrees_ != glm::vec2(0.0f)) {
+        const float sensitivity =
+            player->touchLookSensitivity > 0.0f ? player->touchLookSensitivity : 0.25f;
+        const glm::vec2 pixels = lookDegrees_ / sensitivity;
+        if (!lookDown_) {
+            (void)queue.pointerDown(kLookPointer, lookAnchor_);
+            lookDown_ = true;
+            lookAt_ = lookAnchor_;
+        }
+        const glm::vec2 to = lookAt_ + pixels;
+        if (to.x < lookMin_.x + 4.0f || to.x > lookMax_.x - 4.0f || to.y < lookMin_.y + 4.0f ||
+            to.y > lookMax_.y - 4.0f) {
+            (void)queue.pointerUp(kLookPointer);
+            lookDown_ = false;
+        } else {
+            (void)queue.pointerMove(kLookPointer, to);
+            lookAt_ = to;
+        }
+        lookedAt_ = now();
+        lookDegrees_ = glm::vec2(0.0f);
+    } else if (lookDown_ && now() - lookedAt_ > 1.0) {
+        (void)queue.pointerUp(kLookPointer);
+        lookDown_ = false;
+    }
+}
 
 void BotBody::turn(float yawDegrees, float pitchDegrees) {
     const float most = skill_.turnRateDegrees * frameSeconds();
@@ -489,12 +739,74 @@ bool BotBody::lookAt(const glm::vec3& point, float toleranceDegrees) {
     return std::hypot(dYaw, dPitch) <= toleranceDegrees;
 }
 
+float BotBody::aimAt(const glm::vec3& point, float radiusDegrees, const glm::vec3& velocity) {
+    const double t = now();
+    const float dt = frameSeconds();
+    const float radius = std::max(radiusDegrees, 0.05f);
+    const glm::vec2 view(yaw(), pitch());
+    const glm::vec2 goal = anglesOf(point - eye_);
+    // Pursuit: the hand follows a share of the target's motion across the view.
+    const glm::vec2 drift = wrapAngles(anglesOf(point + velocity * 0.1f - eye_) - goal) / 0.1f;
+    const glm::vec2 carry = drift * skill_.pursuit * dt;
+    if (reach_.active) {
+        reach_.from += carry;
+        reach_.to += carry;
+    }
+    const bool moving = reach_.active && t < reach_.start + reach_.seconds;
+    if (!moving) {
+        const glm::vec2 error = wrapAngles(goal - view);
+        const float off = glm::length(error);
+        if (off > radius * kSettledRadii) {
+            // A new aimed movement, ballistic: its time by Fitts' law (and no faster than the
+            // hand turns), its end spread round the goal in proportion to its length, a little
+            // past it on average.
+            const glm::vec2 along = error / off;
+            const glm::vec2 across(-along.y, along.x);
+            const float spread = skill_.aimErrorDegrees * (off / 20.0f + 0.05f);
+            const float length = off * (1.0f + skill_.overshoot) + gauss(random_) * spread;
+            const glm::vec2 to = view + along * length + across * (gauss(random_) * spread * 0.5f);
+            const float seconds = std::max(skill_.movementSeconds(off, 2.0f * radius),
+                                           1.875f * off / std::max(skill_.turnRateDegrees, 1.0f));
+            reach_ = Reach{true, view, to, t, seconds, goal, 0.0f};
+        } else {
+            reach_.active = false;
+        }
+    }
+    glm::vec2 want = view + carry;
+    float tau = 1.0f;
+    if (reach_.active) {
+        tau = reach_.seconds > 0.0f ? static_cast<float>((t + dt - reach_.start) / reach_.seconds)
+                                    : 1.0f;
+        want = reach_.from + (reach_.to - reach_.from) * minimumJerk(tau);
+    }
+    // The tremor moves the view by its change this frame.
+    const float sigma = skill_.aimErrorDegrees * kTremorShare;
+    const float pull = std::min(dt / kTremorSeconds, 1.0f);
+    const glm::vec2 tremor = tremor_ * (1.0f - pull) + glm::vec2(gauss(random_), gauss(random_)) *
+                                                           (sigma * std::sqrt(2.0f * pull));
+    want += tremor - tremor_;
+    tremor_ = tremor;
+    want.y = std::clamp(want.y, -kPitchLimit, kPitchLimit);
+    lookDegrees_ += wrapAngles(want - view);
+    // What the bot sees of its aim once the view is steady enough for its trigger finger: the
+    // crosshair against the target.
+    const float steady = std::clamp(kSteadyShare - 0.4f * (skill_.tolerance - 1.0f), 0.4f, 0.95f);
+    if (tau < steady) return kMoving;
+    return glm::length(wrapAngles(goal - want));
+}
+
 void BotBody::moveToward(const glm::vec3& direction, bool run) {
     const glm::vec2 flat(direction.x, direction.z);
     if (glm::length(flat) < 1e-4f || !canWalk()) return;
     walkedThisFrame_ = true;
-    // The angle of the wanted direction off the view, and the keys nearest it (8 ways).
+    // The angle of the wanted direction off the view; on glass the stick goes that way, on a
+    // keyboard the keys nearest it (8 ways).
     const float angle = wrapDegrees(glm::degrees(std::atan2(flat.x, flat.y)) - yaw());
+    if (input_ == BotInput::Touch && stickReach_ > 0.0f) {
+        stickWant_ = glm::vec2(std::sin(glm::radians(angle)), std::cos(glm::radians(angle)));
+        if (run) hold(kit::PlayerAction::Run);
+        return;
+    }
     const int sector = static_cast<int>(std::lround(angle / 45.0f));  // -4..4
     switch ((sector + 8) % 8) {
         case 0:
@@ -564,6 +876,7 @@ bool BotBody::walkTo(const glm::vec3& goal, float within, bool run) {
 }
 
 void BotBody::stop() {
+    stickWant_ = glm::vec2(0.0f);
     std::erase_if(wanted_, [](int code) {
         return code == kit::kMoveForwardKey || code == kit::kMoveBackKey ||
                code == kit::kMoveLeftKey || code == kit::kMoveRightKey;

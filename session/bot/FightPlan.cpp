@@ -14,15 +14,16 @@ namespace game::bot {
 namespace {
 
 constexpr std::string_view kUseHealth = "Canvas/GamePlay/UseHealth";
-constexpr float kScanRate = 90.0f;        // degrees per second while scanning
-constexpr float kAimErrorSeconds = 0.4f;  // a fresh aim error this often
-constexpr float kSettleSeconds = 0.8f;    // the aim error's settling time on one target
-constexpr float kSettledShare = 0.35f;    // of the skill's aim error, once settled
-constexpr float kHeadRadius = 0.5f;       // world units
-constexpr float kItemSeconds = 0.5f;      // between reload, gun and pack presses
-constexpr float kCalmSeconds = 1.0f;      // nothing noticed this long: time to reload
-constexpr float kLowHealthShare = 0.5f;   // a pack is used below this share of full health
-constexpr float kThrowSpeed = 14.0f;      // the grenade weapon's, and its lift of a quarter
+constexpr float kScanRate = 90.0f;    // degrees per second while scanning
+constexpr float kHeadRadius = 0.18f;  // world units: a head's, and half a body's width
+constexpr float kBodyRadius = 0.3f;
+constexpr float kSwitchShare = 0.5f;
+constexpr float kUrgentZombie =
+    8.0f;  // world units     // of the reaction time, to shift to another target
+constexpr float kItemSeconds = 0.5f;     // between reload, gun and pack presses
+constexpr float kCalmSeconds = 1.0f;     // nothing noticed this long: time to reload
+constexpr float kLowHealthShare = 0.5f;  // a pack is used below this share of full health
+constexpr float kThrowSpeed = 14.0f;     // the grenade weapon's, and its lift of a quarter
 constexpr float kGravity = 9.81f;
 
 float flat(const glm::vec3& a, const glm::vec3& b) {
@@ -61,9 +62,8 @@ float throwPitch(float distance, float height) {
 
 void FightPlan::reset() {
     target_ = {};
-    aimError_ = glm::vec2(0.0f);
-    nextAimError_ = 0.0;
-    trackingSince_ = 0.0;
+    readyAt_ = 0.0;
+    forHead_ = false;
     lastThreat_ = -100.0;
     nextItem_ = 0.0;
     nextGrenade_ = 0.0;
@@ -120,6 +120,7 @@ void FightPlan::act(BotBody& body, const PlanStep& step) {
         fight(body, *target, step);
         return;
     }
+    if (target_) body.releaseAim();
     target_ = {};
     if (step.fight && keepAway(body)) return;
     if (!threatened && step.useItems && fetchAmmunition(body, step)) return;
@@ -143,11 +144,10 @@ bool FightPlan::fetchAmmunition(BotBody& body, const PlanStep& step) {
 
 const KnownEnemy* FightPlan::chooseTarget(const BotBody& body) const {
     const double now = body.now();
-    const float reaction = body.skill().reactionSeconds;
     const KnownEnemy* nearest = nullptr;
     const KnownEnemy* current = nullptr;
     for (const KnownEnemy& known : body.enemies()) {
-        if (!known.noticed(now, reaction)) continue;
+        if (!known.noticed(now)) continue;
         if (known.object == target_) current = &known;
         if (!nearest || known.distance < nearest->distance) nearest = &known;
     }
@@ -172,42 +172,37 @@ const glm::vec3* FightPlan::unseenContact(const BotBody& body) const {
 
 void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& step) {
     const double now = body.now();
+    const BotSkill& skill = body.skill();
     if (target.object != target_) {
+        // A new target: the hand plans afresh; a switch from another costs a shift of
+        // attention before the trigger; the head is aimed at by the skill's preference.
+        if (target_) readyAt_ = now + skill.reactionSeconds * kSwitchShare;
         target_ = target.object;
-        nextAimError_ = 0.0;
-        trackingSince_ = now;
+        forHead_ = body.random().value() < skill.headPreference;
+        body.releaseAim();
     }
-    // The aim error settles as the bot keeps its eye on one target: the full spread at first,
-    // down to a third of it after a second or so.
-    const float settle = std::max(
-        kSettledShare, std::exp(-static_cast<float>(now - trackingSince_) / kSettleSeconds));
-    const float spread = body.skill().aimErrorDegrees * settle;
-    if (due(nextAimError_, now, kAimErrorSeconds))
-        aimError_ = glm::vec2(body.random().range(-1.0f, 1.0f), body.random().range(-1.0f, 1.0f));
     if (step.useItems && throwAtGroup(body)) return;
-    // The head when the aim is true enough to hit it, else the middle of head and body; off by
-    // the aim error.
-    const glm::vec3 eye = body.eye();
-    const float headDistance = glm::length(target.head - eye);
-    const bool forHead = std::tan(glm::radians(spread)) * headDistance < kHeadRadius;
-    const glm::vec3 point = forHead ? target.head : (target.head + target.chest) * 0.5f;
-    const glm::vec3 to = point - eye;
-    const float distance = glm::length(to);
-    const glm::vec3 forward = distance > 1e-4f ? to / distance : glm::vec3(0, 0, 1);
-    glm::vec3 right = glm::cross(forward, glm::vec3(0, 1, 0));
-    right = glm::length(right) > 1e-4f ? glm::normalize(right) : glm::vec3(1, 0, 0);
-    const glm::vec3 up = glm::cross(right, forward);
-    const glm::vec2 off = aimError_ * spread;
-    const glm::vec3 aim =
-        point +
-        (right * std::tan(glm::radians(off.x)) + up * std::tan(glm::radians(off.y))) * distance;
-    const bool aimed = step.turnView ? body.lookAt(aim, 0.5f) : true;
+    // A zombie upon it, or rounds running short, and the body is shot, where a hit is sure,
+    // whatever the skill prefers.
+    const bool urgent = target.zombie && target.distance < kUrgentZombie;
+    const bool short_ = body.rounds() < body.magazineSize();
+    const bool head = forHead_ && !urgent && !short_;
+    const glm::vec3 point = head ? target.head : target.chest;
+    const float distance = std::max(glm::length(point - body.eye()), 0.1f);
+    const float radius = glm::degrees(std::atan((head ? kHeadRadius : kBodyRadius) / distance));
+    const float off = step.turnView ? body.aimAt(point, radius, target.velocity)
+                                    : (pointsNear(body, point, 0.3f) ? 0.0f : 1e9f);
+    const bool aimed = off <= skill.tolerance * radius;
     const sl::GameObject* object = target.object.get();
     const kit::Weapon* gun = body.gun();
-    // The crosshair ray is cast only when the view is near the target's head or body.
-    const bool near = pointsNear(body, target.head, 0.6f) || pointsNear(body, target.chest, 0.9f);
-    const bool onTarget = object && gun && near && body.onCrosshair(*object, gun->range);
-    // An automatic fires while the trigger is held; any other gun once per press.
+    // It fires when it believes the crosshair is on the target, unless it sees something else
+    // in the line (a friend, a post): the shot may still miss, by the aim or the gun's spread.
+    bool onTarget = false;
+    bool lineBlocked = false;
+    if (aimed && object && gun && now >= readyAt_) {
+        lineBlocked = body.lineBlocked(*object, distance);
+        onTarget = !lineBlocked;
+    }
     if (onTarget && body.magazine() > 0 && !body.reloading() && !body.throwing()) {
         if (gun->automatic)
             body.hold(kit::PlayerAction::Fire);
@@ -215,7 +210,7 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
             body.tap(kit::PlayerAction::Fire);
     }
     // Aimed but something stands in the line (a friend, a post): step aside.
-    if (onTarget || !aimed)
+    if (!lineBlocked)
         blockedSince_ = -1.0;
     else if (blockedSince_ < 0.0)
         blockedSince_ = now;
@@ -272,11 +267,10 @@ bool FightPlan::keepAway(BotBody& body) {
 bool FightPlan::throwAtGroup(BotBody& body) {
     if (body.grenades() <= 0 || body.throwing() || body.now() < nextGrenade_) return false;
     const double now = body.now();
-    const float reaction = body.skill().reactionSeconds;
     const auto& enemies = body.enemies();
     const glm::vec3 eye = body.eye();
     for (const KnownEnemy& a : enemies) {
-        if (!a.noticed(now, reaction)) continue;
+        if (!a.noticed(now)) continue;
         const float d = flat(a.feet, eye);
         if (d < kGrenadeMin || d > kGrenadeMax) continue;
         glm::vec3 centre = a.feet;

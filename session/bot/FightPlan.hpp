@@ -18,8 +18,9 @@ struct KnownEnemy;
 struct KnownPickup;
 
 // The bot's fighting, and its moving when the level's plan leaves that to it: picks the
-// enemy to fight among those it has noticed (seen for the skill's reaction time), turns the
-// view onto it with the skill's aim error and fires while the crosshair is on it; backs away
+// enemy to fight among those it has noticed and reacted to, moves the view onto its head or
+// body with the hand's aimed movements (BotBody::aimAt) and fires when it believes the
+// crosshair is on it, within the skill's tolerance; backs away
 // from zombies that come close; throws a grenade at a group; reloads, changes guns, walks to
 // ammunition and uses health packs when nothing threatens. With no enemy in sight it hunts
 // (walks to where one was last seen, or toward the radar's dots), holds and scans, or walks
@@ -60,11 +61,10 @@ private:
 
     BotStats& stats_;
     sl::Ref<sl::GameObject> target_;  // the enemy being fought
-    glm::vec2 aimError_{0.0f};        // right and up of the aim point, in [-1, 1] of the spread
-    double nextAimError_ = 0.0;
-    double trackingSince_ = 0.0;  // unscaled time the target became the one fought
-    double lastThreat_ = -100.0;  // unscaled time an enemy was last noticed
-    double nextItem_ = 0.0;       // reload, gun change and pack presses are paced
+    double readyAt_ = 0.0;            // no shot before this: attention shifting to a new target
+    bool forHead_ = false;            // aims at the target's head, else its body
+    double lastThreat_ = -100.0;      // unscaled time an enemy was last noticed
+    double nextItem_ = 0.0;           // reload, gun change and pack presses are paced
     double nextGrenade_ = 0.0;
     double nextFlee_ = 0.0;
     glm::vec3 fleeTo_{0.0f};

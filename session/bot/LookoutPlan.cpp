@@ -23,9 +23,8 @@ PlanStep LookoutPlan::step(BotBody& body) {
     PlanStep hold;
     hold.move = PlanStep::Move::Hold;
     const double now = body.now();
-    const float reaction = body.skill().reactionSeconds;
     for (const KnownEnemy& known : body.enemies())
-        if (known.noticed(now, reaction)) return hold;  // the fight aims and shoots
+        if (known.noticed(now)) return hold;  // the fight aims and shoots
     // One in sight but not yet noticed: keep it in view.
     for (const KnownEnemy& known : body.enemies()) {
         if (!known.inSight || known.down) continue;

@@ -8,10 +8,9 @@ namespace game::bot {
 // one that stands in its way or can shoot it. nullptr when none.
 inline const KnownEnemy* nearestThreat(const BotBody& body, float range) {
     const double now = body.now();
-    const float reaction = body.skill().reactionSeconds;
     const KnownEnemy* nearest = nullptr;
     for (const KnownEnemy& known : body.enemies()) {
-        if (!known.noticed(now, reaction) || known.distance > range) continue;
+        if (!known.noticed(now) || known.distance > range) continue;
         if (!nearest || known.distance < nearest->distance) nearest = &known;
     }
     return nearest;

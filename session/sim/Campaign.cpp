@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 
 #include "game/menus/ShopPrices.hpp"
@@ -9,6 +10,7 @@
 #include "game/profile/Keys.hpp"
 #include "game/profile/LevelModes.hpp"
 #include "kit/KitHooks.hpp"
+#include "kit/combat/CombatTally.hpp"
 #include "kit/player/Player.hpp"
 #include "runtime/core/Scene.hpp"
 #include "session/Session.hpp"
@@ -28,6 +30,7 @@ constexpr double kTapReactionSeconds = 0.3;
 // How long a player waits at a video offer (its video unpaid, or the bot not answering) before
 // declining it.
 constexpr double kOfferPatienceSeconds = 60.0;
+constexpr std::string_view kSkipButton = "Canvas/GamePlay/SkipLevel";
 
 // A mission mode of the level selection (game::kLevelModes, in its order): its button on the
 // main menu page, its tab and its panel of level buttons. The TDM level has a button of its own.
@@ -140,6 +143,11 @@ void Campaign::step() {
     session_.frame(options_.setup.fps);
     ++frames_;
     watchHooks();
+    if (bot_ && result_) {
+        if (session_.runtime().timeScale() <= 0.0f)
+            result_->pausedSeconds += 1.0 / options_.setup.fps;
+        if (!deathNoted_ && gameOverCalls_ != attemptGameOvers_) noteDeath();
+    }
     if (progress_ && now() - lastProgress_ >= kProgressEverySeconds) {
         lastProgress_ = now();
         progress_(level_, attempt_, now());
@@ -340,11 +348,23 @@ Status Campaign::leaveCompletedLevel() {
 Status Campaign::declineOffers() {
     // An offer closes by itself when a video the bot asked for pays: one gone by the time of
     // the tap needs no answer.
-    for (std::string_view decline :
-         {"Canvas/BulletsZeroPanel/Decline", "Canvas/HealthRewardPanel/Decline"})
-        if (finger_.shown(decline))
+    for (const auto& [decline, kind] :
+         {std::pair{std::string_view("Canvas/BulletsZeroPanel/Decline"), OfferKind::Ammunition},
+          std::pair{std::string_view("Canvas/HealthRewardPanel/Decline"), OfferKind::Health}})
+        if (finger_.shown(decline)) {
             if (Status s = tapWhenSeen(decline, /*mayGo=*/true); !s) return s;
+            if (result_) ++result_->offer(kind).declined;
+        }
     return {};
+}
+
+void Campaign::noteDeath() {
+    deathNoted_ = true;
+    const kit::Player* player = kit::Player::instance(session_.runtime());
+    const glm::vec3 at =
+        player ? player->gameObject().transform().worldPosition() : glm::vec3(0.0f);
+    result_->deathsAt.push_back(
+        {at.x, at.z, now() - attemptStart_, kit::combatTally(session_.runtime()).lastAttacker});
 }
 
 Status Campaign::giveUpAttempt() {
@@ -352,34 +372,56 @@ Status Campaign::giveUpAttempt() {
     if (Status s = declineOffers(); !s) return s;
     if (finger_.shown("Canvas/pnGameOver")) return tap("Canvas/pnGameOver/Replay");
     if (Status s = tap("Canvas/GamePlay/Pause"); !s) return s;
+    // An offer that came up while the pause button was reached for lies over the pause panel:
+    // it is answered first.
+    if (Status s = declineOffers(); !s) return s;
     return tap("Canvas/pnPause/Replay");
 }
 
 Status Campaign::playLevel(int level, LevelResult& result, bool& campaignGoesOn) {
     SettingsStore& store = session_.store();
+    Runtime& rt = session_.runtime();
     const int attempts = options_.setup.attempts;
+    result_ = &result;
+    struct Forget {
+        LevelResult*& result;
+        ~Forget() { result = nullptr; }
+    } forget{result_};
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         attempt_ = attempt;
         if (progress_) progress_(level, attempt, now());
         game::bot::BotOptions bot{options_.skill, attemptSeed(options_.setup.seed, level, attempt),
-                                  options_.setup.idle, options_.policy.watchVideos};
+                                  options_.setup.idle, options_.policy.watchVideos,
+                                  options_.setup.input == "desktop" ? game::bot::BotInput::Desktop
+                                                                    : game::bot::BotInput::Touch};
         bot_ = std::make_unique<game::bot::Bot>(session_.runtime(), bot);
         const int coinsBefore = store.getInt(game::keys::kScore);
         const int killsBefore = kills_;
         const int headShotsBefore = headShots_;
         const int gameOversBefore = gameOverCalls_;
         const double start = now();
+        attemptStart_ = start;
+        attemptGameOvers_ = gameOverCalls_;
+        deathNoted_ = false;
+        kit::combatTally(rt).reset();
         bool won = false;
         bool over = false;
         double offerSince = -1.0;  // when the video offer now shown came up
         bool impatient = false;
+        bool healthOffer = false;  // shown at the last look
+        bool ammunitionOffer = false;
         const auto ended = [&] {
             const game::GameManager* gm = controller();
             won = gm && shownObject(gm->pnLevelComplete);
             over = gm && shownObject(gm->pnGameOver);
-            const kit::Player* player = kit::Player::instance(session_.runtime());
-            const bool offer = gm && (shownObject(gm->BulletsZeroPanel) ||
-                                      (player && shownObject(player->HealthRewardPanel)));
+            const kit::Player* player = kit::Player::instance(rt);
+            const bool health = player && shownObject(player->HealthRewardPanel);
+            const bool ammunition = gm && shownObject(gm->BulletsZeroPanel);
+            if (health && !healthOffer) ++result.offer(OfferKind::Health).shown;
+            if (ammunition && !ammunitionOffer) ++result.offer(OfferKind::Ammunition).shown;
+            healthOffer = health;
+            ammunitionOffer = ammunition;
+            const bool offer = gm && (health || ammunition);
             if (!offer) offerSince = -1.0;
             if (offer && offerSince < 0.0) offerSince = now();
             impatient = offer && now() - offerSince >= kOfferPatienceSeconds;
@@ -388,7 +430,24 @@ Status Campaign::playLevel(int level, LevelResult& result, bool& campaignGoesOn)
         while (waitFor(ended, kAttemptLimitSeconds - (now() - start)) && impatient)
             if (Status s = declineOffers(); !s) return s;
         const game::bot::BotStats stats = bot_->stats();
+        const kit::Player* player = kit::Player::instance(rt);
+        result.healthAtEnd = player ? std::max(0.0f, player->hitPoints) : 0.0;
         bot_.reset();
+        const kit::CombatTally& tally = kit::combatTally(rt);
+        result.shots += tally.shots;
+        for (std::size_t i = 0; i < result.hits.size(); ++i) result.hits[i] += tally.hits[i];
+        for (const kit::CombatTally::Damage& d : tally.damage) {
+            auto it = std::find_if(result.damageTaken.begin(), result.damageTaken.end(),
+                                   [&](const DamageByKind& k) { return k.kind == d.kind; });
+            if (it == result.damageTaken.end())
+                it = result.damageTaken.insert(result.damageTaken.end(), DamageByKind{d.kind, 0.0});
+            it->amount += d.amount;
+        }
+        result.healthPacksUsed += tally.healthPacksUsed;
+        result.offer(OfferKind::Health).taken += stats.healthOffersTaken;
+        result.offer(OfferKind::Health).declined += stats.healthOffersDeclined;
+        result.offer(OfferKind::Ammunition).taken += stats.ammunitionOffersTaken;
+        result.offer(OfferKind::Ammunition).declined += stats.ammunitionOffersDeclined;
         ++result.attempts;
         result.seconds += now() - start;
         result.kills += kills_ - killsBefore;
@@ -400,20 +459,28 @@ Status Campaign::playLevel(int level, LevelResult& result, bool& campaignGoesOn)
         if (gameOverCalls_ != gameOversBefore) ++result.deaths;
         if (won) {
             result.outcome = LevelOutcome::Won;
+            result.firstAttemptWon = attempt == 1;
+            result.offer(OfferKind::Skip).declined = result.offer(OfferKind::Skip).shown;
             return leaveCompletedLevel();
         }
+        // The skip button was there to take instead of another try.
+        if (rt.objectAtPath(kSkipButton)) ++result.offer(OfferKind::Skip).shown;
         const bool last = attempt == attempts;
         if (last && !options_.policy.skipLostLevels) break;
         if (Status s = giveUpAttempt(); !s) return s;
         if (Status s = waitForLevelScene(); !s) return s;
     }
+    OfferCounts& skip = result.offer(OfferKind::Skip);
     if (!options_.policy.skipLostLevels) {
+        skip.declined = skip.shown;
         result.outcome = LevelOutcome::Lost;
         campaignGoesOn = false;
         return {};
     }
     // The skip button asks for a video; the level completes when the host pays for it.
-    if (Status s = tap("Canvas/GamePlay/SkipLevel"); !s) return s;
+    if (Status s = tap(kSkipButton); !s) return s;
+    skip.taken = 1;
+    skip.declined = std::max(0, skip.shown - 1);
     const bool skipped = waitFor(
         [&] {
             game::GameManager* gm = controller();

@@ -72,6 +72,7 @@ private:
     [[nodiscard]] Status tapNow(std::string_view path, bool mayGo);
     [[nodiscard]] Status playThrough(int level, LevelResult& result, bool& campaignGoesOn);
     [[nodiscard]] Status declineOffers();
+    void noteDeath();
     [[nodiscard]] Status leaveCompletedLevel();
     void watchHooks();
     game::GameManager* controller() const;
@@ -86,6 +87,11 @@ private:
     int kills_ = 0;                           // counted by the wrapped kit hooks
     int headShots_ = 0;
     int gameOverCalls_ = 0;  // the player's death reports (every frame while dead)
+    // The level being played and its attempt's watch: time paused, the death's place.
+    LevelResult* result_ = nullptr;
+    double attemptStart_ = 0.0;
+    int attemptGameOvers_ = 0;
+    bool deathNoted_ = false;
     CampaignProgress progress_;
     int level_ = 0;
     int attempt_ = 0;

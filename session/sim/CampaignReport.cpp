@@ -15,7 +15,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kReportKind = "strikeline-sim report";
-constexpr int kReportVersion = 1;
+constexpr int kReportVersion = 2;
 
 constexpr std::array<std::pair<LevelOutcome, std::string_view>, 4> kOutcomeNames{{
     {LevelOutcome::Won, "won"},
@@ -29,7 +29,7 @@ struct Counter {
     std::string_view name;
     int LevelResult::*member;
 };
-constexpr std::array<Counter, 10> kCounters{{
+constexpr std::array<Counter, 12> kCounters{{
     {"attempts", &LevelResult::attempts},
     {"kills", &LevelResult::kills},
     {"headShots", &LevelResult::headShots},
@@ -39,6 +39,8 @@ constexpr std::array<Counter, 10> kCounters{{
     {"grenadesThrown", &LevelResult::grenadesThrown},
     {"deaths", &LevelResult::deaths},
     {"offersTaken", &LevelResult::offersTaken},
+    {"shots", &LevelResult::shots},
+    {"healthPacksUsed", &LevelResult::healthPacksUsed},
     {"level", &LevelResult::level},
 }};
 
@@ -46,10 +48,41 @@ Json counters(const LevelResult& r, bool withLevel) {
     Json j = Json::object();
     if (withLevel) j["level"] = r.level;
     j["outcome"] = std::string(outcomeName(r.outcome));
+    if (withLevel) j["firstAttemptWon"] = r.firstAttemptWon;
     j["seconds"] = r.seconds;
+    j["playSeconds"] = r.playSeconds();
+    j["pausedSeconds"] = r.pausedSeconds;
     for (const Counter& c : kCounters)
         if (c.name != "level") j[std::string(c.name)] = r.*c.member;
+    Json hits = Json::object();
+    for (std::size_t i = 0; i < kHitNames.size(); ++i) hits[std::string(kHitNames[i])] = r.hits[i];
+    j["hits"] = std::move(hits);
+    Json damage = Json::object();
+    for (const DamageByKind& d : r.damageTaken) damage[d.kind] = d.amount;
+    j["damageTaken"] = std::move(damage);
+    if (withLevel) j["healthAtEnd"] = r.healthAtEnd;
+    Json offers = Json::object();
+    for (std::size_t i = 0; i < kOfferNames.size(); ++i)
+        offers[std::string(kOfferNames[i])] = Json{{"shown", r.offers[i].shown},
+                                                   {"taken", r.offers[i].taken},
+                                                   {"declined", r.offers[i].declined}};
+    j["offers"] = std::move(offers);
+    if (withLevel) {
+        Json deaths = Json::array();
+        for (const DeathPlace& d : r.deathsAt)
+            deaths.push_back(
+                Json{{"x", d.x}, {"z", d.z}, {"seconds", d.seconds}, {"enemy", d.enemy}});
+        j["deathsAt"] = std::move(deaths);
+    }
     return j;
+}
+
+// Adds `amount` to the damage of `kind`, keeping the order kinds first came in.
+void addDamage(std::vector<DamageByKind>& damage, const std::string& kind, double amount) {
+    auto it = std::find_if(damage.begin(), damage.end(),
+                           [&](const DamageByKind& d) { return d.kind == kind; });
+    if (it == damage.end()) it = damage.insert(damage.end(), DamageByKind{kind, 0.0});
+    it->amount += amount;
 }
 
 // Reads fields of one JSON object, keeping the first problem as a message.
@@ -130,6 +163,64 @@ private:
 };
 
 constexpr int kMaxCount = 1'000'000'000;
+constexpr double kMostDamage = 1e9;
+
+// The nested figures of a level: hits, damage by kind, offers, deaths.
+void readDetails(Reader& r, const std::string& where, LevelResult& level) {
+    if (const Json* hits = r.field("hits", Json::value_t::object)) {
+        Reader h(*hits, where + ": \"hits\"");
+        for (std::size_t i = 0; i < kHitNames.size(); ++i)
+            level.hits[i] = h.integer(kHitNames[i], 0, kMaxCount);
+        r.fail(h.error);
+    }
+    if (const Json* damage = r.field("damageTaken", Json::value_t::object)) {
+        for (const auto& [kind, amount] : damage->items()) {
+            const double v = amount.is_number() ? amount.get<double>() : -1.0;
+            if (kind.empty() || !std::isfinite(v) || v < 0.0 || v > kMostDamage) {
+                r.fail(
+                    fmt::format("{}: \"damageTaken\" of \"{}\" is {}", where, kind, amount.dump()));
+                break;
+            }
+            level.damageTaken.push_back({kind, v});
+        }
+    }
+    if (const Json* offers = r.field("offers", Json::value_t::object)) {
+        Reader o(*offers, where + ": \"offers\"");
+        for (std::size_t i = 0; i < kOfferNames.size(); ++i) {
+            const Json* one = o.field(kOfferNames[i], Json::value_t::object);
+            if (!one) break;
+            Reader c(*one, fmt::format("{}: offer \"{}\"", where, kOfferNames[i]));
+            level.offers[i] = {c.integer("shown", 0, kMaxCount), c.integer("taken", 0, kMaxCount),
+                               c.integer("declined", 0, kMaxCount)};
+            o.fail(c.error);
+        }
+        r.fail(o.error);
+    }
+    if (const Json* deaths = r.field("deathsAt", Json::value_t::array)) {
+        if (static_cast<int>(deaths->size()) > level.attempts + 1)
+            r.fail(
+                fmt::format("{}: {} deaths in {} attempts", where, deaths->size(), level.attempts));
+        for (const Json& d : *deaths) {
+            if (!r.error.empty()) break;
+            if (!d.is_object()) {
+                r.fail(where + ": \"deathsAt\" holds something other than an object");
+                break;
+            }
+            Reader p(d, where + ": a death");
+            DeathPlace place;
+            const Json* x = p.field("x", Json::value_t::number_float);
+            const Json* z = p.field("z", Json::value_t::number_float);
+            place.x = x ? x->get<double>() : 0.0;
+            place.z = z ? z->get<double>() : 0.0;
+            if (p.error.empty() && (!std::isfinite(place.x) || !std::isfinite(place.z)))
+                p.fail(where + ": a death's place is not finite");
+            if (p.error.empty()) place.seconds = p.seconds("seconds", kAttemptMostSeconds);
+            place.enemy = p.text("enemy");
+            r.fail(p.error);
+            level.deathsAt.push_back(std::move(place));
+        }
+    }
+}
 
 }  // namespace
 
@@ -143,8 +234,16 @@ LevelResult CampaignReport::totals() const {
     LevelResult t;
     for (const LevelResult& r : levels) {
         t.seconds += r.seconds;
+        t.pausedSeconds += r.pausedSeconds;
         for (const Counter& c : kCounters)
             if (c.name != "level") t.*c.member += r.*c.member;
+        for (std::size_t i = 0; i < t.hits.size(); ++i) t.hits[i] += r.hits[i];
+        for (const DamageByKind& d : r.damageTaken) addDamage(t.damageTaken, d.kind, d.amount);
+        for (std::size_t i = 0; i < t.offers.size(); ++i) {
+            t.offers[i].shown += r.offers[i].shown;
+            t.offers[i].taken += r.offers[i].taken;
+            t.offers[i].declined += r.offers[i].declined;
+        }
     }
     return t;
 }
@@ -162,6 +261,7 @@ void writeSetup(Json& j, const CampaignSetup& setup) {
     j["attempts"] = setup.attempts;
     j["fps"] = setup.fps;
     j["idle"] = setup.idle;
+    j["input"] = setup.input;
 }
 
 std::string CampaignReport::toJson() const {
@@ -220,6 +320,9 @@ Result<CampaignReport> CampaignReport::fromJson(std::string_view text, const std
     s.attempts = top.integer("attempts", 1, kMostAttempts);
     s.fps = top.integer("fps", kFewestFps, kMostFps);
     s.idle = top.boolean("idle");
+    s.input = top.text("input");
+    if (top.error.empty() && s.input != "touch" && s.input != "desktop")
+        top.fail(fmt::format("{}: \"input\" is \"{}\", not touch or desktop", name, s.input));
     const int count = s.lastLevel - s.firstLevel + 1;
     // Every level's attempts and one more (a skip's), each with its menus.
     const double mostSeconds = count * (s.attempts + 1.0) * kAttemptMostSeconds;
@@ -243,8 +346,12 @@ Result<CampaignReport> CampaignReport::fromJson(std::string_view text, const std
         if (r.error.empty() && level.attempts > s.attempts)
             r.fail(fmt::format("{}: {} attempts of a campaign of {}", where, level.attempts,
                                s.attempts));
-        if (r.error.empty())
-            level.seconds = r.seconds("seconds", level.attempts * kAttemptMostSeconds);
+        const double most = level.attempts * kAttemptMostSeconds;
+        if (r.error.empty()) level.seconds = r.seconds("seconds", most);
+        if (r.error.empty()) level.pausedSeconds = r.seconds("pausedSeconds", level.seconds);
+        level.firstAttemptWon = r.boolean("firstAttemptWon");
+        if (r.error.empty()) level.healthAtEnd = r.seconds("healthAtEnd", 1e6);
+        readDetails(r, where, level);
         const std::string outcome = r.text("outcome");
         const auto named = std::find_if(kOutcomeNames.begin(), kOutcomeNames.end(),
                                         [&](const auto& o) { return o.second == outcome; });
@@ -267,6 +374,36 @@ Result<CampaignReport> CampaignReport::fromJson(std::string_view text, const std
         report.levels.push_back(std::move(level));
     }
     return report;
+}
+
+std::string CampaignReport::toCsv() const {
+    std::string out =
+        "level,outcome,firstAttemptWon,attempts,seconds,playSeconds,pausedSeconds,kills,deaths,"
+        "shots,hitsHead,hitsBody,hitsLimbs,accuracy,damageTaken,damageByKind,healthAtEnd,"
+        "healthPacksUsed,coinsEarned,coinsSpent,grenadesThrown";
+    for (std::string_view offer : kOfferNames)
+        out += fmt::format(",{0}Shown,{0}Taken,{0}Declined", offer);
+    out += '\n';
+    for (const LevelResult& r : levels) {
+        double damage = 0.0;
+        std::string byKind;
+        for (const DamageByKind& d : r.damageTaken) {
+            damage += d.amount;
+            byKind += fmt::format("{}{}={:.0f}", byKind.empty() ? "" : " ", d.kind, d.amount);
+        }
+        const double accuracy = r.shots > 0 ? static_cast<double>(r.hitCount()) / r.shots : 0.0;
+        out += fmt::format(
+            "{},{},{},{},{:.2f},{:.2f},{:.2f},{},{},{},{},{},{},{:.3f},{:.0f},{},{:.0f},{},{},{},{"
+            "}",
+            r.level, outcomeName(r.outcome), r.firstAttemptWon ? 1 : 0, r.attempts, r.seconds,
+            r.playSeconds(), r.pausedSeconds, r.kills, r.deaths, r.shots, r.hits[0], r.hits[1],
+            r.hits[2], accuracy, damage, byKind, r.healthAtEnd, r.healthPacksUsed, r.coinsEarned,
+            r.coinsSpent, r.grenadesThrown);
+        for (const OfferCounts& o : r.offers)
+            out += fmt::format(",{},{},{}", o.shown, o.taken, o.declined);
+        out += '\n';
+    }
+    return out;
 }
 
 void CampaignReport::writeTable(std::ostream& out) const {

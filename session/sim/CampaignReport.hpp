@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
@@ -38,6 +39,41 @@ enum class LevelOutcome {
 
 std::string_view outcomeName(LevelOutcome outcome);
 
+// The in-level offers a player answers: the low-health video, the no-bullets video and the
+// HUD's skip button.
+enum class OfferKind { Health, Ammunition, Skip };
+inline constexpr std::array<std::string_view, 3> kOfferNames{"health", "ammunition", "skip"};
+
+// How often an offer of one kind was shown, and how it was answered.
+struct OfferCounts {
+    int shown = 0;
+    int taken = 0;
+    int declined = 0;
+
+    friend bool operator==(const OfferCounts&, const OfferCounts&) = default;
+};
+
+// Damage the player took from one kind of enemy ("soldier", "zombie", "brute").
+struct DamageByKind {
+    std::string kind;
+    double amount = 0.0;
+
+    friend bool operator==(const DamageByKind&, const DamageByKind&) = default;
+};
+
+// Where and when the player died, and the kind of enemy that hurt it last.
+struct DeathPlace {
+    double x = 0.0;
+    double z = 0.0;
+    double seconds = 0.0;  // into the attempt
+    std::string enemy;     // empty when no enemy had hurt the player
+
+    friend bool operator==(const DeathPlace&, const DeathPlace&) = default;
+};
+
+// The parts a hit lands on, in the report's order.
+inline constexpr std::array<std::string_view, 3> kHitNames{"head", "body", "limbs"};
+
 // One level of a campaign, summed over its attempts.
 struct LevelResult {
     int level = 0;
@@ -50,9 +86,25 @@ struct LevelResult {
     int coinsSpent = 0;      // coins spent in the shop just before the level
     int ammunitionUsed = 0;  // shots fired
     int grenadesThrown = 0;
-    int deaths = 0;                   // attempts that ended with the player dead
-    int offersTaken = 0;              // in-level video offers accepted
-    std::vector<std::string> bought;  // what the shop sold just before the level, in order
+    int deaths = 0;                         // attempts that ended with the player dead
+    int offersTaken = 0;                    // in-level video offers accepted
+    std::vector<std::string> bought;        // what the shop sold just before the level, in order
+    bool firstAttemptWon = false;           // won at its first attempt
+    double pausedSeconds = 0.0;             // of `seconds`, those with the game's time standing
+    int shots = 0;                          // rounds the player's guns fired (counted by the guns)
+    std::array<int, 3> hits{};              // rounds that landed on an enemy: head, body, limbs
+    std::vector<DamageByKind> damageTaken;  // by the kind of enemy, in the order first taken
+    double healthAtEnd = 0.0;               // the player's hit points as the last attempt ended
+    int healthPacksUsed = 0;
+    std::array<OfferCounts, 3> offers{};  // by OfferKind
+    std::vector<DeathPlace> deathsAt;     // every death, in order
+
+    [[nodiscard]] double playSeconds() const { return seconds - pausedSeconds; }
+    [[nodiscard]] int hitCount() const { return hits[0] + hits[1] + hits[2]; }
+    OfferCounts& offer(OfferKind kind) { return offers[static_cast<std::size_t>(kind)]; }
+    const OfferCounts& offer(OfferKind kind) const {
+        return offers[static_cast<std::size_t>(kind)];
+    }
 
     friend bool operator==(const LevelResult&, const LevelResult&) = default;
 };
@@ -67,6 +119,7 @@ struct CampaignSetup {
     int attempts = 3;
     int fps = 30;
     bool idle = false;
+    std::string input = "touch";  // "touch": the bot plays on the touch rig; "desktop": keys
 
     friend bool operator==(const CampaignSetup&, const CampaignSetup&) = default;
 };
@@ -93,6 +146,8 @@ struct CampaignReport {
 
     // The JSON form: the same campaign always gives the same bytes.
     [[nodiscard]] std::string toJson() const;
+    // The levels as CSV: a header, then one row per level (deaths as a count).
+    [[nodiscard]] std::string toCsv() const;
     // Reads what toJson wrote; `name` names the source in messages. Refused: anything out of
     // what a campaign can give (levels outside 1..kLevelCount, counts or seconds beyond what
     // its attempts can make, numbers that are not finite or do not fit).

@@ -7,7 +7,7 @@ namespace sl::sim {
 
 namespace {
 
-constexpr std::array<SimPolicy, 5> kPolicies{{
+constexpr std::array<SimPolicy, 6> kPolicies{{
     {"default", "watches videos, the host pays; buys guns; skips a level it cannot win", true, true,
      ShopPlan::Guns, true},
     {"no-videos", "declines every video; buys guns; a level it cannot win ends the campaign", false,
@@ -20,6 +20,10 @@ constexpr std::array<SimPolicy, 5> kPolicies{{
     {"supplies",
      "watches videos, the host pays; buys health packs and grenades; skips a level it cannot win",
      true, true, ShopPlan::Supplies, true},
+    {"skips-only",
+     "declines the in-level videos; buys guns; pays a video only to skip a level it cannot win "
+     "(every level is played by every run, for the curve of difficulty)",
+     false, true, ShopPlan::Guns, true},
 }};
 
 }  // namespace

@@ -279,30 +279,52 @@ private:
     unsigned char* data_ = nullptr;
 };
 
-// Where a soldier stands in the picture, as a player sees one: the middle of the olive-green
-// patch (a soldier's body, lit or in shade) nearest the screen's centre, within the world's part
-// of the window below the level's buttons; none when no soldier is in view.
+// Where a soldier stands in the picture, as a player sees one: the middle of the upright
+// olive-green patch (a soldier's uniform, lit or in shade; a lying crate of that green is wider
+// than tall) nearest the screen's centre, in the world's part of the window below the level's
+// buttons; none when no soldier is in view. Patches are joined on a grid of 4-pixel cells.
 std::optional<std::pair<double, double>> soldierInView(const Picture& p) {
-    const auto olive = [&](int x, int y) {
-        const Rgb c = p.at(x, y);
-        return c.g >= c.r + 8 && c.g >= c.b + 14 && c.g <= 130;
-    };
-    constexpr int kTop = 340, kBottom = 640, kGroup = 30;
-    std::optional<std::pair<int, int>> nearest;
-    const auto away = [](int x, int y) { return (x - 640) * (x - 640) + (y - 360) * (y - 360); };
-    for (int y = kTop; y < kBottom; ++y)
-        for (int x = 0; x < p.width(); ++x)
-            if (olive(x, y) && (!nearest || away(x, y) < away(nearest->first, nearest->second)))
-                nearest = std::pair{x, y};
-    if (!nearest) return std::nullopt;
-    double sx = 0, sy = 0;
-    int n = 0;
-    for (int y = std::max(kTop, nearest->second - kGroup);
-         y < std::min(kBottom, nearest->second + kGroup); ++y)
-        for (int x = std::max(0, nearest->first - kGroup);
-             x < std::min(p.width(), nearest->first + kGroup); ++x)
-            if (olive(x, y)) sx += x, sy += y, ++n;
-    return std::pair{sx / n, sy / n};
+    constexpr int kCell = 4, kTop = 340, kBottom = 640;
+    const int columns = p.width() / kCell, rows = (kBottom - kTop) / kCell;
+    std::vector<char> olive(static_cast<std::size_t>(columns * rows), 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            for (int i = 0; i < kCell * kCell && !olive[r * columns + c]; ++i) {
+                const Rgb px = p.at(c * kCell + i % kCell, kTop + r * kCell + i / kCell);
+                olive[r * columns + c] = px.g >= px.r && px.g >= px.b + 12 && px.g <= 130;
+            }
+    std::optional<std::pair<double, double>> best;
+    double bestAway = 0;
+    std::vector<int> stack;
+    for (int start = 0; start < columns * rows; ++start) {
+        if (olive[start] != 1) continue;
+        int left = columns, right = -1, top = rows, bottom = -1;
+        double sx = 0, sy = 0;
+        int n = 0;
+        stack.assign(1, start);
+        olive[start] = 2;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int r = at / columns, c = at % columns;
+            left = std::min(left, c), right = std::max(right, c);
+            top = std::min(top, r), bottom = std::max(bottom, r);
+            sx += c, sy += r, ++n;
+            for (const auto& [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int rr = r + dr, cc = c + dc;
+                if (rr < 0 || rr >= rows || cc < 0 || cc >= columns) continue;
+                if (olive[rr * columns + cc] != 1) continue;
+                olive[rr * columns + cc] = 2;
+                stack.push_back(rr * columns + cc);
+            }
+        }
+        // Upright: taller than wide, and more than a speck.
+        if ((bottom - top + 1) * 5 < (right - left + 1) * 6 || bottom - top < 2) continue;
+        const double x = (sx / n + 0.5) * kCell, y = kTop + (sy / n + 0.5) * kCell;
+        const double away = (x - 640) * (x - 640) + (y - 360) * (y - 360);
+        if (!best || away < bestAway) best = std::pair{x, y}, bestAway = away;
+    }
+    return best;
 }
 
 // Colours of the content, as drawn (scene colour x 255).
@@ -362,7 +384,7 @@ TEST_F(ClientScreen, TheMainMenuIsDrawnAsItsSceneLaysItOut) {
     EXPECT_GT(p.share(34, 632, 60, 688, kButtonBlue), 0.9);
     EXPECT_GT(p.count(70, 645, 150, 675, kWhite, 60), 40) << "the label Shop";
     EXPECT_GT(p.count(500, 60, 780, 120, kGold, 40), 400) << "the gold title";
-    // The 3D figure between the columns: a lit green capsule over the sky.
+    // The 3D figure between the columns: the first character, in green, over the sky.
     EXPECT_GT(p.count(330, 300, 480, 580, {70, 120, 70}, 60), 2000);
 }
 
@@ -582,6 +604,152 @@ TEST_F(ClientScreen, TheFirstLevelShowsItsHudOverTheWorld) {
     const Rgb knob{180, 182, 181};
     EXPECT_GT(p.count(165, 505, 215, 555, knob, 30), 1500) << "the knob";
     EXPECT_GT(p.count(440, 105, 840, 135, kWhite, 30), 300) << "the mission title";
+}
+
+// The pixels of the window's middle (clear of the HUD's buttons and stick) where two pictures
+// of the same view differ.
+struct Mask {
+    static constexpr int kX0 = 320, kY0 = 120, kX1 = 980, kY1 = 620;
+    std::vector<bool> on = std::vector<bool>((kX1 - kX0) * (kY1 - kY0), false);
+    int count = 0;
+    int minX = kX1, minY = kY1, maxX = kX0 - 1, maxY = kY0 - 1;
+    bool at(int x, int y) const { return on[(y - kY0) * (kX1 - kX0) + (x - kX0)]; }
+    void set(int x, int y) {
+        on[(y - kY0) * (kX1 - kX0) + (x - kX0)] = true;
+        ++count;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    // Separate stretches of set pixels along row `y`.
+    int runs(int y) const {
+        int n = 0;
+        bool inside = false;
+        for (int x = kX0; x < kX1; ++x) {
+            if (at(x, y) && !inside) ++n;
+            inside = at(x, y);
+        }
+        return n;
+    }
+};
+
+template <class Keep>
+Mask differences(const Picture& a, const Picture& b, Keep keep) {
+    Mask m;
+    for (int y = Mask::kY0; y < Mask::kY1; ++y)
+        for (int x = Mask::kX0; x < Mask::kX1; ++x) {
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40 && keep(q))
+                m.set(x, y);
+        }
+    return m;
+}
+
+// A picture a person would call empty: one colour nearly everywhere, or hardly any colours.
+void expectNotBlank(const Picture& p, const char* what) {
+    std::vector<int> buckets(4096, 0);
+    for (int y = 0; y < p.height(); y += 2)
+        for (int x = 0; x < p.width(); x += 2) {
+            const Rgb c = p.at(x, y);
+            ++buckets[(c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4)];
+        }
+    const int total = (p.width() / 2) * (p.height() / 2);
+    const int most = *std::max_element(buckets.begin(), buckets.end());
+    const auto used = std::count_if(buckets.begin(), buckets.end(), [](int n) { return n > 20; });
+    EXPECT_LT(most, total / 2) << what << ": one colour covers half the picture";
+    EXPECT_GT(used, 60) << what << ": hardly any colours";
+}
+
+TEST_F(ClientScreen, TheYardsSoldierIsAFigureWithLimbsAndAHitLeavesASmallMark) {
+    // The player 4 m from a soldier who faces him (and fights him, unharmed): the picture
+    // without the soldier, with him, and with him just after one pistol shot to his head.
+    const std::string setup =
+        "seed 7\nload KitYard\nframes 1\nset @Player:Player.hitPoints 100000\n"
+        "set @Enemies/Zombie.active false\nset @Enemies/Brute.active false\n"
+        "set @Enemies/Soldier.position (0,0,0)\nset @Enemies/Soldier.rotation (0,180,0)\n"
+        // The world alone: the HUD answers the fight (hurt edge, crosshair, health) and would
+        // count as figure.
+        "set @Canvas.active false\n";
+    auto take = [&](const std::string& name, const std::string& steps) {
+        const fs::path script = dir / (name + ".play");
+        std::ofstream(script) << setup << steps;
+        const fs::path picture = dir / (name + ".png");
+        const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                       script.string(), "--screenshot", picture.string()},
+                                      dir);
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.err;
+        return picture;
+    };
+    const Picture empty(take("empty", "set @Enemies.active false\nframes 30\n"));
+    const Picture soldier(take("soldier", "set @Enemies.active true\nframes 30\n"));
+    const Picture shot(take("shot",
+                            "set @Enemies.active true\nframes 30\nkey 323\nwait 0.4\n"
+                            "expect @Enemies/Soldier:Enemy.health float 20\n"));
+    ASSERT_TRUE(empty.ok() && soldier.ok() && shot.ok());
+    expectNotBlank(soldier, "the yard");
+
+    const Mask figure = differences(empty, soldier, [](Rgb) { return true; });
+    ASSERT_GT(figure.count, 2000) << "the soldier is drawn";
+    const int height = figure.maxY - figure.minY + 1, width = figure.maxX - figure.minX + 1;
+    // A box under a ball fills nearly all of its outline; a figure with arms and legs does not.
+    EXPECT_LT(static_cast<double>(figure.count) / (width * height), 0.6)
+        << figure.count << " pixels in " << width << " x " << height;
+    EXPECT_GT(height, width) << "standing upright";
+    // Across the thighs, two legs with a gap between (the shadow lies lower, at the feet).
+    EXPECT_EQ(figure.runs(figure.maxY - height * 35 / 100), 2);
+
+    // The mark: the pixels the shot changed that are blood-dark red, not the figure's colours.
+    const Mask mark = differences(
+        soldier, shot, [](Rgb c) { return c.r > 50 && c.r > 2 * c.g + 20 && c.r > 2 * c.b + 20; });
+    EXPECT_GT(mark.count, 4) << "the hit shows";
+    EXPECT_LT(mark.count * 10, figure.count) << "the mark is small beside the soldier";
+}
+
+TEST_F(ClientScreen, TheCarouselsCharacterIsAShadedModel) {
+    // The drawn stand-in was a few flat shapes; the lit model has many tones and leaves most
+    // of its frame (Character1: 300 x 380 at the middle) to the page behind it.
+    const fs::path script = dir / "characters.play";
+    std::ofstream(script) << "launch\nwait 3\ncall MainMenuUI.SelectTeamPan\nframes 20\n";
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                   script.string(), "--screenshot", shot().string()},
+                                  dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    const int x0 = 490, y0 = 130, x1 = 790, y1 = 510;
+    std::vector<int> tones(4096, 0);
+    const Rgb page = p.at(x0, y0);
+    int model = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgb q = p.at(x, y);
+            if (std::abs(q.r - page.r) + std::abs(q.g - page.g) + std::abs(q.b - page.b) < 12)
+                continue;
+            ++model;
+            ++tones[(q.r >> 4) << 8 | (q.g >> 4) << 4 | (q.b >> 4)];
+        }
+    // Tones that cover more than a thin edge's worth: about 10 for the stand-in's flat shapes
+    // and their smoothed edges, about 27 for the model.
+    const auto used = std::count_if(tones.begin(), tones.end(), [](int n) { return n > 60; });
+    const int area = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(used, 18) << "shaded, not flat";
+    EXPECT_GT(model, area / 20) << "drawn";
+    EXPECT_LT(model, area * 6 / 10) << "a figure, not a filled frame";
+}
+
+TEST_F(ClientScreen, ALevelIsDrawnWithSurfacesAndASky) {
+    const fs::path script = dir / "level.play";
+    std::ofstream(script) << "seed 7\nstore set level int 3\nstore set levelUnlock int 3\n"
+                             "load GamePlay\nframes 60\n";
+    const Outcome run = runClient({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--script",
+                                   script.string(), "--screenshot", shot().string()},
+                                  dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture p(shot());
+    ASSERT_TRUE(p.ok());
+    expectNotBlank(p, "level 3");
+    // The sky grades from its top to the horizon: no flat clear colour.
+    const Rgb top = p.at(640, 2), low = p.at(640, 330);
+    EXPECT_GT(std::abs(top.r - low.r) + std::abs(top.g - low.g) + std::abs(top.b - low.b), 30);
 }
 
 TEST_F(ClientScreen, EscPausesTheLevelAndFreesThePointerAndAHeldButtonClicksNothing) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "kit/combat/CombatTally.hpp"
 #include "kit/weapons/Explosion.hpp"
 #include "runtime/models/AudioSource.hpp"
 #include "tests/kit/EnemyWorld.hpp"
@@ -117,6 +118,46 @@ TEST_F(EnemyDeath, AHeadShotCountsFourTimesOnASoldierAndABlastCountsWhole) {
     auto* explosion = blast.addComponent<Explosion>();
     EXPECT_EQ(explosion->receivers(), 1);
     EXPECT_FLOAT_EQ(other.health, 500.0f - 120.0f);
+}
+
+// The fight's tally classes a hit by what the collider belongs to: a body part by its `part`, a
+// collider of the enemy's own as its body; a dead enemy's and a wall's are no hit. The damage
+// the player takes is kept by the enemy's kind, its name without its number.
+TEST_F(EnemyDeath, TheTallyClassesHitsByPartAndDamageByKind) {
+    Enemy& soldier = enemy({0.0f, 0.0f, 5.0f});
+    soldier.gameObject().child("Head")->getComponent<BodyPart>()->part = HitPart::Head;
+    EnemyBody& b = brute({3.0f, 0.0f, 5.0f});
+    b.gameObject().child("Leg")->getComponent<BodyPart>()->part = HitPart::Limb;
+    sl::GameObject& wall = box("Wall", {0.0f, 1.0f, 9.0f}, {4.0f, 2.0f, 0.5f}, nullptr);
+    struct Case {
+        sl::GameObject* hit;
+        std::optional<HitPart> part;
+    };
+    const Case cases[] = {
+        {soldier.gameObject().child("Head"), HitPart::Head},
+        {soldier.gameObject().child("Body"), HitPart::Body},
+        {b.gameObject().child("Torso"), HitPart::Body},
+        {b.gameObject().child("Leg"), HitPart::Limb},
+        {&wall, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(enemyPartAt(*c.hit), c.part) << c.hit->name();
+    soldier.ApplyDamage(500.0f);
+    EXPECT_EQ(enemyPartAt(*soldier.gameObject().child("Head")), std::nullopt);
+
+    CombatTally tally;
+    sl::GameObject& third = rt().createObject("Soldier3");
+    tally.playerHurt(third, 6.0f);
+    tally.playerHurt(b.gameObject(), 18.0f);
+    tally.playerHurt(soldier.gameObject(), 6.0f);
+    ASSERT_EQ(tally.damage.size(), 2u);
+    EXPECT_EQ(tally.damage[0].kind, "soldier");
+    EXPECT_FLOAT_EQ(tally.damage[0].amount, 12.0f);
+    EXPECT_EQ(tally.damage[1].kind, "brute");
+    EXPECT_EQ(tally.lastAttacker, "soldier");
+    tally.shot(HitPart::Head);
+    tally.shot(std::nullopt);
+    EXPECT_EQ(tally.shots, 2);
+    EXPECT_EQ(tally.hits[0], 1);
 }
 
 class EnemyBodyDamage : public EnemyWorld {};

@@ -16,7 +16,10 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-class RuntimeLifecycleTest : public RuntimeFixture {};
+class RuntimeLifecycleTest : public RuntimeFixture {
+protected:
+    void destroyLeavesTheRestInCreationOrder(int padding);
+};
 
 // "Levels" holds three switched-off groups (L3's probe also starts disabled) and "Always" is an
 // ordinary active object.
@@ -186,13 +189,17 @@ TEST_F(RuntimeLifecycleTest, FrameWalksVisitTheComponentsWithThatStepWhileTheyAr
 
 // Destroying some components, in one batch or in several, and whole objects with children,
 // leaves the others in creation order; what a hook creates while its object dies goes too.
-TEST_F(RuntimeLifecycleTest, DestroyedComponentsLeaveTheRestInCreationOrder) {
-    start();
+// With `padding` components more in the tree, each batch is a small part of it (the tree then
+// finds each destroyed one rather than sweeping itself).
+void RuntimeLifecycleTest::destroyLeavesTheRestInCreationOrder(int padding) {
+    Runtime& rt = this->rt();
+    GameObject& pad = rt.createObject("Pad");
+    for (int i = 0; i < padding; ++i) pad.addComponent<RtFrameOnly>();
     std::vector<GameObject*> objects;
     for (const char* name : {"A", "B", "C", "D", "E", "F", "G"})
-        objects.push_back(&rt().createObject(name));
-    GameObject& child = rt().createObject("C1", objects[2]);
-    rt().createObject("C2", &child).addComponent<RtFrameOnly>();
+        objects.push_back(&rt.createObject(name));
+    GameObject& child = rt.createObject("C1", objects[2]);
+    rt.createObject("C2", &child).addComponent<RtFrameOnly>();
     for (GameObject* o : objects) o->addComponent<RtFrameOnly>();
     objects[6]->addComponent<RtFrameOnly>();
     RtProbe& dying = probe(*objects[4]);
@@ -201,19 +208,30 @@ TEST_F(RuntimeLifecycleTest, DestroyedComponentsLeaveTheRestInCreationOrder) {
     };
     const auto names = [&] {
         std::vector<std::string> out;
-        for (const Component* c : rt().components()) out.push_back(c->gameObject().name());
+        for (const Component* c : rt.components())
+            if (c->gameObject().name() != "Pad") out.push_back(c->gameObject().name());
         return out;
     };
     ASSERT_THAT(names(), ElementsAre("C2", "A", "B", "C", "D", "E", "F", "G", "G", "E"));
-    rt().destroy(*objects[0]);
-    rt().destroy(*objects[2]->getComponent<RtFrameOnly>());
-    rt().destroy(*objects[6]->components().back());
+    rt.destroy(*objects[0]);
+    rt.destroy(*objects[2]->getComponent<RtFrameOnly>());
+    rt.destroy(*objects[6]->components().back());
     frames(1);
     EXPECT_THAT(names(), ElementsAre("C2", "B", "D", "E", "F", "G", "E"));
-    rt().destroy(*objects[4]);
-    rt().destroy(*objects[2]);
+    rt.destroy(*objects[4]);
+    rt.destroy(*objects[2]);
     frames(1);
     EXPECT_THAT(names(), ElementsAre("B", "D", "F", "G"));
+}
+
+TEST_F(RuntimeLifecycleTest, DestroyedComponentsLeaveTheRestInCreationOrder) {
+    start();
+    destroyLeavesTheRestInCreationOrder(0);
+}
+
+TEST_F(RuntimeLifecycleTest, DestroyedComponentsLeaveTheRestInCreationOrderInALargeTree) {
+    start();
+    destroyLeavesTheRestInCreationOrder(400);
 }
 
 // ---- Time ----
@@ -433,6 +451,45 @@ TEST_F(RuntimeLifecycleTest, InvocationsCountScaledTime) {
     frames(1);
     EXPECT_THAT(take(), IsEmpty());
     EXPECT_EQ(log.lines().size(), lines + 2);
+}
+
+// A type asked for by a base class, by its own class and by a class it is not: the answers
+// are remembered per type, so the second round reads them back and must agree.
+class CastBase : public Component {
+public:
+    static constexpr std::string_view kTypeName = "CastBase";
+    static void describe(TypeTable<CastBase>&) {}
+};
+class CastLeaf final : public CastBase {
+public:
+    static constexpr std::string_view kTypeName = "CastLeaf";
+    static void describe(TypeTable<CastLeaf>&) {}
+};
+
+TEST_F(RuntimeLifecycleTest, GetComponentFindsByClassAsRttiDoesAlsoOnceRemembered) {
+    scenes.add("Empty", [](Runtime&, Scene&) {});
+    start().launch();
+    frames(1);
+    GameObject& leafOnly = rt().createObject("LeafOnly");
+    auto* leaf = leafOnly.addComponent<CastLeaf>();
+    GameObject& baseOnly = rt().createObject("BaseOnly");
+    auto* base = baseOnly.addComponent<CastBase>();
+    GameObject& probe = rt().createObject("Probe");
+    probe.addComponent<CastBase>();
+    auto* handler = probe.addComponent<RtProbe>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(leafOnly.getComponent<CastBase>(), leaf);
+        EXPECT_EQ(leafOnly.getComponent<CastLeaf>(), leaf);
+        EXPECT_EQ(leafOnly.getComponent<RtProbe>(), nullptr);
+        EXPECT_EQ(baseOnly.getComponent<CastBase>(), base);
+        EXPECT_EQ(baseOnly.getComponent<CastLeaf>(), nullptr);
+        EXPECT_EQ(probe.getComponent<CastLeaf>(), nullptr);
+        EXPECT_EQ(probe.getComponent<RtProbe>(), handler);
+        // A mixed-in interface, not a component class.
+        EXPECT_EQ(probe.getComponent<DragHandler>(), static_cast<DragHandler*>(handler));
+        EXPECT_EQ(baseOnly.getComponent<DragHandler>(), nullptr);
+    }
 }
 
 }  // namespace

@@ -25,6 +25,22 @@ TEST(Campaign, AnIdlePlayerLosesATimedLevelAndAFight) {
         EXPECT_EQ(r.kills, 0) << c.level;
         EXPECT_GT(r.seconds, 0.0) << c.level;
         EXPECT_LT(r.seconds, kAttemptLimitSeconds) << c.level;
+        // The death is placed where the player stood, at the spawn, and blamed on its killer;
+        // the low-health offer was shown and declined; no shot was fired.
+        ASSERT_EQ(r.deathsAt.size(), static_cast<std::size_t>(c.deaths)) << c.level;
+        EXPECT_EQ(r.shots, 0) << c.level;
+        EXPECT_FALSE(r.firstAttemptWon) << c.level;
+        if (c.deaths == 0) continue;
+        EXPECT_EQ(r.deathsAt[0].enemy, "soldier");
+        EXPECT_GT(r.deathsAt[0].seconds, 1.0);
+        EXPECT_LE(r.deathsAt[0].seconds, r.seconds);
+        ASSERT_EQ(r.damageTaken.size(), 1u);
+        EXPECT_EQ(r.damageTaken[0].kind, "soldier");
+        EXPECT_GE(r.damageTaken[0].amount, 100.0);
+        EXPECT_EQ(r.healthAtEnd, 0.0);
+        EXPECT_EQ(r.offer(OfferKind::Health).shown, 1);
+        EXPECT_EQ(r.offer(OfferKind::Health).declined, 1);
+        EXPECT_GT(r.pausedSeconds, 0.0);
     }
 }
 
@@ -36,6 +52,7 @@ TEST(Campaign, ALostLevelIsPlayedAgainThenSkippedOrEndsTheCampaign) {
     ASSERT_EQ(skipped.report.levels.size(), 3u);
     EXPECT_EQ(skipped.report.levels[0].outcome, LevelOutcome::Skipped);
     EXPECT_EQ(skipped.report.levels[0].attempts, 2);
+    EXPECT_EQ(skipped.report.levels[0].offer(OfferKind::Skip).taken, 1);
     // The skip completed level 2, which unlocked level 3.
     EXPECT_NE(skipped.report.levels[1].outcome, LevelOutcome::NotPlayed);
 

@@ -24,9 +24,20 @@ CampaignReport report(std::uint64_t seed, bool lose2, double seconds1, int coins
     r.levels[0].seconds = seconds1;
     r.levels[0].coinsEarned = coins1;
     r.levels[0].bought = {"Pistol"};
+    LevelResult& first = r.levels[0];
+    first.firstAttemptWon = true;
+    first.pausedSeconds = seconds1 / 8;
+    first.shots = 12;
+    first.hits = {2, 5, 1};
+    first.damageTaken = {{"soldier", 30.0}, {"zombie", 12.5}};
+    first.healthAtEnd = 58.0;
+    first.offer(OfferKind::Health) = {1, 1, 0};
     if (lose2) {
         r.levels[1].outcome = LevelOutcome::Lost;
         r.levels[1].attempts = 3;
+        r.levels[1].deaths = 2;
+        r.levels[1].deathsAt = {{4.5, -2.0, 11.0, "soldier"}, {1.0, 3.0, 40.5, ""}};
+        r.levels[1].offer(OfferKind::Skip) = {3, 0, 3};
         r.levels[2].outcome = LevelOutcome::NotPlayed;
         r.levels[2].attempts = 0;
         r.levels[2].seconds = 0.0;
@@ -41,6 +52,53 @@ TEST(ReportMerge, AReportReadsBackAsItWasWritten) {
     EXPECT_EQ(read.value().setup, written.setup);
     EXPECT_EQ(read.value().levels, written.levels);
     EXPECT_EQ(read.value().toJson(), written.toJson());
+}
+
+// The first-attempt rate carries Wilson's 95% interval; the figures their medians and 95th
+// percentiles by nearest rank; a kind of damage one run never took counts 0 there.
+TEST(ReportMerge, MergesFirstAttemptRatesWithIntervalsAndFiguresWithPercentiles) {
+    struct Case {
+        int successes;
+        int trials;
+        double low;
+        double high;
+    };
+    for (const Case c : {Case{0, 100, 0.0, 0.037}, Case{50, 100, 0.404, 0.596},
+                         Case{100, 100, 0.963, 1.0}, Case{1, 1, 0.207, 1.0}}) {
+        const Proportion p = Proportion::of(c.successes, c.trials);
+        EXPECT_NEAR(p.low, c.low, 0.001) << c.successes << "/" << c.trials;
+        EXPECT_NEAR(p.high, c.high, 0.001) << c.successes << "/" << c.trials;
+    }
+    const Spread s = Spread::of({5, 1, 4, 2, 3, 100, 6, 7, 8, 9});
+    EXPECT_DOUBLE_EQ(s.median, 5.5);
+    EXPECT_DOUBLE_EQ(s.p95, 100.0);
+    std::vector<std::pair<std::string, CampaignReport>> reports;
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        CampaignReport r = report(seed, seed == 4, 10.0 * seed, 0);
+        r.levels[0].firstAttemptWon = seed != 2;
+        if (seed == 3) r.levels[0].damageTaken = {{"brute", 40.0}};
+        reports.emplace_back(std::to_string(seed), std::move(r));
+    }
+    auto merged = mergeReports(reports);
+    ASSERT_TRUE(merged.ok()) << merged.error();
+    const MergedLevel& first = merged.value().levels[0];
+    EXPECT_EQ(first.firstAttempt.successes, 3);
+    EXPECT_EQ(first.firstAttempt.trials, 4);
+    EXPECT_DOUBLE_EQ(first.seconds.median, 25.0);
+    ASSERT_NE(first.figure("damageTaken.brute"), nullptr);
+    EXPECT_DOUBLE_EQ(first.figure("damageTaken.brute")->mean, 10.0);
+    EXPECT_DOUBLE_EQ(first.figure("damageTaken.soldier")->mean, 22.5);
+    EXPECT_DOUBLE_EQ(first.figure("hits.body")->median, 5.0);
+    EXPECT_DOUBLE_EQ(first.figure("playSeconds")->min, 8.75);
+    const MergedLevel& second = merged.value().levels[1];
+    ASSERT_EQ(second.deaths.size(), 2u);
+    EXPECT_EQ(second.deaths[0].seed, 4u);
+    EXPECT_EQ(second.deaths[0].place.enemy, "soldier");
+    EXPECT_EQ(second.offers[static_cast<std::size_t>(OfferKind::Skip)].declined, 3);
+    const std::string csv = merged.value().toCsv();
+    EXPECT_EQ(csv.rfind("level,played,won,skipped,firstAttemptWon,firstAttemptRate,", 0), 0u)
+        << csv;
+    EXPECT_NE(csv.find("\n1,4,4,0,3,0.7500,"), std::string::npos) << csv;
 }
 
 TEST(ReportMerge, MergesWinRatesAndSpreadsAndNamesALevelNoRunWon) {
@@ -108,7 +166,7 @@ TEST(ReportMerge, MalformedReportsAreRefusedWithTheirReason) {
     const std::vector<Case> cases = {
         {"{\"report\": ", "r.json: not JSON"},
         {"[1, 2]", "r.json: not a strikeline-sim report"},
-        {replaced("\"version\": 1", "\"version\": 7"), "a report of version 7"},
+        {replaced("\"version\": 2", "\"version\": 7"), "a report of version 7"},
         {replaced("\"policy\"", "\"polcy\""), "r.json has no text \"policy\""},
         {replaced("\"outcome\": \"won\"", "\"outcome\": \"drawn\""), "unknown outcome \"drawn\""},
         {replaced("\"kills\": 0", "\"kills\": -4"), "\"kills\" is -4"},
@@ -134,6 +192,19 @@ TEST(ReportMerge, MalformedReportsAreRefusedWithTheirReason) {
          "\"simulatedSeconds\" is 1e+308"},
         {replaced("\"simulatedSeconds\": 100.0", "\"simulatedSeconds\": 100.0, \"error\": \"\""),
          "\"error\" is empty"},
+        // The figures of the fight: counts, damage and deaths no campaign gives.
+        {replaced("\"head\": 2", "\"head\": -1"), "\"hits\": \"head\" is -1"},
+        {replaced("\"zombie\": 12.5", "\"zombie\": -3.0"), "\"damageTaken\" of \"zombie\""},
+        {replaced("\"pausedSeconds\": 1.25", "\"pausedSeconds\": 11.0"),
+         "\"pausedSeconds\" is 11.0"},
+        {replaced("\"skip\": {\n          \"shown\": 0", "\"skip\": {\n          \"shown\": true"),
+         "has no number \"shown\""},
+        {replaced("\"deathsAt\": []",
+                  "\"deathsAt\": [{\"x\": 1, \"z\": 2, \"seconds\": 5000, "
+                  "\"enemy\": \"zombie\"}]"),
+         "\"seconds\" is 5000"},
+        {replaced("\"deathsAt\": []", "\"deathsAt\": [1, 2]"),
+         "holds something other than an object"},
     };
     for (const Case& c : cases) {
         auto read = CampaignReport::fromJson(c.text, "r.json");

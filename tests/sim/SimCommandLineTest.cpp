@@ -1,6 +1,7 @@
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -25,6 +26,13 @@ TEST(SimCommandLine, BadCommandLinesAreRefusedWithTheirReason) {
         {{"--levels", "seven"}, "--levels: \"seven\" is not a level range"},
         {{"--policy", "greedy"}, "--policy: no policy \"greedy\""},
         {{"--skill", "godlike"}, "--skill: no skill \"godlike\""},
+        {{"--skill", "reaction=0.01"}, "--skill: skill \"reaction\" is 0.01, not in 0.1..3"},
+        {{"--skill", "expert,speed=3"}, "--skill: no skill parameter \"speed\""},
+        {{"--input", "mouse"}, "--input"},
+        {{"--skill-sweep", "aim=1:8"}, "--skill-sweep: \"aim=1:8\" is not NAME=FROM:TO:STEPS"},
+        {{"--skill-sweep", "aim=1:8:1"}, "is not NAME=FROM:TO:STEPS"},
+        {{"--skill-sweep", "aim=1:80:3"}, "--skill-sweep: skill \"aim\" is 80, not in 0..45"},
+        {{"--skill-sweep", "aim=1:3:3", "--json", "x.json"}, "not --json or --record"},
         {{"--attempts", "0"}, "--attempts"},
         {{"--fps", "5"}, "--fps"},
         {{"--seed", "-1"}, "--seed"},
@@ -37,6 +45,20 @@ TEST(SimCommandLine, BadCommandLinesAreRefusedWithTheirReason) {
         EXPECT_EQ(run.status, 2) << c.args.front();
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args.front() << ": " << run.err;
     }
+}
+
+// A sweep plays the campaign once for each value: the report's rows, one a value, and its CSV,
+// one row a value and level; a weaker aim wins no more than a truer one.
+TEST(SimCommandLine, ASkillSweepPlaysACampaignForEachValue) {
+    TempDir dir;
+    const SimRun run = runSim({"--levels", "7-8", "--skill", "expert", "--skill-sweep",
+                               "reaction=0.2:1.2:2", "--csv", dir.path("sweep.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("reaction over expert, levels 7-8"), std::string::npos) << run.out;
+    const std::string csv = dir.read("sweep.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 2 * 2) << csv;
+    EXPECT_NE(csv.find("\n0.2,7,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n1.2,8,"), std::string::npos) << csv;
 }
 
 TEST(SimCommandLine, HelpNamesThePolicies) {

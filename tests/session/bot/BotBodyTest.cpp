@@ -54,10 +54,111 @@ TEST(BotBodyTest, TheViewTurnsAtTheSkillsRate) {
         return w.body.lookAt(side, 1.0f);
     });
     EXPECT_TRUE(there);
-    // 90 degrees at 420 a second take 0.21 s at the least.
-    EXPECT_GE(frames * BotWorld::kFrame, 89.0f / 420.0f);
+    // 90 degrees at the expert's turn rate take 0.2 s at the least.
+    EXPECT_GE(frames * BotWorld::kFrame, 89.0f / w.body.skill().turnRateDegrees);
     EXPECT_LE(frames * BotWorld::kFrame, 0.5f);
     EXPECT_NEAR(std::remainder(w.body.yaw() - startYaw, 360.0f), 90.0f, 1.5f);
+}
+
+// What is on the screen is what the camera frames: its vertical field of view and, across,
+// the same widened by the screen's aspect.
+TEST(BotBodyTest, TheScreenShowsWhatTheCameraFrames) {
+    BodyWorld w;
+    struct Case {
+        glm::vec2 screen;
+        float yawOff;    // degrees right of the view
+        float pitchOff;  // degrees above it
+        bool shown;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 0, 0, true},   {{1280, 720}, 40, 0, true}, {{1280, 720}, -44, 0, true},
+        {{1280, 720}, 50, 0, false}, {{1280, 720}, 0, 25, true}, {{1280, 720}, 0, 35, false},
+        {{1024, 768}, 40, 0, false}, {{1024, 768}, 35, 0, true}, {{1280, 720}, 180, 0, false},
+    };
+    for (const Case& c : cases) {
+        w.world.runtime->input().setScreenSize(c.screen);
+        ASSERT_TRUE(w.body.beginFrame());
+        const float yaw = glm::radians(w.body.yaw() + c.yawOff);
+        const float pitch = glm::radians(w.body.pitch() + c.pitchOff);
+        const glm::vec3 to(std::sin(yaw) * std::cos(pitch), std::sin(pitch),
+                           std::cos(yaw) * std::cos(pitch));
+        EXPECT_EQ(w.body.onScreen(w.body.eye() + to * 10.0f), c.shown)
+            << c.screen.x << "x" << c.screen.y << " at " << c.yawOff << ", " << c.pitchOff;
+        w.body.endFrame();
+    }
+}
+
+// The hand's aimed movement takes longer for a longer one (Fitts' law), ends near the target
+// and is corrected onto it: the bot then believes it is on target, within the target's size.
+TEST(BotBodyTest, AnAimedMovementTakesLongerTheFartherItGoes) {
+    const auto secondsToAim = [](float yawOff, std::uint64_t seed) {
+        BotWorld world{7};
+        bot::BotBody body{*world.runtime, *bot::BotSkill::named("regular"), seed};
+        EXPECT_TRUE(body.beginFrame());
+        const float yaw = glm::radians(body.yaw() + yawOff);
+        const glm::vec3 point = body.eye() + glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)) * 10.0f;
+        body.endFrame();
+        world.frame(nullptr);
+        const float radius = glm::degrees(std::atan(0.3f / 10.0f));
+        for (int frame = 1; frame < 90; ++frame) {
+            EXPECT_TRUE(body.beginFrame());
+            const float off = body.aimAt(point, radius, glm::vec3(0.0f));
+            body.endFrame();
+            world.frame(nullptr);
+            if (off <= radius) return frame * BotWorld::kFrame;
+        }
+        return 99.0f;
+    };
+    float near = 0.0f;
+    float far = 0.0f;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        near += secondsToAim(10.0f, seed);
+        far += secondsToAim(80.0f, seed);
+    }
+    near /= 8;
+    far /= 8;
+    // About a + b log2(A / W + 1): 0.6 s for 10 degrees onto 3.4, 1.1 s for 80; a correction
+    // or two more now and then.
+    EXPECT_GT(near, 0.15f);
+    EXPECT_LT(near, 1.2f);
+    EXPECT_GT(far, near + 0.1f);
+    EXPECT_LT(far, 2.0f);
+}
+
+// A skill is a preset, settings over the regular one, or a preset with settings; a name or a
+// value no person has is refused with what is wrong.
+TEST(BotSkillTest, ASkillIsAPresetOrSettings) {
+    const auto expert = *bot::BotSkill::named("expert");
+    auto parsed = bot::BotSkill::parse("expert");
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed.value().reactionSeconds, expert.reactionSeconds);
+    parsed = bot::BotSkill::parse("reaction=0.45,aim=6,track=2");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_FLOAT_EQ(parsed.value().reactionSeconds, 0.45f);
+    EXPECT_FLOAT_EQ(parsed.value().aimErrorDegrees, 6.0f);
+    EXPECT_EQ(parsed.value().tracked, 2);
+    EXPECT_EQ(parsed.value().fittsB, bot::BotSkill::named("regular")->fittsB);
+    parsed = bot::BotSkill::parse("novice,head=0.9");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_FLOAT_EQ(parsed.value().headPreference, 0.9f);
+    EXPECT_EQ(parsed.value().detection, bot::BotSkill::named("novice")->detection);
+    const struct {
+        std::string_view text;
+        std::string_view message;
+    } refused[] = {
+        {"godlike", "no skill \"godlike\""},
+        {"reaction=fast", "\"fast\" is not a number"},
+        {"reaction=0.01", "skill \"reaction\" is 0.01, not in 0.1..3"},
+        {"speed=2", "no skill parameter \"speed\""},
+        {"aim=3,expert", "no skill \"expert\""},
+        {"head=nan", "skill \"head\""},
+        {"", "no skill \"\""},
+    };
+    for (const auto& c : refused) {
+        const auto r = bot::BotSkill::parse(c.text);
+        ASSERT_FALSE(r.ok()) << c.text;
+        EXPECT_NE(r.error().find(c.message), std::string::npos) << c.text << ": " << r.error();
+    }
 }
 
 // A walk goes round the building between the spawn point and the goal, along the mesh, and

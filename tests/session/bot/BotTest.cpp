@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -40,26 +41,56 @@ std::string endState(const BotWorld& world, const bot::Bot& bot) {
     return out.str();
 }
 
-// From a fresh store, with the fixed seed, the bot wins the fights (every soldier killed) and
-// the zombie countdowns of levels 6 to 25, at both of the better skills.
+// From a fresh store (a pistol only) the expert wins the fights (every soldier killed) and the
+// zombie countdowns of levels 6 to 25 within three tries, as the campaign gives it (each try
+// a seed of its own). Weaker skills lose some of them now and then, as people do
+// (docs/balance.md).
 class BotWinsLevel : public testing::TestWithParam<int> {};
 
-TEST_P(BotWinsLevel, AtExpertAndRegularSkill) {
+TEST_P(BotWinsLevel, AtExpertSkillWithinThreeTries) {
     const int level = GetParam();
-    for (const std::string_view skill : {"expert", "regular"}) {
-        SCOPED_TRACE(skill);
+    Outcome o = Outcome::Playing;
+    for (std::uint64_t seed = kSeed; seed < kSeed + 3 && o != Outcome::Won; ++seed) {
+        SCOPED_TRACE(seed);
         BotWorld world(level);
-        bot::Bot bot(*world.runtime, withSkill(skill));
-        const Outcome o = world.play(&bot, kLongestLevel);
-        EXPECT_EQ(o, Outcome::Won) << name(o);
+        bot::Bot bot(*world.runtime, withSkill("expert", seed));
+        o = world.play(&bot, kLongestLevel);
         EXPECT_GT(bot.stats().shotsFired, 0);
     }
+    EXPECT_EQ(o, Outcome::Won) << name(o);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels6To25, BotWinsLevel, testing::Range(6, 26),
                          [](const testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });
+
+// On glass the bot walks with the stick, looks by dragging and fires with the fire button, as
+// a phone delivers them (pointer events); it holds no movement key and moves no mouse.
+TEST(BotTest, InTouchModeTheBotPlaysOnTheTouchRig) {
+    BotWorld world(8);
+    bot::BotOptions options = withSkill("regular");
+    options.input = bot::BotInput::Touch;
+    bot::Bot bot(*world.runtime, options);
+    const sl::Input& input = world.runtime->input();
+    int stickFrames = 0;
+    int lookFrames = 0;
+    int keyFrames = 0;
+    int mouseFrames = 0;
+    while (world.outcome() == Outcome::Playing && world.runtime->time().unscaledTime < 120.0) {
+        world.frame(&bot);
+        stickFrames += input.pointerState(bot::BotBody::kStickPointer).down;
+        lookFrames += input.pointerState(bot::BotBody::kLookPointer).down;
+        for (const int key : {'w', 'a', 's', 'd'}) keyFrames += input.keyHeld(key);
+        mouseFrames += input.lookDelta() != glm::vec2(0.0f);
+    }
+    EXPECT_EQ(world.outcome(), Outcome::Won);
+    EXPECT_GT(stickFrames, 10);
+    EXPECT_GT(lookFrames, 30);
+    EXPECT_EQ(keyFrames, 0);
+    EXPECT_EQ(mouseFrames, 0);
+    EXPECT_GT(bot.stats().shotsFired, 0);
+}
 
 // Standing idle at the spawn point, the player of a fight is found and shot; the low-health
 // offer that stops the game is declined, so the level ends.
@@ -125,6 +156,12 @@ TEST(BotTest, TheBotUsesWhatItCarries) {
         // Hurt from the start, so that the pack is wanted whatever the fight brings.
         if (std::string_view(c.name) == "health packs")
             kit::Player::instance(*world.runtime)->hitPoints = 40.0f;
+        // Two magazines in all, which never last a zombie countdown of 210 s: the no-bullets
+        // offer comes.
+        if (c.level == 25)
+            for (sl::Component* component : world.runtime->components())
+                if (auto* w = dynamic_cast<kit::Weapon*>(component); w && w->owned)
+                    w->reserveAmmo = std::min(w->reserveAmmo, w->magazineSize);
         bot::BotOptions options = withSkill("expert");
         options.watchVideos = c.watchVideos;
         bot::Bot bot(*world.runtime, options);
@@ -150,7 +187,6 @@ TEST(BotTest, TheBotUsesWhatItCarries) {
             EXPECT_GE(s.offersTaken, 1);
             EXPECT_EQ(s.offersDeclined, 0);
         } else {
-            // Seventy-two pistol rounds do not last a zombie countdown of 240 s.
             EXPECT_EQ(o, Outcome::Lost);
             EXPECT_EQ(s.offersTaken, 0);
             EXPECT_GE(s.offersDeclined, 1);
