@@ -12,6 +12,7 @@ packages=(
     xvfb xauth libgl1-mesa-dri xdotool
     parallel slurm-wlm munge
     python3-matplotlib
+    emscripten tcl chromium
 )
 
 missing=()

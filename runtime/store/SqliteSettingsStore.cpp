@@ -842,10 +842,13 @@ void SqliteSettingsStore::onClearing() {
 
 void SqliteSettingsStore::flush() {
     commit(true);
+    if (afterCommit_ && lastCommitError_.empty()) afterCommit_(true);
 }
 
 void SqliteSettingsStore::endFrame() {
+    const bool pending = hasPendingChanges();
     commit(false);
+    if (afterCommit_ && pending && !hasPendingChanges()) afterCommit_(false);
 }
 
 // Deletes go first, so a key deleted and then set again in one frame ends up set. The whole

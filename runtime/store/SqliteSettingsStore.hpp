@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,10 @@ public:
     // Why the last commit failed; empty while commits succeed.
     const std::string& lastCommitError() const { return lastCommitError_; }
     const std::filesystem::path& file() const { return file_; }
+    // Called after each commit that wrote changes (`flushed` false) and after each flush()
+    // that made every write durable (true): where the file reaches lasting storage only when
+    // copied (a browser page's IndexedDB), the copy starts from here.
+    void setAfterCommit(std::function<void(bool flushed)> hook) { afterCommit_ = std::move(hook); }
 
 private:
     struct Connection;  // the lock, the database and its prepared statements
@@ -107,6 +112,7 @@ private:
     bool unsynced_ = false;              // a commit since the last full sync
     std::string lastCommitError_;        // empty while commits succeed; stops repeating lines
     std::string notice_;                 // for the player while commits fail
+    std::function<void(bool)> afterCommit_;
 };
 
 }  // namespace sl

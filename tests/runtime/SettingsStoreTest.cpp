@@ -278,6 +278,40 @@ TEST_F(SqliteStoreTest, ReopenKeepsEveryCommittedChange) {
     EXPECT_THAT(log_.lines, testing::IsEmpty());
 }
 
+// A page copies the store's folder to lasting storage from this hook: a copy taken there holds
+// every write up to that commit; a frame that wrote nothing calls nothing.
+TEST_F(SqliteStoreTest, AfterCommitTheFolderAsCopiedHoldsEveryWrite) {
+    const fs::path copy = dir_.path() / "copy";
+    std::vector<bool> calls;
+    {
+        auto store = openStore(file_, log_);
+        ASSERT_NE(store, nullptr);
+        store->setAfterCommit([&](bool flushed) {
+            calls.push_back(flushed);
+            fs::remove_all(copy);
+            fs::create_directories(copy);
+            for (const auto& entry : fs::directory_iterator(dir_.path()))
+                if (entry.is_regular_file() &&
+                    entry.path().filename().string().rfind("settings.db", 0) == 0 &&
+                    entry.path().extension() != ".lock")
+                    fs::copy_file(entry.path(), copy / entry.path().filename());
+        });
+        store->endFrame();
+        EXPECT_THAT(calls, testing::IsEmpty());
+        store->setInt("coins", 120);
+        store->endFrame();
+        EXPECT_THAT(calls, testing::ElementsAre(false));
+        store->setString("layout", "moved");
+        store->flush();
+        EXPECT_THAT(calls, testing::ElementsAre(false, true));
+        store->setInt("coins", 999);  // after the copy: not in it
+    }
+    auto copied = openStore(copy / "settings.db", log_);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->getInt("coins"), 120);
+    EXPECT_EQ(copied->getString("layout"), "moved");
+}
+
 TEST_F(SqliteStoreTest, WriteThatChangesNothingQueuesNothing) {
     auto store = openStore(file_, log_);
     ASSERT_NE(store, nullptr);
