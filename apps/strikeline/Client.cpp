@@ -11,6 +11,7 @@
 #include "apps/strikeline/ClientLog.hpp"
 #include "apps/strikeline/ClientView.hpp"
 #include "apps/strikeline/DesktopHost.hpp"
+#include "apps/strikeline/FieldWatch.hpp"
 #include "apps/strikeline/Headless.hpp"
 #include "apps/strikeline/KeyBindings.hpp"
 #include "apps/strikeline/LayoutReport.hpp"
@@ -183,6 +184,7 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
         std::cerr << "strikeline: " << started.error() << '\n';
         return 2;
     }
+    FieldWatch watch(options.watch);
     auto last = std::chrono::steady_clock::now();
     for (int frame = 1;; ++frame) {
         for (const ScriptedClick& click : options.clicks)
@@ -197,6 +199,7 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
         if (options.screenshot && frame == options.frames)
             view.requestScreenshot(*options.screenshot);
         runtime.frame(dt);
+        watch.check(runtime, log);
         if (device.quitRequested() || (fixedSteps && frame >= options.frames)) break;
     }
     runtime.setDrawHook({});

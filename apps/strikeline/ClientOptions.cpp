@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "apps/strikeline/FieldWatch.hpp"
 #include "game/menus/LevelSelection.hpp"
 
 namespace sl::client {
@@ -112,6 +113,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--layout-report", layoutReport,
                    "without a window: write the canvas elements of the first frame (of --level "
                    "N, else of the main menu) at --width x --height as JSON to this file, exit");
+    app.add_option("--watch", o.watch,
+                   "log a component's field (TYPE.FIELD), whether an object shows "
+                   "(@PATH.visible) or the active scene (scene) each time it changes, as "
+                   "\"Watch: NAME VALUE\"; may repeat");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -120,6 +125,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         app.exit(e);
         return {std::nullopt, 2};
     }
+    for (const std::string& name : o.watch)
+        if (!FieldWatch::valid(name)) {
+            std::cerr << "--watch: \"" << name
+                      << "\" is none of TYPE.FIELD, @PATH.visible and scene\n";
+            return {std::nullopt, 2};
+        }
     if (version) {
         std::cout << "strikeline " << kVersion << '\n';
         return {std::nullopt, 0};

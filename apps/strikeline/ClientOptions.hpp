@@ -46,6 +46,7 @@ struct ClientOptions {
     std::optional<InputMode> input;  // the first input mode (the window: desktop; the report:
                                      // touch)
     std::optional<std::filesystem::path> layoutReport;  // write the first frame's layout, exit
+    std::vector<std::string> watch;  // TYPE.FIELD (or `scene`): logged as it changes
 };
 
 // The command line read, or the exit status when the program should stop at once (help,

@@ -9,13 +9,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "runtime/platform/Log.hpp"
+#include "runtime/store/SqliteSettingsStore.hpp"
 
 extern char** environ;
 
@@ -169,6 +176,33 @@ public:
             if (l.starts_with("Screenshot: ")) last = l.substr(12);
         return last;
     }
+    // Until the window has the pointer and the keyboard, an event may go nowhere (a loaded
+    // machine is slow to map the window): F12 is pressed with the pointer over the window until
+    // a screenshot is written. The pointer stays where it was, so nothing turns the view.
+    bool takeInput() {
+        for (int i = 0; i < 8; ++i) {
+            const int before = screenshots();
+            if (!xdo({"key", "F12"})) return false;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (screenshots() > before) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        return false;
+    }
+    // A click of the left button at window pixel (x, y).
+    static bool clickAt(int x, int y) {
+        return xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    // The line number of the first log line equal to `line`, or -1.
+    int lineIndex(const std::string& line) const {
+        std::istringstream in(log());
+        int n = 0;
+        for (std::string l; std::getline(in, l); ++n)
+            if (l == line) return n;
+        return -1;
+    }
     // Runs xdotool with `args` and waits for it.
     static bool xdo(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {"xdotool"};
@@ -258,6 +292,54 @@ private:
     unsigned char* data_ = nullptr;
 };
 
+// Where a soldier stands in the picture, as a player sees one: the middle of the upright
+// olive-green patch (a soldier's uniform, lit or in shade; a lying crate of that green is wider
+// than tall) nearest the screen's centre, in the world's part of the window below the level's
+// buttons; none when no soldier is in view. Patches are joined on a grid of 4-pixel cells.
+std::optional<std::pair<double, double>> soldierInView(const Picture& p) {
+    constexpr int kCell = 4, kTop = 340, kBottom = 640;
+    const int columns = p.width() / kCell, rows = (kBottom - kTop) / kCell;
+    std::vector<char> olive(static_cast<std::size_t>(columns * rows), 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            for (int i = 0; i < kCell * kCell && !olive[r * columns + c]; ++i) {
+                const Rgb px = p.at(c * kCell + i % kCell, kTop + r * kCell + i / kCell);
+                olive[r * columns + c] = px.g >= px.r && px.g >= px.b + 12 && px.g <= 130;
+            }
+    std::optional<std::pair<double, double>> best;
+    double bestAway = 0;
+    std::vector<int> stack;
+    for (int start = 0; start < columns * rows; ++start) {
+        if (olive[start] != 1) continue;
+        int left = columns, right = -1, top = rows, bottom = -1;
+        double sx = 0, sy = 0;
+        int n = 0;
+        stack.assign(1, start);
+        olive[start] = 2;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int r = at / columns, c = at % columns;
+            left = std::min(left, c), right = std::max(right, c);
+            top = std::min(top, r), bottom = std::max(bottom, r);
+            sx += c, sy += r, ++n;
+            for (const auto& [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int rr = r + dr, cc = c + dc;
+                if (rr < 0 || rr >= rows || cc < 0 || cc >= columns) continue;
+                if (olive[rr * columns + cc] != 1) continue;
+                olive[rr * columns + cc] = 2;
+                stack.push_back(rr * columns + cc);
+            }
+        }
+        // Upright: taller than wide, and more than a speck.
+        if ((bottom - top + 1) * 5 < (right - left + 1) * 6 || bottom - top < 2) continue;
+        const double x = (sx / n + 0.5) * kCell, y = kTop + (sy / n + 0.5) * kCell;
+        const double away = (x - 640) * (x - 640) + (y - 360) * (y - 360);
+        if (!best || away < bestAway) best = std::pair{x, y}, bestAway = away;
+    }
+    return best;
+}
+
 // Colours of the content, as drawn (scene colour x 255).
 constexpr Rgb kButtonBlue{46, 107, 199};
 constexpr Rgb kWhite{255, 255, 255};
@@ -275,7 +357,12 @@ protected:
         dir = pattern;
         fs::create_directories(dir / "pictures");  // where F12 writes
     }
+    // SL_KEEP_SCREEN_DIR=1 keeps a run's folder (its log and screenshots) to look at.
     void TearDown() override {
+        if (std::getenv("SL_KEEP_SCREEN_DIR")) {
+            std::cout << "kept " << dir.string() << '\n';
+            return;
+        }
         std::error_code ec;
         if (!dir.empty()) fs::remove_all(dir, ec);
     }
@@ -789,24 +876,26 @@ TEST_F(ClientScreen, TheTouchRigShowsInTouchModeAndHidesWhenTheMouseIsUsed) {
 
 TEST_F(ClientScreen, TheTutorialsFirstStepsAdvanceByMouseAndKeyboard) {
     if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    // The tutorial's step is the game's own: its count, logged as it changes.
     LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
-                     (dir / "settings.db").string(), "--level", "1"},
+                     (dir / "settings.db").string(), "--level", "1", "--watch", "Tutorial.count"},
                     dir);
     ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 0")) << game.log();
     ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
-    // W walks: the first step. Until the window has the keyboard a key may go nowhere, so the
-    // walk is tried again.
-    for (int i = 0; i < 5 && !game.waitForLine("First Click1", 1, i == 0 ? 0 : 2); ++i) {
-        ASSERT_TRUE(LiveClient::xdo({"mousemove", std::to_string(630 + i), "360"}));
-        ASSERT_TRUE(LiveClient::xdo({"keydown", "w"}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(LiveClient::xdo({"keyup", "w"}));
-    }
-    ASSERT_TRUE(game.waitForLine("First Click1")) << game.log();
-    // The look step comes a second later: the mouse turns the view 15 degrees right. The jeep
-    // step follows, and the jeep, out of view to the right, gets its arrow at the right edge
-    // (gold, by the middle of the edge).
+    // The pointer is not moved before the look step: a turn now would count for it.
+    ASSERT_TRUE(game.takeInput()) << game.log();
+    // W walks: the first step.
+    ASSERT_TRUE(LiveClient::xdo({"keydown", "w"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(LiveClient::xdo({"keyup", "w"}));
+    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 1", 1, 10)) << game.log();
+    EXPECT_TRUE(game.waitForLine("First Click1", 1, 1)) << game.log();
+    // The look step comes a second later, and walking does not do it: the mouse turns the
+    // view 15 degrees right. The jeep step follows, and the jeep, out of view to the right,
+    // gets its arrow at the right edge (gold, by the middle of the edge).
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(game.countLines("Watch: Tutorial.count 2"), 0) << game.log();
     {
         const Picture p(game.screenshot());
         ASSERT_TRUE(p.ok()) << game.log();
@@ -814,6 +903,7 @@ TEST_F(ClientScreen, TheTutorialsFirstStepsAdvanceByMouseAndKeyboard) {
     }
     ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "50", "0"}));
     ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", "50", "0"}));
+    ASSERT_TRUE(game.waitForLine("Watch: Tutorial.count 2", 1, 10)) << game.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     const Picture p(game.screenshot());
     ASSERT_TRUE(p.ok()) << game.log();
@@ -846,6 +936,127 @@ TEST_F(ClientScreen, F11AndAltEnterSwitchBetweenTheWindowAndTheWholeScreen) {
         EXPECT_EQ(p.width(), 800);
         EXPECT_EQ(p.height(), 600);
     }
+    EXPECT_EQ(game.stop(), 0);
+}
+
+TEST_F(ClientScreen, FromAFreshStoreTheMenusButtonsLeadToTheFirstLevel) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store",
+                     (dir / "settings.db").string(), "--watch", "scene"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Watch: scene MainMenu")) << game.log();
+    ASSERT_TRUE(game.takeInput()) << game.log();
+    // Elite Mission (1040, 520 of the canvas) opens the mode's panel of levels.
+    ASSERT_TRUE(LiveClient::clickAt(1040, 200));
+    ASSERT_TRUE(game.waitForLine("------点击按钮: EliteMissionPanel------", 1, 10)) << game.log();
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_GT(p.share(260, 220, 420, 310, kButtonBlue), 0.9) << "level 1, open";
+        EXPECT_GT(p.count(500, 250, 580, 320, kGold, 40), 400) << "level 2's lock";
+    }
+    // Level 1 opens its briefing with Start (770, 200 of the canvas).
+    ASSERT_TRUE(LiveClient::clickAt(340, 290));
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_GT(p.share(660, 490, 880, 550, {41, 153, 77}, 30), 0.7) << "the Start button";
+    }
+    ASSERT_TRUE(LiveClient::clickAt(770, 520));
+    // Three seconds later the loading scene, and from it the first level.
+    ASSERT_TRUE(game.waitForLine("Watch: scene GamePlay", 1, 30)) << game.log();
+    ASSERT_TRUE(game.waitForLine("level 1", 1, 30)) << game.log();
+    const int menu = game.lineIndex("Watch: scene MainMenu");
+    const int loading = game.lineIndex("Watch: scene LoadingScene");
+    const int level = game.lineIndex("Watch: scene GamePlay");
+    EXPECT_LT(menu, loading) << game.log();
+    EXPECT_LT(loading, level) << game.log();
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        EXPECT_GT(p.count(440, 105, 840, 135, kWhite, 30), 300) << "the mission title";
+    }
+    EXPECT_EQ(game.stop(), 0);
+}
+
+TEST_F(ClientScreen, TheLayoutEditorTakesAControlDraggedByTheMouseAndStoresIt) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    const fs::path store = dir / "settings.db";
+    {
+        LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store", store.string(),
+                         "--watch", "scene"},
+                        dir);
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForLine("Watch: scene MainMenu")) << game.log();
+        ASSERT_TRUE(game.takeInput()) << game.log();
+        // Settings (814, 60 of the canvas), then Customize Controls (880, 335).
+        ASSERT_TRUE(LiveClient::clickAt(814, 660));
+        ASSERT_TRUE(LiveClient::clickAt(880, 385));
+        // The Fire handle (1160, 200 of the canvas) dragged to (800, 300), in steps.
+        ASSERT_TRUE(LiveClient::xdo({"mousemove", "1160", "520"}));
+        ASSERT_TRUE(LiveClient::xdo({"mousedown", "1"}));
+        for (const char* x : {"1100", "1000", "900", "800"})
+            ASSERT_TRUE(LiveClient::xdo({"mousemove", x, "420"}));
+        ASSERT_TRUE(LiveClient::xdo({"mouseup", "1"}));
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        // The Fire handle is its control: a ring round a gold bullet, its name below.
+        const Rgb bullet{211, 167, 59};
+        EXPECT_GT(p.count(780, 400, 820, 470, bullet, 20), 600) << "Fire where it was dropped";
+        EXPECT_LT(p.count(1120, 480, 1200, 560, bullet, 20), 20) << "nothing left where it was";
+        EXPECT_EQ(game.stop(), 0);
+    }
+    sl::CaptureLog log;
+    auto stored = sl::SqliteSettingsStore::open(store, log);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(stored.value()->getString("Customized1"), "true");
+    EXPECT_FLOAT_EQ(stored.value()->getFloat("FireX"), 800.0f);
+    EXPECT_FLOAT_EQ(stored.value()->getFloat("FireY"), 300.0f);
+    EXPECT_FALSE(stored.value()->hasKey("Customized2")) << "only the dragged control";
+}
+
+TEST_F(ClientScreen, AShotAtASoldierOfTheThirdLevelLandsAndTheHitMarkShows) {
+    if (!haveXdotool()) GTEST_SKIP() << "needs xdotool";
+    const fs::path store = dir / "settings.db";
+    {
+        sl::CaptureLog log;
+        auto opened = sl::SqliteSettingsStore::open(store, log);
+        ASSERT_TRUE(opened) << opened.error();
+        opened.value()->setInt("levelUnlock", 3);
+        opened.value()->flush();
+    }
+    LiveClient game({"--mute", "--content", STRIKELINE_CONTENT_DIR, "--store", store.string(),
+                     "--level", "3", "--watch", "@Canvas/GamePlay/Hud/HitMarker.visible"},
+                    dir);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("Pointer: captured")) << game.log();
+    ASSERT_TRUE(game.takeInput()) << game.log();
+    // As a player would: turn toward the soldier in view (the view's 0.15 degrees a pixel of
+    // mouse motion, its 60 degrees from top to bottom) or, with none in view, turn on; fire, and
+    // again, while the soldiers move, until a shot lands.
+    const double focal = 360.0 / std::tan(30.0 * M_PI / 180.0);
+    const auto mouseFor = [](double radians) {
+        return std::to_string(std::lround(radians * 180.0 / M_PI / 0.15));
+    };
+    for (int i = 0;
+         i < 12 && game.countLines("Watch: @Canvas/GamePlay/Hud/HitMarker.visible true") == 0;
+         ++i) {
+        const Picture p(game.screenshot());
+        ASSERT_TRUE(p.ok()) << game.log();
+        const auto soldier = soldierInView(p);
+        if (!soldier) {
+            ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--", mouseFor(M_PI / 4), "0"}));
+            continue;
+        }
+        ASSERT_TRUE(LiveClient::xdo({"mousemove_relative", "--",
+                                     mouseFor(std::atan((soldier->first - 640.0) / focal)),
+                                     mouseFor(std::atan((soldier->second - 360.0) / focal))}));
+        for (int shot = 0; shot < 3; ++shot) ASSERT_TRUE(LiveClient::xdo({"click", "1"}));
+    }
+    ASSERT_TRUE(game.waitForLine("Watch: @Canvas/GamePlay/Hud/HitMarker.visible true", 1, 5))
+        << game.log();
     EXPECT_EQ(game.stop(), 0);
 }
 
