@@ -2,6 +2,7 @@
 """Pictures of how hard each level is, from merged simulator reports.
 
   scripts/balance-plots.py [--out PREFIX] [--content DIR] MERGED.json...
+  scripts/balance-plots.py --check MERGED.json...
 
 Each MERGED.json is the `--json` of `strikeline-sim merge` (one per skill, usually). Writes:
   PREFIX-curve.png   first-attempt win rate per level for each skill, with its 95% interval
@@ -9,6 +10,16 @@ Each MERGED.json is the `--json` of `strikeline-sim merge` (one per skill, usual
   PREFIX-deaths.png  where the players died, over each level's top-down map
 The maps are drawn from the level files in the content folder (every box collider, seen from
 above). Needs Debian's python3-matplotlib.
+
+--check draws nothing: it prints whether the curve meets the balance bars and exits 1 when one
+fails. Each bar compares first-attempt win rates within the noise of the runs (their Wilson 95%
+intervals overlap, or they do not):
+  ordered   on every level, no weaker skill wins above a stronger one beyond the noise
+  rising    within each mode, for every skill, no level is won above an earlier one beyond the
+            noise (a level far off the mode's curve breaks this)
+  novice    the weakest skill loses now and then on the hard levels of each mode: its lowest
+            rate in each mode is below 95% and at least 50%
+  expert    the strongest skill wins nearly everything: at least 90% on every level
 """
 
 import argparse
@@ -39,6 +50,43 @@ def load(paths):
     order = {name: i for i, name in enumerate(SKILL_ORDER)}
     reports.sort(key=lambda r: (order.get(r["skill"], len(order)), r["skill"]))
     return reports
+
+
+def check(reports):
+    """Prints each bar's verdict and the levels that break it; True when all hold."""
+    def rates(r):
+        return {row["level"]: row["firstAttemptWon"] for row in r["results"] if row["played"] > 0}
+
+    table = [(r["skill"], rates(r)) for r in reports]
+    broken = {"ordered": [], "rising": [], "novice": [], "expert": []}
+    for i, (weak, weak_rates) in enumerate(table):
+        for strong, strong_rates in table[i + 1:]:
+            for level, w in weak_rates.items():
+                s = strong_rates.get(level)
+                if s and w["low"] > s["high"]:
+                    broken["ordered"].append(f"{level}: {weak} {w['rate']:.0%} > {strong} {s['rate']:.0%}")
+    for skill, skill_rates in table:
+        for first, last, name in MODES:
+            for level in range(first + 1, last + 1):
+                later = skill_rates.get(level)
+                for earlier_level in range(first, level):
+                    earlier = skill_rates.get(earlier_level)
+                    if later and earlier and later["low"] > earlier["high"]:
+                        broken["rising"].append(
+                            f"{skill} {level} {later['rate']:.0%} > {earlier_level} {earlier['rate']:.0%}")
+    if table:
+        weakest, weakest_rates = table[0]
+        for first, last, name in MODES:
+            mode = [weakest_rates[l]["rate"] for l in range(first, last + 1) if l in weakest_rates]
+            if mode and not 0.5 <= min(mode) < 0.95:
+                broken["novice"].append(f"{name}: {weakest} lowest {min(mode):.0%}")
+        strongest, strongest_rates = table[-1]
+        for level, rate in sorted(strongest_rates.items()):
+            if rate["rate"] < 0.9:
+                broken["expert"].append(f"{level}: {strongest} {rate['rate']:.0%}")
+    for bar, cases in broken.items():
+        print(f"{bar:8} {'holds' if not cases else 'fails: ' + '; '.join(cases)}")
+    return not any(broken.values())
 
 
 def mode_bands(ax):
@@ -222,9 +270,13 @@ def main():
     parser.add_argument("--out", default="balance", help="prefix of the pictures written")
     parser.add_argument("--content", default=os.path.join(os.path.dirname(__file__), "..",
                                                           "content"))
+    parser.add_argument("--check", action="store_true",
+                        help="draw nothing; say whether the balance bars hold (exit 1 if not)")
     parser.add_argument("reports", nargs="+", help="merged reports (strikeline-sim merge --json)")
     args = parser.parse_args()
     reports = load(args.reports)
+    if args.check:
+        sys.exit(0 if check(reports) else 1)
     curve(reports, args.out + "-curve.png")
     time_and_deaths(reports, args.out + "-time.png")
     death_maps(reports, args.content, args.out + "-deaths.png")
