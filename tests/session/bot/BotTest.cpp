@@ -7,8 +7,10 @@
 #include <variant>
 
 #include "BotWorld.hpp"
+#include "kit/enemies/EnemyAI.hpp"
 #include "kit/player/Player.hpp"
 #include "kit/weapons/Weapon.hpp"
+#include "runtime/core/GameObject.hpp"
 #include "session/bot/Bot.hpp"
 #include "session/bot/BotSkill.hpp"
 
@@ -132,6 +134,46 @@ TEST(BotTest, ABotThatGoesLeavesNoKeyHeld) {
     }
     world.frame(nullptr);
     EXPECT_FALSE(walking());
+}
+
+// A soldier standing where the level puts it, and staying there: it turns and shoots but
+// neither patrols nor chases.
+kit::EnemyAI* pinSoldier(BotWorld& world, std::string_view path, const glm::vec3& at) {
+    sl::GameObject* soldier = world.runtime->objectAtPath(path);
+    auto* ai = soldier ? soldier->getComponent<kit::EnemyAI>() : nullptr;
+    if (!ai) return nullptr;
+    soldier->transform().setWorldPosition(at);
+    ai->walkSpeed = 0.0f;
+    ai->chaseSpeed = 0.0f;
+    ai->patrolPoints.clear();
+    return ai;
+}
+
+// A soldier whose body is hidden behind a low wall, with its head over it, is shot in the
+// head: a player shoots what shows rather than wait behind the wall for good.
+TEST(BotTest, ASoldierBehindLowCoverIsShotInTheHead) {
+    BotWorld world(7);
+    ASSERT_NE(pinSoldier(world, "Levels/Level07/Soldier1", glm::vec3(-6.0f, 0.0f, -1.0f)), nullptr);
+    sl::GameObject* wall = world.runtime->objectAtPath("Levels/Level07/Cover1");
+    ASSERT_NE(wall, nullptr);
+    wall->transform().setWorldPosition(glm::vec3(-6.0f, 0.75f, -1.8f));
+    bot::BotOptions options = withSkill("expert");
+    options.skill = bot::BotSkill::parse("expert,head=0").value();
+    bot::Bot bot(*world.runtime, options);
+    EXPECT_EQ(world.play(&bot, 60.0), Outcome::Won);
+    EXPECT_GT(bot.stats().shotsFired, 0);
+}
+
+// With nobody in sight and no dot on the radar the bot looks round once and then walks the
+// level to find who is left: a soldier that stays far off in a corner is found and killed.
+TEST(BotTest, NobodyInSightOrOnTheRadarSendsTheBotLooking) {
+    BotWorld world(7);
+    kit::EnemyAI* soldier =
+        pinSoldier(world, "Levels/Level07/Soldier1", glm::vec3(20.0f, 0.0f, 21.0f));
+    ASSERT_NE(soldier, nullptr);
+    soldier->sightRange = 0.0f;
+    bot::Bot bot(*world.runtime, withSkill("expert"));
+    EXPECT_EQ(world.play(&bot, 120.0), Outcome::Won);
 }
 
 // What the bot does with what it carries: grenades go at a group, a health pack goes in when
