@@ -166,6 +166,12 @@ TEST(ReportMerge, MalformedReportsAreRefusedWithTheirReason) {
     const std::vector<Case> cases = {
         {"{\"report\": ", "r.json: not JSON"},
         {"[1, 2]", "r.json: not a strikeline-sim report"},
+        {"{\"report\": 5}", "r.json: not a strikeline-sim report"},
+        // The simulator's other documents are named as what they are.
+        {"{\"report\": \"strikeline-sim skill sweep\", \"campaigns\": []}",
+         "r.json: a skill sweep, one report for each value, not the report of one campaign"},
+        {"{\"report\": \"strikeline-sim merged report\"}",
+         "r.json: a merged report, not the report of one campaign"},
         {replaced("\"version\": 2", "\"version\": 7"), "a report of version 7"},
         {replaced("\"policy\"", "\"polcy\""), "r.json has no text \"policy\""},
         {replaced("\"outcome\": \"won\"", "\"outcome\": \"drawn\""), "unknown outcome \"drawn\""},
