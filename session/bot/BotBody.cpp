@@ -430,7 +430,8 @@ void BotBody::look() {
         const float distance = glm::length(chest - from);
         if (distance <= 1e-3f || distance > kSightRange) continue;
         if (!onScreen(chest) && !onScreen(head)) continue;
-        if (!visible(object, head) && !visible(object, chest)) continue;
+        const bool headShows = visible(object, head);
+        if (!headShows && !visible(object, chest)) continue;
         auto it = std::find_if(enemies_.begin(), enemies_.end(),
                                [&](const KnownEnemy& k) { return k.object.get() == &object; });
         if (it == enemies_.end()) {
@@ -456,6 +457,7 @@ void BotBody::look() {
         it->feet = feet;
         it->head = head;
         it->chest = chest;
+        it->headShows = headShows;
         it->inSight = true;
         it->lastSeen = t;
         it->distance = distance;

@@ -38,6 +38,7 @@ struct KnownEnemy {
     bool zombie = false;             // it looks like a zombie (walks up to strike)
     glm::vec3 velocity{0.0f};        // as it moved between the last two looks
     bool inSight = false;            // seen at the last look
+    bool headShows = false;          // its head was in plain view then (its body may be hidden)
     bool down = false;               // seen falling (its marker went); no longer a threat
     double firstSeen = 0.0;          // unscaled time it was noticed this time
     double lastSeen = 0.0;           // unscaled time it was last in sight

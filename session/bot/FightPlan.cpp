@@ -77,6 +77,11 @@ void FightPlan::reset() {
     lastGunNumber_ = -1;
     lastPacks_ = -1;
     lastGrenades_ = -1;
+    nothingKnownSince_ = -1.0;
+    searching_ = false;
+    trailSize_ = 0;
+    trailNext_ = 0;
+    nextTrail_ = 0.0;
 }
 
 bool FightPlan::due(double& next, double now, double interval) {
@@ -87,9 +92,14 @@ bool FightPlan::due(double& next, double now, double interval) {
 
 void FightPlan::act(BotBody& body, const PlanStep& step) {
     countShots(body);
+    leaveTrail(body);
     const double now = body.now();
     const KnownEnemy* target = step.fight ? chooseTarget(body) : nullptr;
-    if (target) lastThreat_ = now;
+    if (target) {
+        lastThreat_ = now;
+        nothingKnownSince_ = -1.0;
+        searching_ = false;
+    }
     const bool threatened = now - lastThreat_ < kCalmSeconds;
     if (step.useItems) useItems(body, threatened);
     // Something close by on the radar that is not in view comes first: turn to face it; when
@@ -179,6 +189,7 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
         if (target_) readyAt_ = now + skill.reactionSeconds * kSwitchShare;
         target_ = target.object;
         forHead_ = body.random().value() < skill.headPreference;
+        blockedSince_ = -1.0;
         body.releaseAim();
     }
     if (step.useItems && throwAtGroup(body)) return;
@@ -209,12 +220,21 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
         else
             body.tap(kit::PlayerAction::Fire);
     }
-    // Aimed but something stands in the line (a friend, a post): step aside.
-    if (!lineBlocked)
+    // Aimed but something stands in the line (a friend, a post). The line is known clear
+    // only once it has been looked along again; a correction of the aim under way does not
+    // clear it. A body behind cover is aimed at by its head, if that shows; else the bot
+    // steps aside.
+    if (aimed && !lineBlocked)
         blockedSince_ = -1.0;
-    else if (blockedSince_ < 0.0)
+    else if (lineBlocked && blockedSince_ < 0.0)
         blockedSince_ = now;
-    const bool blocked = blockedSince_ >= 0.0 && now - blockedSince_ > kBlockedSeconds;
+    bool blocked = blockedSince_ >= 0.0 && now - blockedSince_ > kBlockedSeconds;
+    if (blocked && !forHead_ && target.headShows) {
+        forHead_ = true;
+        blockedSince_ = -1.0;
+        blocked = false;
+        body.releaseAim();
+    }
     // Zombies come to strike: keep them at a distance. Soldiers are fought from where the bot
     // stands, or on the way where the plan sends it.
     if (keepAway(body)) return;
@@ -334,9 +354,11 @@ void FightPlan::roam(BotBody& body, const PlanStep& step) {
     } else if (lead) {
         goal = lead->feet;
     } else {
-        scan(body);
+        search(body, step);
         return;
     }
+    nothingKnownSince_ = -1.0;
+    searching_ = false;
     if (step.turnView) (void)body.lookAt(goal + glm::vec3(0.0f, 1.4f, 0.0f), 2.0f);
     if (zombies || flat(goal, at) < 2.0f) return;
     (void)body.walkTo(goal, 1.5f);
@@ -347,6 +369,53 @@ void FightPlan::sidestep(BotBody& body) {
     const float yaw = glm::radians(body.yaw());
     const glm::vec3 right(std::cos(yaw), 0.0f, -std::sin(yaw));
     body.moveToward(right * side_);
+}
+
+void FightPlan::leaveTrail(const BotBody& body) {
+    if (!due(nextTrail_, body.now(), 1.0)) return;
+    trail_[static_cast<std::size_t>(trailNext_)] = body.position();
+    trailNext_ = (trailNext_ + 1) % kTrailLength;
+    trailSize_ = std::min(trailSize_ + 1, kTrailLength);
+}
+
+void FightPlan::search(BotBody& body, const PlanStep& step) {
+    // Nothing on the radar and nobody seen lately, yet the level goes on: a player looks round
+    // once, then walks the level to find who is left, toward the open ground farthest from
+    // where they have been.
+    const double now = body.now();
+    if (nothingKnownSince_ < 0.0) nothingKnownSince_ = now;
+    if (now - nothingKnownSince_ < kLookRoundSeconds || !body.canWalk()) {
+        scan(body);
+        return;
+    }
+    const glm::vec3 at = body.position();
+    if (searching_ && (now > searchLegEnds_ || body.stuck() || flat(searchGoal_, at) < 1.5f))
+        searching_ = false;
+    if (!searching_) {
+        float best = -1.0f;
+        const float start = body.random().value() * 360.0f;
+        for (int i = 0; i < 12; ++i) {
+            const float r = glm::radians(start + 30.0f * static_cast<float>(i));
+            const glm::vec3 wish = at + glm::vec3(std::sin(r), 0.0f, std::cos(r)) * kSearchStep;
+            const glm::vec3 point = body.walkable(wish, 6.0f);
+            if (flat(point, at) < kSearchStep * 0.4f) continue;
+            float fresh = 1e9f;  // how far it lies from every place on the trail
+            for (int k = 0; k < trailSize_; ++k)
+                fresh = std::min(fresh, flat(point, trail_[static_cast<std::size_t>(k)]));
+            if (fresh > best && body.reachable(point)) {
+                best = fresh;
+                searchGoal_ = point;
+            }
+        }
+        if (best < 0.0f) {
+            scan(body);
+            return;
+        }
+        searching_ = true;
+        searchLegEnds_ = now + kSearchLegSeconds;
+    }
+    if (step.turnView) (void)body.lookAt(searchGoal_ + glm::vec3(0.0f, 1.6f, 0.0f), 2.0f);
+    (void)body.walkTo(searchGoal_, 1.0f);
 }
 
 void FightPlan::scan(BotBody& body) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -23,8 +24,9 @@ struct KnownPickup;
 // crosshair is on it, within the skill's tolerance; backs away
 // from zombies that come close; throws a grenade at a group; reloads, changes guns, walks to
 // ammunition and uses health packs when nothing threatens. With no enemy in sight it hunts
-// (walks to where one was last seen, or toward the radar's dots), holds and scans, or walks
-// where the plan says.
+// (walks to where one was last seen, or toward the radar's dots; with neither, it looks round
+// once and then searches the level, walking toward the open ground farthest from where it has
+// been), holds and scans, or walks where the plan says.
 class FightPlan {
 public:
     static constexpr float kZombieKeepAway = 6.0f;  // backs off from a zombie this close
@@ -37,6 +39,11 @@ public:
     static constexpr float kBlockedSeconds = 0.4f;  // aimed this long at a hidden enemy: step aside
     static constexpr float kContactPatience = 2.5f;  // a hidden radar dot is faced this long
     static constexpr float kSideFlipSeconds = 1.5f;  // a sidestep goes one way this long
+    static constexpr float kLookRoundSeconds =
+        4.0f;                                    // nothing known: a turn round before searching
+    static constexpr float kSearchStep = 16.0f;  // a search walks this far at a time
+    static constexpr float kSearchLegSeconds = 12.0f;  // and picks another goal after this long
+    static constexpr int kTrailLength = 48;            // places it has been, one a second
 
     explicit FightPlan(BotStats& stats) : stats_(stats) {}
 
@@ -53,6 +60,8 @@ private:
     bool throwAtGroup(BotBody& body);
     void roam(BotBody& body, const PlanStep& step);
     void scan(BotBody& body);
+    void search(BotBody& body, const PlanStep& step);
+    void leaveTrail(const BotBody& body);
     void sidestep(BotBody& body);
     bool fetchAmmunition(BotBody& body, const PlanStep& step);
     void useItems(BotBody& body, bool threatened);
@@ -79,6 +88,14 @@ private:
     int lastGunNumber_ = -1;
     int lastPacks_ = -1;
     int lastGrenades_ = -1;
+    double nothingKnownSince_ = -1.0;  // unscaled time the hunt last had nothing to go on
+    bool searching_ = false;           // walking to searchGoal_
+    glm::vec3 searchGoal_{0.0f};
+    double searchLegEnds_ = 0.0;
+    std::array<glm::vec3, kTrailLength> trail_{};  // where it has been, a ring
+    int trailSize_ = 0;
+    int trailNext_ = 0;
+    double nextTrail_ = 0.0;
 };
 
 }  // namespace game::bot
