@@ -40,6 +40,19 @@ std::optional<int> parseLevel(std::string_view text) {
     return v;
 }
 
+// The "report" field of a file as the simulator writes it (the first field, on its second
+// line), read from its first bytes; empty when they are not so.
+std::string kindAtTheHeadOf(const std::string& file) {
+    constexpr std::string_view kOpening = "{\n  \"report\": \"";
+    std::string head(kOpening.size() + 64, '\0');
+    std::ifstream in(file, std::ios::binary);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t end = head.find('"', kOpening.size());
+    if (!head.starts_with(kOpening) || end == std::string::npos) return {};
+    return head.substr(kOpening.size(), end - kOpening.size());
+}
+
 // A report file, read only when it is of a report's size.
 [[nodiscard]] Result<std::string> readReport(const std::string& file) {
     std::error_code ec;
@@ -48,9 +61,13 @@ std::optional<int> parseLevel(std::string_view text) {
     if (!std::filesystem::is_regular_file(file, ec))
         return Error{fmt::format("{}: not a file", file)};
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size > kMaxReportBytes)
+    if (!ec && size > kMaxReportBytes) {
+        // A sweep of many values outgrows any report: it is named as what it is.
+        const std::string kind = kindAtTheHeadOf(file);
+        if (auto other = notOneCampaign(kind, file); other && !kind.empty()) return Error{*other};
         return Error{fmt::format("{}: {} bytes, larger than any report ({} at most)", file, size,
                                  kMaxReportBytes)};
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error{fmt::format("{}: cannot read it", file)};
     // Read no further than the cap, should the file grow meanwhile.

@@ -229,6 +229,19 @@ std::string_view outcomeName(LevelOutcome outcome) {
     return "?";
 }
 
+std::optional<std::string> notOneCampaign(std::string_view kind, const std::string& name) {
+    if (kind == kCampaignReportKind) return std::nullopt;
+    if (kind == kSweepReportKind)
+        return name +
+               ": a skill sweep, one report for each value, not the report of one campaign: "
+               "merge reads the --json of plain runs";
+    if (kind == kMergedReportKind)
+        return name +
+               ": a merged report, not the report of one campaign: merge reads the --json of "
+               "plain runs";
+    return name + ": not a strikeline-sim report";
+}
+
 LevelResult CampaignReport::totals() const {
     LevelResult t;
     for (const LevelResult& r : levels) {
@@ -296,15 +309,7 @@ Result<CampaignReport> CampaignReport::fromJson(std::string_view text, const std
     const auto field = j.is_object() ? j.find("report") : j.end();
     const std::string kind =
         field != j.end() && field->is_string() ? field->get<std::string>() : std::string();
-    if (kind == kSweepReportKind)
-        return Error{name +
-                     ": a skill sweep, one report for each value, not the report of one "
-                     "campaign: merge reads the --json of plain runs"};
-    if (kind == kMergedReportKind)
-        return Error{name +
-                     ": a merged report, not the report of one campaign: merge reads "
-                     "the --json of plain runs"};
-    if (kind != kCampaignReportKind) return Error{name + ": not a strikeline-sim report"};
+    if (auto other = notOneCampaign(kind, name)) return Error{std::move(*other)};
     Reader top(j, name);
     const int version = top.integer("version", 0, 1'000'000);
     if (top.error.empty() && version != kReportVersion)

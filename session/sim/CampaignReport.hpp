@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,11 @@ inline constexpr std::uintmax_t kMaxReportBytes = 1 << 20;
 inline constexpr std::string_view kCampaignReportKind = "strikeline-sim report";
 inline constexpr std::string_view kMergedReportKind = "strikeline-sim merged report";
 inline constexpr std::string_view kSweepReportKind = "strikeline-sim skill sweep";
+
+// Why a document whose "report" field is `kind`, read from `name`, is not the report of one
+// campaign (another of the simulator's documents is named as what it is); none when it is one.
+[[nodiscard]] std::optional<std::string> notOneCampaign(std::string_view kind,
+                                                        const std::string& name);
 
 // How a level of a campaign came out.
 enum class LevelOutcome {

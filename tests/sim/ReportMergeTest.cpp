@@ -298,6 +298,13 @@ TEST(ReportMerge, TheCommandRefusesAnOutputThatIsAnInputAndAnOversizedReport) {
                            " bytes, larger than any report"),
               std::string::npos)
         << run.err;
+    // A sweep of many values outgrows any report: it is refused as the sweep it is.
+    const std::string sweep =
+        dir.write("sweep.json", "{\n  \"report\": \"strikeline-sim skill sweep\",\n" +
+                                    std::string(kMaxReportBytes, ' ') + "}\n");
+    run = runSim({"merge", a, sweep});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("sweep.json: a skill sweep"), std::string::npos) << run.err;
 }
 
 TEST(ReportMerge, TheCommandMergesFilesAndRefusesAMissingOne) {
