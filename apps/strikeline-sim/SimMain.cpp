@@ -22,6 +22,7 @@
 #include "session/Session.hpp"
 #include "session/sim/Campaign.hpp"
 #include "session/sim/ReportMerge.hpp"
+#include "session/sim/SweepReport.hpp"
 
 namespace sl::sim {
 
@@ -39,6 +40,19 @@ std::optional<int> parseLevel(std::string_view text) {
     return v;
 }
 
+// The "report" field of a file as the simulator writes it (the first field, on its second
+// line), read from its first bytes; empty when they are not so.
+std::string kindAtTheHeadOf(const std::string& file) {
+    constexpr std::string_view kOpening = "{\n  \"report\": \"";
+    std::string head(kOpening.size() + 64, '\0');
+    std::ifstream in(file, std::ios::binary);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t end = head.find('"', kOpening.size());
+    if (!head.starts_with(kOpening) || end == std::string::npos) return {};
+    return head.substr(kOpening.size(), end - kOpening.size());
+}
+
 // A report file, read only when it is of a report's size.
 [[nodiscard]] Result<std::string> readReport(const std::string& file) {
     std::error_code ec;
@@ -47,9 +61,13 @@ std::optional<int> parseLevel(std::string_view text) {
     if (!std::filesystem::is_regular_file(file, ec))
         return Error{fmt::format("{}: not a file", file)};
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size > kMaxReportBytes)
+    if (!ec && size > kMaxReportBytes) {
+        // A sweep of many values outgrows any report: it is named as what it is.
+        const std::string kind = kindAtTheHeadOf(file);
+        if (auto other = notOneCampaign(kind, file); other && !kind.empty()) return Error{*other};
         return Error{fmt::format("{}: {} bytes, larger than any report ({} at most)", file, size,
                                  kMaxReportBytes)};
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error{fmt::format("{}: cannot read it", file)};
     // Read no further than the cap, should the file grow meanwhile.
@@ -164,18 +182,13 @@ Result<Sweep> parseSweep(std::string_view text) {
 }
 
 // Plays the campaign once for each value of the sweep, each in a session of its own seeded
-// alike, and prints a row for each.
+// alike, and prints a row for each as it ends. A campaign that stopped is named and the sweep
+// goes on; its entry in the JSON says why.
 int runSweep(const Content& content, const CampaignOptions& base, const Sweep& sweep,
-             const std::string& navCache, const std::string& csvFile, std::ostream& out,
-             std::ostream& err) {
-    out << fmt::format("{} over {}, levels {}-{}, seed {}, policy {}, {}\n", sweep.parameter,
-                       base.setup.skill, base.setup.firstLevel, base.setup.lastLevel,
-                       base.setup.seed, base.setup.policy, base.setup.input);
-    out << fmt::format("{:>10} {:>6} {:>14} {:>7} {:>12} {:>9} {:>6}\n", sweep.parameter, "won",
-                       "first attempt", "deaths", "play (s)", "accuracy", "heads");
-    std::string csv =
-        "value,level,outcome,firstAttemptWon,attempts,deaths,playSeconds,shots,"
-        "hitsHead,hitsBody,hitsLimbs\n";
+             const std::string& navCache, const std::string& jsonFile, const std::string& csvFile,
+             bool quiet, std::ostream& out, std::ostream& err) {
+    SweepReport report{sweep.parameter, base.setup, {}};
+    if (!quiet) report.writeTableHead(out);
     int status = kOk;
     for (const float value : sweep.values) {
         CampaignOptions options = base;
@@ -188,30 +201,24 @@ int runSweep(const Content& content, const CampaignOptions& base, const Sweep& s
         }
         if (!navCache.empty()) NavMeshCache::of(session.value()->runtime()).folder = navCache;
         Campaign campaign(*session.value(), options);
-        const CampaignReport report = campaign.run();
-        if (report.aborted()) {
+        report.campaigns.push_back({value, campaign.run()});
+        const SweepCampaign& played = report.campaigns.back();
+        if (played.report.aborted()) {
             err << fmt::format("{}={}: the campaign stopped: {}\n", sweep.parameter, value,
-                               report.error);
+                               played.report.error);
             status = kFailed;
         }
-        const LevelResult t = report.totals();
-        int firstWins = 0;
-        for (const LevelResult& r : report.levels) {
-            firstWins += r.firstAttemptWon;
-            csv += fmt::format("{},{},{},{},{},{},{:.2f},{},{},{},{}\n", value, r.level,
-                               outcomeName(r.outcome), r.firstAttemptWon ? 1 : 0, r.attempts,
-                               r.deaths, r.playSeconds(), r.shots, r.hits[0], r.hits[1], r.hits[2]);
-        }
-        const int hits = t.hitCount();
-        out << fmt::format("{:>10.3g} {:>6} {:>14} {:>7} {:>12.1f} {:>8.0f}% {:>5.0f}%\n", value,
-                           report.won(), firstWins, t.deaths, t.playSeconds(),
-                           t.shots > 0 ? 100.0 * hits / t.shots : 0.0,
-                           hits > 0 ? 100.0 * t.hits[0] / hits : 0.0);
+        if (!quiet) report.writeTableRow(out, played);
     }
+    if (!jsonFile.empty())
+        if (Status s = writeWhole(jsonFile, report.toJson()); !s) {
+            err << "--json: " << s.error() << '\n';
+            status = kFailed;
+        }
     if (!csvFile.empty())
-        if (Status s = writeWhole(csvFile, csv); !s) {
+        if (Status s = writeWhole(csvFile, report.toCsv()); !s) {
             err << "--csv: " << s.error() << '\n';
-            return kFailed;
+            status = kFailed;
         }
     return status;
 }
@@ -308,8 +315,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                    "read by the later ones (default: the meshes the build baked)");
     app.add_option("--skill-sweep", sweepText,
                    "one campaign for each value of a skill parameter, NAME=FROM:TO:STEPS (e.g. "
-                   "aim=1:8:8), over the --skill; a table of them, and --csv one row a value "
-                   "and level");
+                   "aim=1:8:8), over the --skill; a table of them, --json every campaign's "
+                   "report, --csv one row a value and level");
     CLI::App* bake = app.add_subcommand(
         "bake-nav", "put the content's navigation meshes in a folder (the build does this)");
     std::string bakeFolder;
@@ -368,8 +375,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             err << sweep.error() << '\n';
             return kBadInput;
         }
-        if (!jsonFile.empty() || !recordFile.empty()) {
-            err << "--skill-sweep writes a table and --csv, not --json or --record\n";
+        if (!recordFile.empty()) {
+            err << "--skill-sweep does not take --record: a demo holds one campaign\n";
             return kBadInput;
         }
     }
@@ -425,7 +432,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         contentVersion = version.value();
     }
     if (!sweepText.empty())
-        return runSweep(content.value(), options, sweep.value(), navCache, csvFile, out, err);
+        return runSweep(content.value(), options, sweep.value(), navCache, jsonFile, csvFile, quiet,
+                        out, err);
     auto session = session::Session::open(content.value(), std::nullopt, nullptr, setup.seed);
     if (!session) {
         err << session.error() << '\n';

@@ -14,7 +14,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kReportKind = "strikeline-sim report";
 constexpr int kReportVersion = 2;
 
 constexpr std::array<std::pair<LevelOutcome, std::string_view>, 4> kOutcomeNames{{
@@ -230,6 +229,19 @@ std::string_view outcomeName(LevelOutcome outcome) {
     return "?";
 }
 
+std::optional<std::string> notOneCampaign(std::string_view kind, const std::string& name) {
+    if (kind == kCampaignReportKind) return std::nullopt;
+    if (kind == kSweepReportKind)
+        return name +
+               ": a skill sweep, one report for each value, not the report of one campaign: "
+               "merge reads the --json of plain runs";
+    if (kind == kMergedReportKind)
+        return name +
+               ": a merged report, not the report of one campaign: merge reads the --json of "
+               "plain runs";
+    return name + ": not a strikeline-sim report";
+}
+
 LevelResult CampaignReport::totals() const {
     LevelResult t;
     for (const LevelResult& r : levels) {
@@ -265,8 +277,13 @@ void writeSetup(Json& j, const CampaignSetup& setup) {
 }
 
 std::string CampaignReport::toJson() const {
-    Json j;
-    j["report"] = std::string(kReportKind);
+    Json j = Json::object();
+    writeJson(j);
+    return j.dump(2) + "\n";
+}
+
+void CampaignReport::writeJson(Json& j) const {
+    j["report"] = std::string(kCampaignReportKind);
     j["version"] = kReportVersion;
     j["seed"] = setup.seed;
     writeSetup(j, setup);
@@ -283,14 +300,16 @@ std::string CampaignReport::toJson() const {
     totalRow.erase("outcome");
     totalRow["won"] = won();
     j["totals"] = std::move(totalRow);
-    return j.dump(2) + "\n";
 }
 
 Result<CampaignReport> CampaignReport::fromJson(std::string_view text, const std::string& name) {
     const Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) return Error{name + ": not JSON"};
-    if (!j.is_object() || j.value("report", std::string()) != kReportKind)
-        return Error{name + ": not a strikeline-sim report"};
+    // Read only when it is a text: value() would throw on a "report" of another type.
+    const auto field = j.is_object() ? j.find("report") : j.end();
+    const std::string kind =
+        field != j.end() && field->is_string() ? field->get<std::string>() : std::string();
+    if (auto other = notOneCampaign(kind, name)) return Error{std::move(*other)};
     Reader top(j, name);
     const int version = top.integer("version", 0, 1'000'000);
     if (top.error.empty() && version != kReportVersion)

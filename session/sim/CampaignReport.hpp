@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,17 @@ inline constexpr int kMostFps = 1000;
 inline constexpr double kAttemptMostSeconds = kAttemptLimitSeconds + 300.0;
 // The largest report file read (a real one is a few KB).
 inline constexpr std::uintmax_t kMaxReportBytes = 1 << 20;
+
+// The JSON documents the simulator writes, told apart by their "report" field: one campaign's
+// report, a merge of many, and a skill sweep (one campaign's report for each value).
+inline constexpr std::string_view kCampaignReportKind = "strikeline-sim report";
+inline constexpr std::string_view kMergedReportKind = "strikeline-sim merged report";
+inline constexpr std::string_view kSweepReportKind = "strikeline-sim skill sweep";
+
+// Why a document whose "report" field is `kind`, read from `name`, is not the report of one
+// campaign (another of the simulator's documents is named as what it is); none when it is one.
+[[nodiscard]] std::optional<std::string> notOneCampaign(std::string_view kind,
+                                                        const std::string& name);
 
 // How a level of a campaign came out.
 enum class LevelOutcome {
@@ -146,11 +158,15 @@ struct CampaignReport {
 
     // The JSON form: the same campaign always gives the same bytes.
     [[nodiscard]] std::string toJson() const;
+    // Adds the fields of the JSON form, in its order, to the object `j` (what toJson writes,
+    // inside another document).
+    void writeJson(nlohmann::ordered_json& j) const;
     // The levels as CSV: a header, then one row per level (deaths as a count).
     [[nodiscard]] std::string toCsv() const;
     // Reads what toJson wrote; `name` names the source in messages. Refused: anything out of
     // what a campaign can give (levels outside 1..kLevelCount, counts or seconds beyond what
-    // its attempts can make, numbers that are not finite or do not fit).
+    // its attempts can make, numbers that are not finite or do not fit), and the simulator's
+    // other documents (a merge, a sweep), named as what they are.
     [[nodiscard]] static Result<CampaignReport> fromJson(std::string_view text,
                                                          const std::string& name);
 

@@ -94,7 +94,7 @@ std::vector<int> MergedReport::neverWon() const {
 
 std::string MergedReport::toJson() const {
     Json j;
-    j["report"] = "strikeline-sim merged report";
+    j["report"] = std::string(kMergedReportKind);
     j["runs"] = seeds.size();
     j["seeds"] = seeds;
     writeSetup(j, setup);

@@ -166,6 +166,12 @@ TEST(ReportMerge, MalformedReportsAreRefusedWithTheirReason) {
     const std::vector<Case> cases = {
         {"{\"report\": ", "r.json: not JSON"},
         {"[1, 2]", "r.json: not a strikeline-sim report"},
+        {"{\"report\": 5}", "r.json: not a strikeline-sim report"},
+        // The simulator's other documents are named as what they are.
+        {"{\"report\": \"strikeline-sim skill sweep\", \"campaigns\": []}",
+         "r.json: a skill sweep, one report for each value, not the report of one campaign"},
+        {"{\"report\": \"strikeline-sim merged report\"}",
+         "r.json: a merged report, not the report of one campaign"},
         {replaced("\"version\": 2", "\"version\": 7"), "a report of version 7"},
         {replaced("\"policy\"", "\"polcy\""), "r.json has no text \"policy\""},
         {replaced("\"outcome\": \"won\"", "\"outcome\": \"drawn\""), "unknown outcome \"drawn\""},
@@ -292,6 +298,13 @@ TEST(ReportMerge, TheCommandRefusesAnOutputThatIsAnInputAndAnOversizedReport) {
                            " bytes, larger than any report"),
               std::string::npos)
         << run.err;
+    // A sweep of many values outgrows any report: it is refused as the sweep it is.
+    const std::string sweep =
+        dir.write("sweep.json", "{\n  \"report\": \"strikeline-sim skill sweep\",\n" +
+                                    std::string(kMaxReportBytes, ' ') + "}\n");
+    run = runSim({"merge", a, sweep});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("sweep.json: a skill sweep"), std::string::npos) << run.err;
 }
 
 TEST(ReportMerge, TheCommandMergesFilesAndRefusesAMissingOne) {

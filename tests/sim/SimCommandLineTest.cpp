@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "runtime/platform/Fnv1a.hpp"
 #include "tests/sim/SimTestSupport.hpp"
@@ -32,7 +33,8 @@ TEST(SimCommandLine, BadCommandLinesAreRefusedWithTheirReason) {
         {{"--skill-sweep", "aim=1:8"}, "--skill-sweep: \"aim=1:8\" is not NAME=FROM:TO:STEPS"},
         {{"--skill-sweep", "aim=1:8:1"}, "is not NAME=FROM:TO:STEPS"},
         {{"--skill-sweep", "aim=1:80:3"}, "--skill-sweep: skill \"aim\" is 80, not in 0..45"},
-        {{"--skill-sweep", "aim=1:3:3", "--json", "x.json"}, "not --json or --record"},
+        {{"--skill-sweep", "aim=1:3:3", "--record", "x.demo", "--levels", "2"},
+         "--skill-sweep does not take --record"},
         {{"--attempts", "0"}, "--attempts"},
         {{"--fps", "5"}, "--fps"},
         {{"--seed", "-1"}, "--seed"},
@@ -47,18 +49,58 @@ TEST(SimCommandLine, BadCommandLinesAreRefusedWithTheirReason) {
     }
 }
 
-// A sweep plays the campaign once for each value: the report's rows, one a value, and its CSV,
-// one row a value and level; a weaker aim wins no more than a truer one.
+// A sweep plays the campaign once for each value: the table's rows, one a value; its CSV, one
+// row a value and level; its JSON, for each value the report a plain run of that skill writes,
+// the same bytes on every run.
 TEST(SimCommandLine, ASkillSweepPlaysACampaignForEachValue) {
     TempDir dir;
-    const SimRun run = runSim({"--levels", "7-8", "--skill", "expert", "--skill-sweep",
-                               "reaction=0.2:1.2:2", "--csv", dir.path("sweep.csv")});
+    const std::vector<std::string> args = {"--levels", "7-8",           "--skill",
+                                           "expert",   "--skill-sweep", "reaction=0.2:1.2:2"};
+    auto first = args;
+    first.insert(first.end(), {"--csv", dir.path("sweep.csv"), "--json", dir.path("a.json")});
+    const SimRun run = runSim(first);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("reaction over expert, levels 7-8"), std::string::npos) << run.out;
     const std::string csv = dir.read("sweep.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 2 * 2) << csv;
     EXPECT_NE(csv.find("\n0.2,7,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\n1.2,8,"), std::string::npos) << csv;
+
+    auto again = args;
+    again.insert(again.end(), {"--json", dir.path("b.json"), "--quiet"});
+    const SimRun quiet = runSim(again);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    const std::string text = dir.read("a.json");
+    EXPECT_EQ(text, dir.read("b.json"));
+
+    const auto sweep = nlohmann::ordered_json::parse(text, nullptr, false);
+    ASSERT_TRUE(sweep.is_object()) << text;
+    EXPECT_EQ(sweep["report"], "strikeline-sim skill sweep");
+    EXPECT_EQ(sweep["parameter"], "reaction");
+    EXPECT_EQ(sweep["values"], nlohmann::ordered_json({0.2, 1.2}));
+    EXPECT_EQ(sweep["skill"], "expert");
+    EXPECT_EQ(sweep["levels"], nlohmann::ordered_json({7, 8}));
+    ASSERT_EQ(sweep["campaigns"].size(), 2u) << text;
+    for (const auto& [i, value] : {std::pair{0, "0.2"}, std::pair{1, "1.2"}}) {
+        nlohmann::ordered_json entry = sweep["campaigns"][i];
+        EXPECT_EQ(entry["results"].size(), 2u) << value;
+        EXPECT_FALSE(entry.contains("error")) << value;
+        // Without its value, the entry is what a plain run of that skill writes, byte for byte.
+        entry.erase("value");
+        const std::string skill = std::string("expert,reaction=") + value;
+        ASSERT_EQ(runSim({"--levels", "7-8", "--skill", skill, "--quiet", "--json",
+                          dir.path("plain.json")})
+                      .status,
+                  0);
+        EXPECT_EQ(entry.dump(2) + "\n", dir.read("plain.json")) << value;
+    }
+
+    // Not one campaign's report: the merge says so, naming the file.
+    const SimRun merged = runSim({"merge", dir.path("a.json")});
+    EXPECT_EQ(merged.status, 2);
+    EXPECT_NE(merged.err.find(dir.path("a.json") + ": a skill sweep"), std::string::npos)
+        << merged.err;
 }
 
 TEST(SimCommandLine, HelpNamesThePolicies) {
@@ -257,6 +299,11 @@ TEST(SimCommandLine, OutputsAndTheCacheAreCheckedBeforeTheFirstLevel) {
          "--json and --record name one file"},
         {{"--nav-cache", plain}, "--nav-cache: " + plain + " is not a folder"},
         {{"--nav-cache", dir.path("nav"), "--json", dir.path("nav")}, "is also an output file"},
+        // A sweep's outputs alike, before its first campaign.
+        {{"--skill-sweep", "aim=1:8:2", "--json", dir.path("folder")},
+         "--json: " + dir.path("folder") + " is a folder"},
+        {{"--skill-sweep", "aim=1:8:2", "--json", plain, "--csv", dir.path("./plain")},
+         "--csv and --json name one file"},
     };
     for (const Case& c : cases) {
         // All 25 levels would be played first if the outputs were looked at only at the end.
@@ -293,6 +340,21 @@ TEST(SimCommandLine, AStoppedCampaignStillWritesItsReportWithWhy) {
         << report.value().error;
     ASSERT_EQ(report.value().levels.size(), 2u);
     EXPECT_EQ(report.value().levels[1].outcome, LevelOutcome::NotPlayed);
+
+    // In a sweep, each value's campaign stops alike; the sweep goes on and its JSON says why
+    // for each.
+    const SimRun sweep = runSim({"--content", dir.path("content"), "--levels", "3-4", "--quiet",
+                                 "--skill-sweep", "aim=1:8:2", "--json", dir.path("s.json")});
+    EXPECT_EQ(sweep.status, 1);
+    EXPECT_NE(sweep.err.find("aim=8: the campaign stopped: level 3: "), std::string::npos)
+        << sweep.err;
+    const auto swept = nlohmann::ordered_json::parse(dir.read("s.json"), nullptr, false);
+    ASSERT_TRUE(swept.is_object());
+    ASSERT_EQ(swept["campaigns"].size(), 2u);
+    for (const auto& entry : swept["campaigns"]) {
+        EXPECT_EQ(entry["error"], report.value().error);
+        EXPECT_EQ(entry["results"].size(), 2u);
+    }
 }
 
 }  // namespace
