@@ -192,6 +192,22 @@ TEST(ScreenLayoutTest, AStoredPlaceWinsOverTheEdgeOnAWideScreen) {
     EXPECT_EQ(zoom->transform().worldPosition(), glm::vec3(1070 + 280, 310, 0));
 }
 
+// The level's layout editor, opened on every screen, keeps its own buttons clear of the
+// controls' handles it shows, so Save and Back can be pressed without picking up a control.
+TEST(ScreenLayoutTest, TheLevelsLayoutEditorKeepsItsButtonsClearOfTheHandles) {
+    const sl::Content content = shippedContent();
+    for (const glm::vec2 screen : kScreens) {
+        LevelScreen world(content, 7, screen);
+        sl::GameObject* editor = world.runtime->objectAtPath("Canvas/customizationPanel");
+        ASSERT_NE(editor, nullptr);
+        editor->setActive(true);
+        world.runtime->frame(ScreenWorld::kFrame);
+        const auto problems = layoutProblems(*world.runtime, screen, true);
+        EXPECT_TRUE(problems.empty())
+            << "the editor at " << screen.x << "x" << screen.y << ":" << joined(problems);
+    }
+}
+
 // Each page of the main menu, opened on every screen, keeps its buttons and counters apart.
 // (The menu is laid out for 16:9 and wider: on a 4:3 screen its right-hand buttons lie
 // beyond the edge, so only overlaps are checked here.)
