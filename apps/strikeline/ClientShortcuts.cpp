@@ -3,7 +3,9 @@
 #include <array>
 
 #include "apps/strikeline/CanvasFrame.hpp"
+#include "runtime/core/GameObject.hpp"
 #include "runtime/ui/Button.hpp"
+#include "runtime/ui/HitTest.hpp"
 #include "runtime/ui/Image.hpp"
 
 namespace sl::client {
@@ -69,6 +71,17 @@ bool dialogShown(const CanvasFrame& frame) {
         if (!s || !s->hud) return true;
     }
     return false;
+}
+
+const CanvasShortcut* hudCapOf(const CanvasFrame& frame, const CanvasItem& item) {
+    if (!pressable(item)) return nullptr;
+    const CanvasShortcut* s = shortcutOf(*item.button);
+    if (!s || !s->hud) return nullptr;
+    // The top-most target just inside the corner the cap stands at: the button or a part of it.
+    const glm::vec2 corner(item.rect.max.x - 1.0f, item.rect.min.y + 1.0f);
+    for (const GameObject* o = hitTest(frame.layout(), corner); o; o = o->parent())
+        if (o == item.object) return s;
+    return nullptr;
 }
 
 }  // namespace sl::client

@@ -12,6 +12,7 @@ class Button;
 namespace sl::client {
 
 class CanvasFrame;
+struct CanvasItem;
 
 // A canvas button that a key presses for the player, found by the operation it is bound to,
 // so the keys reach every scene's buttons without a scene knowing of keys. With the pointer
@@ -32,5 +33,9 @@ const Button* shortcutButton(const CanvasFrame& frame, ClientAction action);
 const CanvasShortcut* shortcutOf(const Button& button);
 // A shown, drawn, pressable button outside the HUD: a dialog the player must be able to click.
 bool dialogShown(const CanvasFrame& frame);
+// The HUD shortcut whose key cap `item`'s button shows at its lower right corner, or null: a
+// pressable HUD button whose corner nothing drawn over it covers (a page or a panel open over
+// the HUD hides the caps of the buttons beneath it, as it hides the buttons).
+const CanvasShortcut* hudCapOf(const CanvasFrame& frame, const CanvasItem& item);
 
 }  // namespace sl::client

@@ -461,9 +461,8 @@ void ClientView::drawShortcutKeys() {
     const float pixels = std::max(11.0f, 16.0f * scale);
     ImFont* font = fonts_.forSize(pixels);
     for (const CanvasItem& item : frame_.items()) {
-        if (!item.button || !item.button->enabled() || !item.button->interactable) continue;
-        const CanvasShortcut* s = shortcutOf(*item.button);
-        if (!s || !s->hud) continue;
+        const CanvasShortcut* s = hudCapOf(frame_, item);
+        if (!s) continue;
         std::size_t action = 0;
         while (action < kKeyActions.size() && kKeyActions[action].id != s->action) ++action;
         if (action == kKeyActions.size()) continue;
