@@ -208,9 +208,17 @@ TEST(ScreenLayoutTest, TheLevelsLayoutEditorKeepsItsButtonsClearOfTheHandles) {
     }
 }
 
-// Each page of the main menu, opened on every screen, keeps its buttons and counters apart.
-// (The menu is laid out for 16:9 and wider: on a 4:3 screen its right-hand buttons lie
-// beyond the edge, so only overlaps are checked here.)
+// The panels inside `root` that start hidden and hold parts of their own (the briefing, the
+// shop's goods, a gun's page, a mode's levels, a character's note): each is opened on its own.
+void hiddenPanels(sl::GameObject& root, std::vector<sl::GameObject*>& out) {
+    for (const auto& child : root.children()) {
+        if (!child->activeSelf() && !child->children().empty()) out.push_back(child.get());
+        hiddenPanels(*child, out);
+    }
+}
+
+// Each page of the main menu, and each panel a page opens, shown on every screen, keeps its
+// buttons and counters apart and on the screen.
 TEST(ScreenLayoutTest, EveryMainMenuPageKeepsItsButtonsApart) {
     const sl::Content content = shippedContent();
     const auto* menu = content.catalogue.at(content.catalogue.indexOf("MainMenu"));
@@ -227,15 +235,25 @@ TEST(ScreenLayoutTest, EveryMainMenuPageKeepsItsButtonsApart) {
         std::vector<sl::GameObject*> pages;
         for (const auto& child : canvas->children())
             if (!child->activeSelf()) pages.push_back(child.get());
-        const auto problems = layoutProblems(*world.runtime, screen, false);
+        const auto problems = layoutProblems(*world.runtime, screen, true);
         EXPECT_TRUE(problems.empty())
             << "the main page at " << screen.x << "x" << screen.y << ":" << joined(problems);
         for (sl::GameObject* page : pages) {
             page->setActive(true);
             world.frames(1);
-            const auto inPage = layoutProblems(*world.runtime, screen, false, page);
+            const auto inPage = layoutProblems(*world.runtime, screen, true, page);
             EXPECT_TRUE(inPage.empty())
                 << page->name() << " at " << screen.x << "x" << screen.y << ":" << joined(inPage);
+            std::vector<sl::GameObject*> panels;
+            hiddenPanels(*page, panels);
+            for (sl::GameObject* panel : panels) {
+                panel->setActive(true);
+                world.frames(1);
+                const auto inPanel = layoutProblems(*world.runtime, screen, true, panel);
+                EXPECT_TRUE(inPanel.empty()) << panel->path() << " at " << screen.x << "x"
+                                             << screen.y << ":" << joined(inPanel);
+                panel->setActive(false);
+            }
             page->setActive(false);
         }
     }
