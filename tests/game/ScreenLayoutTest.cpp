@@ -232,20 +232,9 @@ TEST(ScreenLayoutTest, EveryMainMenuPageKeepsItsButtonsApart) {
         world.frames(2);
         sl::GameObject* canvas = world.runtime->objectAtPath("Canvas");
         ASSERT_NE(canvas, nullptr);
-        std::vector<sl::GameObject*> pages;
-        for (const auto& child : canvas->children())
-            if (!child->activeSelf()) pages.push_back(child.get());
-        const auto problems = layoutProblems(*world.runtime, screen, true);
-        EXPECT_TRUE(problems.empty())
-            << "the main page at " << screen.x << "x" << screen.y << ":" << joined(problems);
-        for (sl::GameObject* page : pages) {
-            page->setActive(true);
-            world.frames(1);
-            const auto inPage = layoutProblems(*world.runtime, screen, true, page);
-            EXPECT_TRUE(inPage.empty())
-                << page->name() << " at " << screen.x << "x" << screen.y << ":" << joined(inPage);
+        auto openEachHiddenPanel = [&](sl::GameObject& root) {
             std::vector<sl::GameObject*> panels;
-            hiddenPanels(*page, panels);
+            hiddenPanels(root, panels);
             for (sl::GameObject* panel : panels) {
                 panel->setActive(true);
                 world.frames(1);
@@ -254,6 +243,23 @@ TEST(ScreenLayoutTest, EveryMainMenuPageKeepsItsButtonsApart) {
                                              << screen.y << ":" << joined(inPanel);
                 panel->setActive(false);
             }
+        };
+        std::vector<sl::GameObject*> pages;
+        for (const auto& child : canvas->children())
+            if (!child->activeSelf()) pages.push_back(child.get());
+        const auto problems = layoutProblems(*world.runtime, screen, true);
+        EXPECT_TRUE(problems.empty())
+            << "the main page at " << screen.x << "x" << screen.y << ":" << joined(problems);
+        // The main page's buttons and notices of other store channels.
+        for (const auto& child : canvas->children())
+            if (child->activeSelf()) openEachHiddenPanel(*child);
+        for (sl::GameObject* page : pages) {
+            page->setActive(true);
+            world.frames(1);
+            const auto inPage = layoutProblems(*world.runtime, screen, true, page);
+            EXPECT_TRUE(inPage.empty())
+                << page->name() << " at " << screen.x << "x" << screen.y << ":" << joined(inPage);
+            openEachHiddenPanel(*page);
             page->setActive(false);
         }
     }
