@@ -284,6 +284,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string csvFile;
     std::string contentDir;
     std::string recordFile;
+    std::string traceFile;
     std::string navCache;
     std::string sweepText;
     bool quiet = false;
@@ -310,6 +311,8 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--content", contentDir, "content folder (default: the project's content/)");
     app.add_flag("--quiet", quiet, "no table and no progress bar");
     app.add_option("--record", recordFile, "write the session as a demo (one level only)");
+    app.add_option("--trace", traceFile,
+                   "write what the bot sees and does, a line a second of play, to this file");
     app.add_option("--nav-cache", navCache,
                    "keep the levels' navigation meshes in this folder: built by the first run, "
                    "read by the later ones (default: the meshes the build baked)");
@@ -379,6 +382,10 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             err << "--skill-sweep does not take --record: a demo holds one campaign\n";
             return kBadInput;
         }
+        if (!traceFile.empty()) {
+            err << "--skill-sweep does not take --trace: a trace follows one campaign\n";
+            return kBadInput;
+        }
     }
     if (!recordFile.empty() && setup.firstLevel != setup.lastLevel) {
         err << "--record: a demo holds one level: give --levels A\n";
@@ -386,22 +393,29 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     options.setup = setup;
     options.record = !recordFile.empty();
-    // What the run writes is checked before it plays, not found unwritable at its end.
-    for (const auto& [option, file] : {std::pair{"--json", &jsonFile}, std::pair{"--csv", &csvFile},
-                                       std::pair{"--record", &recordFile}})
+    options.trace = !traceFile.empty();
+    // What the run writes is checked before it plays, not found unwritable at its end; no two
+    // outputs may be one file.
+    const std::array<std::pair<const char*, const std::string*>, 4> outputs = {{
+        {"--csv", &csvFile},
+        {"--json", &jsonFile},
+        {"--record", &recordFile},
+        {"--trace", &traceFile},
+    }};
+    for (const auto& [option, file] : outputs)
         if (Status s = checkOutput(option, *file); !s) {
             err << s.error() << '\n';
             return kBadInput;
         }
-    if (!jsonFile.empty() && !recordFile.empty() && sameFile(jsonFile, recordFile)) {
-        err << fmt::format("--json and --record name one file: {}\n", jsonFile);
-        return kBadInput;
-    }
-    for (const std::string* other : {&jsonFile, &recordFile})
-        if (!csvFile.empty() && !other->empty() && sameFile(csvFile, *other)) {
-            err << fmt::format("--csv and {} name one file: {}\n",
-                               other == &jsonFile ? "--json" : "--record", csvFile);
-            return kBadInput;
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            const std::string& a = *outputs[i].second;
+            const std::string& b = *outputs[j].second;
+            if (!a.empty() && !b.empty() && sameFile(a, b)) {
+                err << fmt::format("{} and {} name one file: {}\n", outputs[i].first,
+                                   outputs[j].first, a);
+                return kBadInput;
+            }
         }
     std::error_code ec;
     if (!navCache.empty() && std::filesystem::exists(navCache, ec) &&
@@ -409,7 +423,7 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << fmt::format("--nav-cache: {} is not a folder\n", navCache);
         return kBadInput;
     }
-    for (const std::string* file : {&jsonFile, &csvFile, &recordFile})
+    for (const auto& [option, file] : outputs)
         if (!navCache.empty() && !file->empty() && sameFile(*file, navCache)) {
             err << fmt::format("--nav-cache: {} is also an output file\n", navCache);
             return kBadInput;
@@ -465,6 +479,11 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!csvFile.empty())
         if (Status s = writeWhole(csvFile, report.toCsv()); !s) {
             err << "--csv: " << s.error() << '\n';
+            status = kFailed;
+        }
+    if (options.trace)
+        if (Status s = writeWhole(traceFile, campaign.trace()); !s) {
+            err << "--trace: " << s.error() << '\n';
             status = kFailed;
         }
     if (options.record) {

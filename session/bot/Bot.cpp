@@ -1,7 +1,12 @@
 #include "session/bot/Bot.hpp"
 
+#include <fmt/format.h>
+
+#include <iterator>
+
 #include "game/play/GameManager.hpp"
 #include "kit/player/Player.hpp"
+#include "kit/weapons/Weapon.hpp"
 #include "runtime/core/GameObject.hpp"
 #include "runtime/core/Runtime.hpp"
 #include "session/bot/BotBody.hpp"
@@ -29,7 +34,8 @@ Bot::Bot(sl::Runtime& runtime, BotOptions options)
     : runtime_(runtime),
       options_(options),
       body_(std::make_unique<BotBody>(runtime, options.skill, options.seed, options.input)),
-      fight_(std::make_unique<FightPlan>(stats_)) {}
+      fight_(std::make_unique<FightPlan>(stats_)),
+      traceStart_(runtime.time().unscaledTime) {}
 
 Bot::~Bot() = default;
 
@@ -45,6 +51,7 @@ void Bot::act() {
     if (body.restarted() || !plan_) {
         plan_ = planFor(body.level());
         fight_->reset();
+        nextTrace_ = 0.0;
     }
     if (body.dead()) return body.endFrame();
     if (body.paused()) {
@@ -58,7 +65,40 @@ void Bot::act() {
     }
     const PlanStep step = plan_->step(body);
     fight_->act(body, step);
+    if (options_.trace && body.now() >= nextTrace_) traceFrame();
     body.endFrame();
+}
+
+void Bot::traceFrame() {
+    const BotBody& body = *body_;
+    nextTrace_ = body.now() + 1.0;
+    int sees = 0;
+    for (const KnownEnemy& known : body.enemies()) sees += known.inSight && !known.down;
+    const kit::Weapon* gun = body.gun();
+    auto out = std::back_inserter(*options_.trace);
+    fmt::format_to(out, "{:7.1f} at {:.1f} {:.1f} facing {:.0f} health {:.0f}/{:.0f} {} {}/{} ",
+                   body.now() - traceStart_, body.position().x, body.position().z, body.yaw(),
+                   body.health(), body.fullHealth(), gun ? gun->gameObject().name() : "no gun",
+                   body.magazine(), body.rounds());
+    fmt::format_to(out, "sees {} knows {} radar {}: ", sees, body.enemies().size(),
+                   body.radar().size());
+    const FightPlan::Status& s = fight_->status();
+    fmt::format_to(out, "{}", FightPlan::name(s.doing));
+    using Doing = FightPlan::Doing;
+    if (s.doing == Doing::Fight || s.doing == Doing::Grenade) {
+        fmt::format_to(out, " {} {:.1f} away, {}", s.zombie ? "zombie" : "soldier",
+                       s.targetDistance, s.head ? "head" : "body");
+        if (s.offDegrees < 180.0f)
+            fmt::format_to(out, ", aim off {:.1f} (fires within {:.1f})", s.offDegrees,
+                           s.withinDegrees);
+        else
+            fmt::format_to(out, ", aim moving");
+    }
+    if (s.lineBlocked) fmt::format_to(out, ", line blocked");
+    if (s.doing != Doing::Fight && s.doing != Doing::Grenade && s.doing != Doing::Plan &&
+        s.doing != Doing::Hold && s.doing != Doing::LookRound && s.doing != Doing::StepAside)
+        fmt::format_to(out, " toward {:.1f} {:.1f}", s.goal.x, s.goal.z);
+    *options_.trace += '\n';
 }
 
 void Bot::answerPanels() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "runtime/core/Object.hpp"
 #include "session/bot/BotBody.hpp"
@@ -24,6 +25,10 @@ struct BotOptions {
     bool idle = false;        // stands where it spawned; declines the offers that stop the game
     bool watchVideos = true;  // accepts an in-level video offer (low health, no bullets)
     BotInput input = BotInput::Desktop;  // the touch rig, or keys and the mouse
+    // When set, a line is added to it once a second of play (unscaled time, counted from the
+    // bot's construction) saying what the bot sees and does: for a person to read why a level
+    // goes as it does. Tracing changes nothing the bot does.
+    std::string* trace = nullptr;
 };
 
 // What the bot did in the level it plays.
@@ -63,6 +68,7 @@ public:
 private:
     // While time stands for an offer or a notice: answers it as a finger would.
     void answerPanels();
+    void traceFrame();
     enum class Panel { Notice, HealthOffer, AmmunitionOffer };
     bool answer(sl::GameObject* panel, bool accept, Panel kind);
 
@@ -76,6 +82,8 @@ private:
     double answeredAt_ = -1.0;           // unscaled time of that answer
     sl::Ref<sl::GameObject> paid_;       // the offer panel last paid
     double paidAt_ = -1.0;               // unscaled time the game went on after it
+    double nextTrace_ = 0.0;             // unscaled time of the next trace line
+    double traceStart_ = 0.0;  // unscaled time the bot came: the trace's times count from it
 };
 
 }  // namespace game::bot

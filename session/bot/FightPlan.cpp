@@ -90,9 +90,42 @@ bool FightPlan::due(double& next, double now, double interval) {
     return true;
 }
 
+const char* FightPlan::name(Doing doing) {
+    switch (doing) {
+        case Doing::Plan:
+            return "plan";
+        case Doing::Fight:
+            return "fight";
+        case Doing::Grenade:
+            return "grenade";
+        case Doing::BackOff:
+            return "back off";
+        case Doing::StepAside:
+            return "step aside";
+        case Doing::FaceRadarDot:
+            return "face radar dot";
+        case Doing::FetchAmmunition:
+            return "fetch ammunition";
+        case Doing::GoTo:
+            return "go to";
+        case Doing::Hold:
+            return "hold";
+        case Doing::HuntRadarDot:
+            return "hunt radar dot";
+        case Doing::HuntLastSeen:
+            return "hunt last seen";
+        case Doing::LookRound:
+            return "look round";
+        case Doing::Search:
+            return "search";
+    }
+    return "?";
+}
+
 void FightPlan::act(BotBody& body, const PlanStep& step) {
     countShots(body);
     leaveTrail(body);
+    status_ = Status{};
     const double now = body.now();
     const KnownEnemy* target = step.fight ? chooseTarget(body) : nullptr;
     if (target) {
@@ -111,6 +144,8 @@ void FightPlan::act(BotBody& body, const PlanStep& step) {
                              (!target || target->distance > contactDistance + kSwitchMargin);
     if (!faceContact) contactSince_ = -1.0;
     if (faceContact) {
+        status_.doing = Doing::FaceRadarDot;
+        status_.goal = *contact;
         if (body.lookAt(*contact + glm::vec3(0.0f, 1.4f, 0.0f), 3.0f) && contactSince_ < 0.0)
             contactSince_ = now;
         const bool hidden = contactSince_ >= 0.0 && now - contactSince_ > kBlockedSeconds;
@@ -146,6 +181,8 @@ bool FightPlan::fetchAmmunition(BotBody& body, const PlanStep& step) {
         if (pickup.object && (!nearest || flat(pickup.position, at) < flat(nearest->position, at)))
             nearest = &pickup;
     if (!nearest) return false;
+    status_.doing = Doing::FetchAmmunition;
+    status_.goal = nearest->position;
     if (step.turnView) (void)body.lookAt(nearest->position + glm::vec3(0.0f, 1.6f, 0.0f), 2.0f);
     // Walks onto it: the pick-up is taken when the player's body enters it.
     (void)body.walkTo(nearest->position, 0.1f, true);
@@ -192,7 +229,13 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
         blockedSince_ = -1.0;
         body.releaseAim();
     }
-    if (step.useItems && throwAtGroup(body)) return;
+    status_.doing = Doing::Fight;
+    status_.targetDistance = target.distance;
+    status_.zombie = target.zombie;
+    if (step.useItems && throwAtGroup(body)) {
+        status_.doing = Doing::Grenade;
+        return;
+    }
     // A zombie upon it, or rounds running short, and the body is shot, where a hit is sure,
     // whatever the skill prefers.
     const bool urgent = target.zombie && target.distance < kUrgentZombie;
@@ -204,6 +247,9 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
     const float off = step.turnView ? body.aimAt(point, radius, target.velocity)
                                     : (pointsNear(body, point, 0.3f) ? 0.0f : 1e9f);
     const bool aimed = off <= skill.tolerance * radius;
+    status_.head = head;
+    status_.offDegrees = off;
+    status_.withinDegrees = skill.tolerance * radius;
     const sl::GameObject* object = target.object.get();
     const kit::Weapon* gun = body.gun();
     // It fires when it believes the crosshair is on the target, unless it sees something else
@@ -229,6 +275,7 @@ void FightPlan::fight(BotBody& body, const KnownEnemy& target, const PlanStep& s
     else if (lineBlocked && blockedSince_ < 0.0)
         blockedSince_ = now;
     bool blocked = blockedSince_ >= 0.0 && now - blockedSince_ > kBlockedSeconds;
+    status_.lineBlocked = blockedSince_ >= 0.0;
     if (blocked && !forHead_ && target.headShows) {
         forHead_ = true;
         blockedSince_ = -1.0;
@@ -259,6 +306,7 @@ bool FightPlan::keepAway(BotBody& body) {
         fleeing_ = false;
         return false;
     }
+    status_.doing = Doing::BackOff;
     if (!fleeing_ || due(nextFlee_, body.now(), 0.3)) {
         fleeing_ = true;
         nextFlee_ = body.now() + 0.3;
@@ -280,6 +328,7 @@ bool FightPlan::keepAway(BotBody& body) {
             if (room > 4.0f) break;
         }
     }
+    status_.goal = fleeTo_;
     (void)body.walkTo(fleeTo_, 0.5f, true);
     return true;
 }
@@ -324,10 +373,13 @@ void FightPlan::roam(BotBody& body, const PlanStep& step) {
         case PlanStep::Move::None:
             return;
         case PlanStep::Move::GoTo:
+            status_.doing = Doing::GoTo;
+            status_.goal = step.goal;
             if (!body.walkTo(step.goal, step.within, step.run) && step.turnView)
                 (void)body.lookAt(step.goal + glm::vec3(0.0f, 1.6f, 0.0f), 2.0f);
             return;
         case PlanStep::Move::Hold:
+            status_.doing = Doing::Hold;
             scan(body);
             return;
         case PlanStep::Move::Hunt:
@@ -359,12 +411,15 @@ void FightPlan::roam(BotBody& body, const PlanStep& step) {
     }
     nothingKnownSince_ = -1.0;
     searching_ = false;
+    status_.doing = dot ? Doing::HuntRadarDot : Doing::HuntLastSeen;
+    status_.goal = goal;
     if (step.turnView) (void)body.lookAt(goal + glm::vec3(0.0f, 1.4f, 0.0f), 2.0f);
     if (zombies || flat(goal, at) < 2.0f) return;
     (void)body.walkTo(goal, 1.5f);
 }
 
 void FightPlan::sidestep(BotBody& body) {
+    status_.doing = Doing::StepAside;
     if (body.stuck() || due(nextSideFlip_, body.now(), kSideFlipSeconds)) side_ = -side_;
     const float yaw = glm::radians(body.yaw());
     const glm::vec3 right(std::cos(yaw), 0.0f, -std::sin(yaw));
@@ -384,6 +439,7 @@ void FightPlan::search(BotBody& body, const PlanStep& step) {
     // where they have been.
     const double now = body.now();
     if (nothingKnownSince_ < 0.0) nothingKnownSince_ = now;
+    status_.doing = Doing::LookRound;
     if (now - nothingKnownSince_ < kLookRoundSeconds || !body.canWalk()) {
         scan(body);
         return;
@@ -414,6 +470,8 @@ void FightPlan::search(BotBody& body, const PlanStep& step) {
         searching_ = true;
         searchLegEnds_ = now + kSearchLegSeconds;
     }
+    status_.doing = Doing::Search;
+    status_.goal = searchGoal_;
     if (step.turnView) (void)body.lookAt(searchGoal_ + glm::vec3(0.0f, 1.6f, 0.0f), 2.0f);
     (void)body.walkTo(searchGoal_, 1.0f);
 }

@@ -45,12 +45,43 @@ public:
     static constexpr float kSearchLegSeconds = 12.0f;  // and picks another goal after this long
     static constexpr int kTrailLength = 48;            // places it has been, one a second
 
+    // What the fight did in the last frame, for a trace of the bot.
+    enum class Doing {
+        Plan,             // the level's plan moved the body itself
+        Fight,            // aiming at and shooting a target
+        Grenade,          // throwing at a group
+        BackOff,          // backing away from zombies
+        StepAside,        // something stands in the line: stepping aside to see past it
+        FaceRadarDot,     // turning to a close dot on the radar that nothing in view explains
+        FetchAmmunition,  // walking onto a box it has seen
+        GoTo,             // walking where the plan says
+        Hold,             // holding, sweeping the view round
+        HuntRadarDot,     // walking toward the radar's nearest dot
+        HuntLastSeen,     // walking to where an enemy was last seen
+        LookRound,        // nothing known: one turn round before searching
+        Search,           // nothing known: walking the level to find who is left
+    };
+    struct Status {
+        Doing doing = Doing::Plan;
+        // While fighting: the target as last seen, and the aim the bot believes it has.
+        float targetDistance = 0.0f;
+        bool zombie = false;
+        bool head = false;           // aiming at the head, else the body
+        float offDegrees = 0.0f;     // between the view and the aimed point (large: moving)
+        float withinDegrees = 0.0f;  // it fires within this
+        bool lineBlocked = false;    // something else stands in the line of the view
+        glm::vec3 goal{0.0f};        // where it walks (go to, hunt, search, fetch)
+    };
+    static const char* name(Doing doing);
+
     explicit FightPlan(BotStats& stats) : stats_(stats) {}
 
     // The level (re)started: forgets the fight under way.
     void reset();
     // One frame as `step` asks. REQUIRES: body.beginFrame() returned true this frame.
     void act(BotBody& body, const PlanStep& step);
+    // What the last act() did.
+    const Status& status() const { return status_; }
 
 private:
     const KnownEnemy* chooseTarget(const BotBody& body) const;
@@ -69,6 +100,7 @@ private:
     bool due(double& next, double now, double interval);
 
     BotStats& stats_;
+    Status status_;
     sl::Ref<sl::GameObject> target_;  // the enemy being fought
     double readyAt_ = 0.0;            // no shot before this: attention shifting to a new target
     bool forHead_ = false;            // aims at the target's head, else its body

@@ -365,6 +365,11 @@ void Campaign::noteDeath() {
         player ? player->gameObject().transform().worldPosition() : glm::vec3(0.0f);
     result_->deathsAt.push_back(
         {at.x, at.z, now() - attemptStart_, kit::combatTally(session_.runtime()).lastAttacker});
+    if (options_.trace) {
+        const DeathPlace& death = result_->deathsAt.back();
+        trace_ += fmt::format("{:7.1f} died at {:.1f} {:.1f}, last hit by: {}\n", death.seconds,
+                              death.x, death.z, death.enemy.empty() ? "nothing" : death.enemy);
+    }
 }
 
 Status Campaign::giveUpAttempt() {
@@ -394,6 +399,10 @@ Status Campaign::playLevel(int level, LevelResult& result, bool& campaignGoesOn)
                                   options_.setup.idle, options_.policy.watchVideos,
                                   options_.setup.input == "desktop" ? game::bot::BotInput::Desktop
                                                                     : game::bot::BotInput::Touch};
+        if (options_.trace) {
+            bot.trace = &trace_;
+            trace_ += fmt::format("# level {}, attempt {}\n", level, attempt);
+        }
         bot_ = std::make_unique<game::bot::Bot>(session_.runtime(), bot);
         const int coinsBefore = store.getInt(game::keys::kScore);
         const int killsBefore = kills_;

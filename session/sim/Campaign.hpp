@@ -26,6 +26,7 @@ struct CampaignOptions {
     SimPolicy policy = *SimPolicy::named("default");
     game::bot::BotSkill skill;
     bool record = false;  // the session is recorded from the launch on (Session::startRecording)
+    bool trace = false;   // the bot traces what it sees and does (trace())
 };
 
 // Where a campaign is: called at the start of each attempt and every few simulated seconds.
@@ -50,6 +51,9 @@ public:
     // on (a button that never showed, a scene that never loaded: a fault of the game, not a
     // loss); the report then holds the levels played so far and says why in its `error`.
     [[nodiscard]] CampaignReport run(const CampaignProgress& progress = {});
+    // With `trace` set: what the bot saw and did, a line a second of play, under a heading for
+    // each attempt ("# level 15, attempt 2").
+    const std::string& trace() const { return trace_; }
 
 private:
     struct Purchase;
@@ -96,6 +100,7 @@ private:
     int level_ = 0;
     int attempt_ = 0;
     double lastProgress_ = 0.0;
+    std::string trace_;
 };
 
 }  // namespace sl::sim

@@ -134,6 +134,37 @@ TEST(SimCommandLine, TheSameSeedGivesTheSameReportByteForByte) {
     EXPECT_EQ(a.find("wall"), std::string::npos);
 }
 
+// A trace says, a line a second of each attempt, what the bot saw and did, and where the
+// player died; it is the same for the same seed, and tracing changes nothing in the report.
+TEST(SimCommandLine, ATraceFollowsTheBotWithoutChangingTheCampaign) {
+    TempDir dir;
+    const std::vector<std::string> args = {"--levels", "8",      "--seed", "3",
+                                           "--skill",  "novice", "--quiet"};
+    auto plain = args;
+    plain.insert(plain.end(), {"--json", dir.path("plain.json")});
+    ASSERT_EQ(runSim(plain).status, 0);
+    for (const char* name : {"a", "b"}) {
+        auto traced = args;
+        traced.insert(traced.end(), {"--json", dir.path(std::string(name) + ".json"), "--trace",
+                                     dir.path(std::string(name) + ".txt")});
+        ASSERT_EQ(runSim(traced).status, 0) << name;
+    }
+    EXPECT_EQ(dir.read("a.json"), dir.read("plain.json"));
+    const std::string trace = dir.read("a.txt");
+    EXPECT_EQ(trace, dir.read("b.txt"));
+    EXPECT_EQ(trace.rfind("# level 8, attempt 1\n", 0), 0u) << trace.substr(0, 200);
+    for (const char* words : {" at ", " health ", " sees ", ": fight soldier "})
+        EXPECT_NE(trace.find(words), std::string::npos) << words;
+    // Each death in the report is a line of the trace.
+    const auto report = CampaignReport::fromJson(dir.read("a.json"), "a.json");
+    ASSERT_TRUE(report.ok()) << report.error();
+    std::size_t deaths = 0;
+    for (std::size_t at = trace.find(" died at "); at != std::string::npos;
+         at = trace.find(" died at ", at + 1))
+        ++deaths;
+    EXPECT_EQ(deaths, report.value().levels.at(0).deathsAt.size());
+}
+
 // The bake leaves a mesh for every level, digested from the geometry as play switches the
 // level on: a whole campaign on the baked folder builds none (the folder stays as it was) and
 // reports what a campaign that builds every mesh reports.
@@ -297,6 +328,10 @@ TEST(SimCommandLine, OutputsAndTheCacheAreCheckedBeforeTheFirstLevel) {
          "--json and --record name one file"},
         {{"--json", plain, "--record", dir.path("folder/../plain"), "--levels", "7"},
          "--json and --record name one file"},
+        {{"--trace", dir.path("folder")}, "--trace: " + dir.path("folder") + " is a folder"},
+        {{"--json", plain, "--trace", dir.path("./plain")}, "--json and --trace name one file"},
+        {{"--skill-sweep", "aim=1:8:2", "--trace", dir.path("t")},
+         "--skill-sweep does not take --trace"},
         {{"--nav-cache", plain}, "--nav-cache: " + plain + " is not a folder"},
         {{"--nav-cache", dir.path("nav"), "--json", dir.path("nav")}, "is also an output file"},
         // A sweep's outputs alike, before its first campaign.
