@@ -1,5 +1,7 @@
 #include "runtime/input/KeyNames.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <utility>
 
@@ -54,10 +56,10 @@ std::string keyCodeName(int code) {
     if (code >= 'a' && code <= 'z') return std::string(1, static_cast<char>(code - 'a' + 'A'));
     if (code >= '0' && code <= '9') return std::string(1, static_cast<char>(code));
     if (code >= keycode::kF1 && code <= keycode::kF15)
-        return "F" + std::to_string(code - keycode::kF1 + 1);
+        return fmt::format("F{}", code - keycode::kF1 + 1);
     for (const auto& [key, name] : kNamedKeys)
         if (key == code) return std::string(name);
-    return "Key " + std::to_string(code);
+    return fmt::format("Key {}", code);
 }
 
 }  // namespace sl
