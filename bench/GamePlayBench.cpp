@@ -5,11 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "BenchWorld.hpp"
 #include "game/play/Timers.hpp"
 #include "kit/player/Player.hpp"
 #include "runtime/core/Runtime.hpp"
+#include "runtime/input/Input.hpp"
+#include "runtime/input/KeyNames.hpp"
 
 namespace {
 
@@ -51,3 +55,31 @@ void BM_GamePlayRestart(benchmark::State& state) {
 BENCHMARK(BM_GamePlayRestart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Key names that move on when told to, as a front end's bindings do at a rebind.
+class BenchKeyNames : public sl::KeyNames {
+public:
+    std::string keyName(std::string_view) const override { return revision_ % 2 ? "J" : ""; }
+    unsigned revision() const override { return revision_; }
+    void rebind() { ++revision_; }
+
+private:
+    unsigned revision_ = 0;
+};
+
+// A frame of level 1 played by mouse and keyboard, its first hint naming the bound keys:
+// with the bindings left alone (0), and with a rebind before every frame (1).
+void BM_TutorialHintFrame(benchmark::State& state) {
+    LevelWorld world(1);
+    sl::Runtime& rt = world.runtime();
+    BenchKeyNames names;
+    rt.input().setMouseAndKeyboard(true);
+    rt.input().setKeyNames(&names);
+    const bool rebinding = state.range(0) != 0;
+    for (auto _ : state) {
+        if (rebinding) names.rebind();
+        rt.frame(kDt);
+    }
+    rt.input().setKeyNames(nullptr);
+}
+BENCHMARK(BM_TutorialHintFrame)->Arg(0)->Arg(1);

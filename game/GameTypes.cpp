@@ -29,6 +29,7 @@
 #include "game/play/MissionAI.hpp"
 #include "game/play/MissionEvents.hpp"
 #include "game/play/MissionUI.hpp"
+#include "game/play/PlayKeys.hpp"
 #include "game/play/PlayVoice.hpp"
 #include "game/play/PlayerFollower.hpp"
 #include "game/play/Ponit.hpp"
@@ -54,6 +55,8 @@ namespace game {
 
 void registerGameTypes() {
     kit::registerKitTypes();
+    // Before any content loads: scene validation checks the actions hints name against it.
+    sl::installDefaultKeys(kPlayKeys);
     (void)sl::typeOf<SplashScene>();
     (void)sl::typeOf<LoadingScene>();
     (void)sl::typeOf<AdMander>();

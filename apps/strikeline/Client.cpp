@@ -203,6 +203,7 @@ int runGame(const ClientOptions& options, const Content& content, Window& window
         if (device.quitRequested() || (fixedSteps && frame >= options.frames)) break;
     }
     runtime.setDrawHook({});
+    runtime.input().setKeyNames(nullptr);  // the bindings go with the view
     return screenshotStatus(options, view);
 }
 
@@ -251,6 +252,7 @@ int recordInWindow(const ClientOptions& options, const Content& content,
         if (s.device().quitRequested) break;
     }
     runtime.setDrawHook({});
+    runtime.input().setKeyNames(nullptr);  // the bindings go with the view
     auto demo = s.recordedDemo(contentVersion, 60);
     if (!demo.ok()) {
         std::cerr << "strikeline: --record: " << demo.error() << '\n';

@@ -171,8 +171,10 @@ bool ClientView::pumpEvents(Runtime& runtime, bool playerInput) {
                 break;
         }
     }
-    // The game words its hints for the mode (its rules never read it).
+    // The game words its hints for the mode (its rules never read it), naming the keys the
+    // player has bound; a script's hints keep the default keys, as the headless runner's do.
     runtime.input().setMouseAndKeyboard(mode_ == InputMode::Desktop);
+    runtime.input().setKeyNames(playerInput ? &bindings_ : nullptr);
     return open;
 }
 

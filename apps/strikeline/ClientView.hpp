@@ -63,7 +63,9 @@ public:
 
     // Handles every pending window event. With `playerInput` the mouse presses canvas buttons
     // and keys reach the runtime; without it (a script plays) only closing and F12 count.
-    // Call between frames. Returns false once the window was asked to close.
+    // Call between frames. Returns false once the window was asked to close. With
+    // `playerInput` the runtime's hints name the keys of the view's bindings from then on:
+    // set none (Input::setKeyNames) before the bindings go while the runtime stays.
     bool pumpEvents(Runtime& runtime, bool playerInput);
     // Draws the runtime as it stands and presents it; `realSeconds` is the real time since the
     // last draw (it turns the spinner and moves particles). A requested screenshot is

@@ -7,45 +7,56 @@
 #include <fmt/format.h>
 
 #include "apps/strikeline/WindowKeys.hpp"
-#include "game/play/TutorialActions.hpp"
-#include "kit/controls/PlayerActions.hpp"
+#include "game/play/PlayKeys.hpp"
+#include "runtime/input/KeyCodes.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/SettingsStore.hpp"
 
 namespace sl::client {
 
-namespace {
-constexpr int kLastCharacter = 0x10FFFF;  // SDL names a character key by its code point
-}  // namespace
-
-using kit::PlayerAction;
 using Client = ClientAction;
 
-const std::array<KeyAction, 24> kKeyActions = {{
-    {"forward", "Move forward", kit::kMoveForwardKey},
-    {"back", "Move back", kit::kMoveBackKey},
-    {"left", "Move left", kit::kMoveLeftKey},
-    {"right", "Move right", kit::kMoveRightKey},
-    {"fire", "Fire", kit::actionKeys(PlayerAction::Fire).key},
-    {"zoom", "Aim / zoom (guns that have it)", kit::actionKeys(PlayerAction::Zoom).key},
-    {"jump", "Jump", kit::actionKeys(kit::PlayerAction::Jump).key},
-    {"run", "Run", kit::actionKeys(kit::PlayerAction::Run).key},
-    {"crouch", "Crouch", kit::actionKeys(kit::PlayerAction::Crouch).key},
-    {"reload", "Reload", kit::actionKeys(kit::PlayerAction::Reload).key},
-    {"grenade", "Throw grenade", kit::actionKeys(kit::PlayerAction::Grenade).key},
-    {"nextWeapon", "Next weapon", kit::actionKeys(kit::PlayerAction::WeaponChange).key},
-    {"previousWeapon", "Previous weapon", kit::actionKeys(kit::PlayerAction::WeaponChange).altKey},
-    {"pickUpWeapon", "Pick up weapon", kit::actionKeys(kit::PlayerAction::WeaponPickUp).key},
-    {"dropWeapon", "Drop weapon", kit::actionKeys(kit::PlayerAction::WeaponDrop).key},
-    {"healthPack", "Use a health pack", 0, Client::HealthPack, SDLK_h},
-    {"briefing", "Mission briefing", 0, Client::Briefing, SDLK_b},
-    {"skipLevel", "Skip the level", 0, Client::SkipLevel, SDLK_n},
-    {"pause", "Pause / back", 0, Client::Pause, SDLK_ESCAPE},
-    {"settings", "Settings", 0, Client::Settings, SDLK_o},
-    {"controls", "This page", 0, Client::Controls, SDLK_F1},
-    {"fullscreen", "Full screen (also Alt+Enter)", 0, Client::Fullscreen, SDLK_F11},
-    {"screenshot", "Screenshot", 0, Client::Screenshot, SDLK_F12},
-    {"radar", "Radar (the training drill)", game::TutorialActions::kRadarKey},
+namespace {
+
+constexpr int kLastCharacter = 0x10FFFF;  // SDL names a character key by its code point
+
+// An action of the level the kit reads by its default key's code.
+constexpr KeyAction play(std::string_view id, std::string_view label) {
+    const int key = game::defaultPlayKey(id);
+    return {id, label, key, Client::None, key};
+}
+// A button of the level the client presses for the player.
+constexpr KeyAction button(std::string_view id, std::string_view label, ClientAction action) {
+    return {id, label, 0, action, game::defaultPlayKey(id)};
+}
+
+}  // namespace
+
+constinit const std::array<KeyAction, 24> kKeyActions = {{
+    play("forward", "Move forward"),
+    play("back", "Move back"),
+    play("left", "Move left"),
+    play("right", "Move right"),
+    play("fire", "Fire"),
+    play("zoom", "Aim / zoom (guns that have it)"),
+    play("jump", "Jump"),
+    play("run", "Run"),
+    play("crouch", "Crouch"),
+    play("reload", "Reload"),
+    play("grenade", "Throw grenade"),
+    play("nextWeapon", "Next weapon"),
+    play("previousWeapon", "Previous weapon"),
+    play("pickUpWeapon", "Pick up weapon"),
+    play("dropWeapon", "Drop weapon"),
+    button("healthPack", "Use a health pack", Client::HealthPack),
+    button("briefing", "Mission briefing", Client::Briefing),
+    button("skipLevel", "Skip the level", Client::SkipLevel),
+    button("pause", "Pause / back", Client::Pause),
+    button("settings", "Settings", Client::Settings),
+    {"controls", "This page", 0, Client::Controls, keycode::kF1},
+    {"fullscreen", "Full screen (also Alt+Enter)", 0, Client::Fullscreen, keycode::function(11)},
+    {"screenshot", "Screenshot", 0, Client::Screenshot, keycode::function(12)},
+    play("radar", "Radar (the training drill)"),
 }};
 
 KeyBindings::KeyBindings(SettingsStore& store, Log& log) : store_(store) {
@@ -86,7 +97,7 @@ void KeyBindings::load(Log& log) {
 
 int KeyBindings::defaultKey(std::size_t action) {
     const KeyAction& a = kKeyActions[action];
-    return a.client == ClientAction::None ? windowKeyFor(a.gameCode) : a.defaultBinding;
+    return windowKeyFor(a.defaultKey);
 }
 
 std::string KeyBindings::storeKey(const KeyAction& action) {
@@ -111,6 +122,7 @@ void KeyBindings::bind(std::size_t action, int key) {
         }
     keys_[action] = key;
     store(action);
+    ++revision_;
 }
 
 void KeyBindings::resetToDefaults() {
@@ -118,6 +130,13 @@ void KeyBindings::resetToDefaults() {
         keys_[i] = defaultKey(i);
         store_.deleteKey(storeKey(kKeyActions[i]));
     }
+    ++revision_;
+}
+
+std::string KeyBindings::keyName(std::string_view action) const {
+    for (std::size_t i = 0; i < kKeyActions.size(); ++i)
+        if (kKeyActions[i].id == action) return bindingName(keys_[i]);
+    return {};
 }
 
 int KeyBindings::gameCodeFor(int sdlKey) const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/input/KeyNames.hpp"
+
 namespace sl {
 class Log;
 class SettingsStore;
@@ -27,13 +29,14 @@ enum class ClientAction {
 
 // An action of play: the game key code the kit reads for it (kit/controls/PlayerActions.hpp),
 // sent by the key or mouse button of the same code until the player rebinds it; or an action
-// of the client on a key of its own.
+// of the client on a key of its own. The actions of a level start on the keys of the game's
+// table (game/play/PlayKeys.hpp), which its hints name too.
 struct KeyAction {
-    std::string_view id;     // names the stored key: "client.key." + id
+    std::string_view id;     // names the stored key ("client.key." + id) and a hint's key
     std::string_view label;  // shown on the controls page
     int gameCode;            // runtime/input/KeyCodes.hpp; 0 for an action of the client
     ClientAction client = ClientAction::None;
-    int defaultBinding = 0;  // for an action of the client (WindowKeys.hpp)
+    int defaultKey = 0;  // the game key code of the key it starts on
 };
 
 // Every action that can be rebound, in the order the controls page lists them.
@@ -56,7 +59,10 @@ inline constexpr std::size_t kPreviousWeaponAction = 12;
 // nothing for an action of the client; a key bound to nothing sends its own code, unless that
 // code belongs to an action now bound elsewhere (so W stops moving forward once forward is on
 // the up arrow).
-class KeyBindings {
+//
+// As the runtime's KeyNames they name the key an action is on for the level's hints; the
+// revision moves with every rebind and reset.
+class KeyBindings : public KeyNames {
 public:
     // REQUIRES: `store` outlives the bindings. `log` takes the lines about stored keys that
     // were not used; it is not kept.
@@ -83,12 +89,18 @@ public:
 
     static std::string storeKey(const KeyAction& action);
 
+    // KeyNames: the name of the action's binding ("J", "Right mouse button"); empty for an id
+    // that is no action here.
+    std::string keyName(std::string_view action) const override;
+    unsigned revision() const override { return revision_; }
+
 private:
     void load(Log& log);
     void store(std::size_t action);
 
     SettingsStore& store_;
     std::array<int, kKeyActions.size()> keys_{};
+    unsigned revision_ = 0;
 };
 
 }  // namespace sl::client

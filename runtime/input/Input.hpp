@@ -9,6 +9,7 @@
 namespace sl {
 
 class GameObject;
+class KeyNames;
 
 // One pointer as latched for this frame: the mouse (pointer 0) or a touch (0 is also the first
 // finger, 1.. the others). Positions are canvas pixels, origin bottom left.
@@ -62,6 +63,12 @@ public:
     bool mouseAndKeyboard() const { return mouseAndKeyboard_; }
     void setMouseAndKeyboard(bool on) { mouseAndKeyboard_ = on; }
 
+    // The names of the keys the player has bound (KeyNames.hpp), read by hints that name a key;
+    // none (the default, the headless tools' too) names the default keys. Set by the client.
+    // REQUIRES: `names` outlives its installation (set none before it goes).
+    const KeyNames* keyNames() const { return keyNames_; }
+    void setKeyNames(const KeyNames* names) { keyNames_ = names; }
+
 private:
     friend class InputQueue;
     std::vector<int> keysDown_;  // this frame's, in the order they went down
@@ -73,6 +80,7 @@ private:
     bool pointerLocked_ = false;
     glm::vec2 screenSize_{0.0f};
     bool mouseAndKeyboard_ = false;
+    const KeyNames* keyNames_ = nullptr;
 };
 
 }  // namespace sl

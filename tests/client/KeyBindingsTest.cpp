@@ -12,9 +12,12 @@
 
 #include "apps/strikeline/KeyBindings.hpp"
 #include "apps/strikeline/WindowKeys.hpp"
+#include "game/play/PlayKeys.hpp"
 #include "runtime/input/KeyCodes.hpp"
+#include "runtime/input/KeyNames.hpp"
 #include "runtime/platform/Log.hpp"
 #include "runtime/store/MemorySettingsStore.hpp"
+#include "runtime/ui/InputHint.hpp"
 
 namespace sl::client {
 namespace {
@@ -25,6 +28,7 @@ constexpr std::size_t kLeft = 2;
 constexpr std::size_t kFire = 4;
 constexpr std::size_t kJump = 6;
 constexpr std::size_t kReload = 9;
+constexpr std::size_t kHealthPack = 15;
 constexpr std::size_t kPause = 18;
 
 TEST(KeyBindings, DefaultKeysSendTheGameCodesOfTheirActions) {
@@ -240,6 +244,32 @@ TEST(KeyBindings, ResetRemovesTheStoredKeys) {
     EXPECT_EQ(bindings.key(kForward), SDLK_w);
     for (const KeyAction& a : kKeyActions) EXPECT_FALSE(store.hasKey(KeyBindings::storeKey(a)));
     EXPECT_EQ(bindings.gameCodeFor(SDLK_w), 'w');
+}
+
+// The level's hints name the keys through the bindings: on the defaults they read as they do
+// without a window, and a rebind shows at once.
+TEST(KeyBindings, HintsNameTheBoundKeys) {
+    MemorySettingsStore store;
+    CaptureLog log;
+    KeyBindings bindings(store, log);
+    installDefaultKeys(game::kPlayKeys);
+    for (const sl::DefaultKey& k : game::kPlayKeys)
+        EXPECT_EQ(bindings.keyName(k.action), keyCodeName(k.key)) << k.action;
+    const std::string text = "Press {key:healthPack} to heal, {key:fire} to fire";
+    EXPECT_EQ(withKeyNames(text, &bindings), "Press H to heal, Left mouse button to fire");
+
+    const unsigned before = bindings.revision();
+    bindings.bind(kHealthPack, SDLK_j);
+    bindings.bind(kFire, mouseBinding(SDL_BUTTON_RIGHT));  // zoom takes the left button
+    EXPECT_NE(bindings.revision(), before);
+    EXPECT_EQ(withKeyNames(text, &bindings), "Press J to heal, Right mouse button to fire");
+    EXPECT_EQ(withKeyNames("{key:zoom}", &bindings), "Left mouse button");
+
+    const unsigned rebound = bindings.revision();
+    bindings.resetToDefaults();
+    EXPECT_NE(bindings.revision(), rebound);
+    EXPECT_EQ(withKeyNames(text, &bindings), "Press H to heal, Left mouse button to fire");
+    EXPECT_EQ(bindings.keyName("noSuchAction"), "");
 }
 
 }  // namespace
