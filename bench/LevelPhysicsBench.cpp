@@ -20,6 +20,7 @@
 #include "SideBySide.hpp"
 #include "kit/player/Player.hpp"
 #include "runtime/core/GameObject.hpp"
+#include "runtime/physics/CapsuleWalk.hpp"
 #include "runtime/physics/CharacterController.hpp"
 #include "runtime/physics/PhysicsLink.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
@@ -64,12 +65,7 @@ public:
     unsigned move(const btVector3& motion);
 
 private:
-    struct Swept {
-        btVector3 end;
-        bool hit;
-        btVector3 normal;
-        btVector3 point;
-    };
+    using Swept = sl::CapsuleSwept;
     struct Sweep : btCollisionWorld::ConvexResultCallback {
         const sl::GameObject* self;
         btVector3 direction;
@@ -139,59 +135,9 @@ private:
 };
 
 unsigned GenericWalker::move(const btVector3& motion) {
-    const btVector3 up(0, 1, 0);
-    constexpr float kTiny = 1e-5f;
-    constexpr int kIterations = 4;
-    btScalar groundAtStart = 0.0f;
-    btScalar landedAt = 0.0f;
-    auto walkable = [&](const btVector3& at, const Swept& s) {
-        landedAt = s.point.y();
-        if (s.normal.y() >= minWalkableY_) return true;
-        if (s.point.y() - groundAtStart > stepOffset_ + kTiny) return false;
-        btVector3 out = s.point - at;
-        out.setY(0.0f);
-        if (out.length2() < kTiny * kTiny) return false;
-        const btVector3 probe = s.point + out.normalized() * 0.01f;
-        Ray ray(self_, probe + up * 0.05f, probe - up * 0.05f);
-        world_.rayTest(probe + up * 0.05f, probe - up * 0.05f, ray);
-        return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= minWalkableY_;
-    };
-    auto slide = [&](btVector3 pos, btVector3 remaining, unsigned& flags) {
-        for (int i = 0; i < kIterations && remaining.length2() > kTiny * kTiny; ++i) {
-            const Swept s = sweep(pos, remaining);
-            const btVector3 done = s.end - pos;
-            pos = s.end;
-            if (!s.hit) break;
-            flags |= sl::kCollidedSides;
-            btVector3 n(s.normal.x(), 0.0f, s.normal.z());
-            remaining -= done;
-            if (n.length2() < kTiny) break;
-            n.normalize();
-            const btScalar into = remaining.dot(n);
-            if (into < 0.0f) remaining -= n * into;
-        }
-        return pos;
-    };
-    auto fall = [&](btVector3& pos, btScalar distance, unsigned& flags, bool& steep) {
-        steep = false;
-        btVector3 remaining(0.0f, -distance, 0.0f);
-        for (int i = 0; i < kIterations && remaining.length2() > kTiny * kTiny; ++i) {
-            const Swept s = sweep(pos, remaining);
-            remaining -= s.end - pos;
-            pos = s.end;
-            if (!s.hit) return false;
-            flags |= sl::kCollidedBelow;
-            if (walkable(pos, s)) return true;
-            steep = true;
-            const btScalar into = remaining.dot(s.normal);
-            if (into < 0.0f) remaining -= s.normal * into;
-        }
-        return false;
-    };
-
     btVector3 pos = centre;
     object_.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
-    for (int i = 0; i < kIterations; ++i) {
+    for (int i = 0; i < 4; ++i) {
         Overlap overlap;
         overlap.selfObject = self_;
         overlap.self = &object_;
@@ -200,41 +146,22 @@ unsigned GenericWalker::move(const btVector3& motion) {
         pos += overlap.push * (overlap.depth + skin_ * 0.5f);
         object_.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
     }
-    groundAtStart = grounded ? groundHeight : pos.y() - halfExtent_;
-    const btVector3 sideways(motion.x(), 0.0f, motion.z());
-    unsigned flags = sl::kCollidedNone;
-    bool landed = false;
-    bool steep = false;
-    if (motion.y() > 0.0f) {
-        const Swept s = sweep(pos, btVector3(0.0f, motion.y(), 0.0f));
-        pos = s.end;
-        if (s.hit) flags |= sl::kCollidedAbove;
-    }
-    const btScalar down = motion.y() < 0.0f ? -motion.y() : 0.0f;
-    if (sideways.length2() > kTiny * kTiny) {
-        const btVector3 base = pos;
-        const unsigned baseFlags = flags;
-        const btScalar lift =
-            stepOffset_ > 0.0f ? sweep(pos, up * stepOffset_).end.y() - pos.y() : 0.0f;
-        pos = slide(pos + up * lift, sideways, flags);
-        landed = fall(pos, lift + down, flags, steep);
-        if (lift > 0.0f && steep && !landed && pos.y() > base.y() + kTiny) {
-            flags = baseFlags;
-            pos = slide(base, sideways, flags);
-            landed = fall(pos, down, flags, steep);
-        }
-    } else {
-        landed = fall(pos, down, flags, steep);
-    }
-    if (!landed && !(flags & sl::kCollidedBelow) && motion.y() <= 0.0f) {
-        const Swept probe = sweep(pos, btVector3(0.0f, -2.0f * skin_, 0.0f));
-        landed = probe.hit && walkable(pos, probe);
-        if (landed) flags |= sl::kCollidedBelow;
-    }
-    if (landed) groundHeight = landedAt;
-    grounded = landed;
-    centre = pos;
-    return flags;
+    const btScalar groundAtStart = grounded ? groundHeight : pos.y() - halfExtent_;
+    // The controller's own walk, on Bullet's generic sweeps and rays.
+    auto ray = [&](const btVector3& from, const btVector3& to, btVector3& normal) {
+        Ray r(self_, from, to);
+        world_.rayTest(from, to, r);
+        if (!r.hasHit()) return false;
+        normal = r.m_hitNormalWorld;
+        return true;
+    };
+    const sl::CapsuleWalkEnd end = sl::walkCapsule(
+        pos, motion, groundAtStart, {stepOffset_, minWalkableY_, skin_},
+        [&](const btVector3& from, const btVector3& delta) { return sweep(from, delta); }, ray);
+    if (end.grounded) groundHeight = end.groundHeight;
+    grounded = end.grounded;
+    centre = end.centre;
+    return end.flags;
 }
 
 // The level after a few seconds of the bot's play, held still from then on.

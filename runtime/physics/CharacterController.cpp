@@ -5,6 +5,7 @@
 
 #include "runtime/core/GameObject.hpp"
 #include "runtime/physics/BulletMath.hpp"
+#include "runtime/physics/CapsuleWalk.hpp"
 #include "runtime/physics/PhysicsWorld.hpp"
 #include "runtime/physics/ShapeRay.hpp"
 
@@ -135,12 +136,7 @@ unsigned CharacterController::move(const glm::vec3& motion) {
 
     // Sweeps the capsule from `from` by `delta`; returns the travel (stopping `skin` short of
     // what it meets) and the surface's normal if it met one.
-    struct Swept {
-        btVector3 end;
-        bool hit = false;
-        btVector3 normal;
-        btVector3 point;
-    };
+    using Swept = CapsuleSwept;
     const UprightCapsule capsule{btVector3(0.0f, 0.0f, 0.0f), shape_->getRadius(),
                                  shape_->getHalfHeight()};
     auto sweep = [&](const btVector3& from, const btVector3& delta) -> Swept {
@@ -205,63 +201,6 @@ unsigned CharacterController::move(const glm::vec3& motion) {
         return hit;
     };
 
-    // Whether the capsule, resting on `s`, stands on walkable ground. On an edge (a step's
-    // rim) the contact normal is tilted although the face below is flat: the face decides,
-    // if the rim is no higher than a step above the ground the move started on.
-    btScalar groundAtStart = 0.0f;
-    btScalar landedAt = 0.0f;  // height of the walkable contact found last
-    auto walkable = [&](const btVector3& capsuleCentre, const Swept& s) {
-        landedAt = s.point.y();
-        if (s.normal.y() >= minWalkableY) return true;
-        if (s.point.y() - groundAtStart > stepOffset + kTiny) return false;
-        btVector3 out = s.point - capsuleCentre;
-        out.setY(0.0f);
-        if (out.length2() < kTiny * kTiny) return false;
-        const btVector3 probe = s.point + out.normalized() * 0.01f;
-        const btVector3 from = probe + up * 0.05f;
-        const btVector3 to = probe - up * 0.05f;
-        btVector3 normal;
-        return rayHit(from, to, normal) && normal.normalized().y() >= minWalkableY;
-    };
-
-    // A horizontal move that slides along what it meets and never gains height.
-    auto slideSideways = [&](btVector3 pos, btVector3 remaining, unsigned& flags) {
-        for (int i = 0; i < kSlideIterations && remaining.length2() > kTiny * kTiny; ++i) {
-            const Swept s = sweep(pos, remaining);
-            const btVector3 done = s.end - pos;
-            pos = s.end;
-            if (!s.hit) break;
-            flags |= kCollidedSides;
-            btVector3 n(s.normal.x(), 0.0f, s.normal.z());
-            remaining -= done;
-            if (n.length2() < kTiny) break;
-            n.normalize();
-            const btScalar into = remaining.dot(n);
-            if (into < 0.0f) remaining -= n * into;
-        }
-        return pos;
-    };
-
-    // A fall by `distance` that stops on walkable ground and slides down steeper surfaces.
-    // Returns whether it ended on walkable ground; `steep` tells whether it met a too steep
-    // surface first.
-    auto fall = [&](btVector3& pos, btScalar distance, unsigned& flags, bool& steep) {
-        steep = false;
-        btVector3 remaining(0.0f, -distance, 0.0f);
-        for (int i = 0; i < kSlideIterations && remaining.length2() > kTiny * kTiny; ++i) {
-            const Swept s = sweep(pos, remaining);
-            remaining -= s.end - pos;
-            pos = s.end;
-            if (!s.hit) return false;
-            flags |= kCollidedBelow;
-            if (walkable(pos, s)) return true;
-            steep = true;
-            const btScalar into = remaining.dot(s.normal);
-            if (into < 0.0f) remaining -= s.normal * into;
-        }
-        return false;
-    };
-
     GameObject& o = gameObject();
     const btVector3 offset = toBt(center);
     btVector3 pos = toBt(o.transform().worldPosition()) + offset;
@@ -309,42 +248,14 @@ unsigned CharacterController::move(const glm::vec3& motion) {
     }
     if ((pos - start).length2() > 0.05f * 0.05f) gather(pos);
 
-    groundAtStart = grounded_ ? groundHeight_ : pos.y() - std::max(height * 0.5f, radius);
-    const bool walking = sideways.length2() > kTiny * kTiny;
-    unsigned flags = kCollidedNone;
-    bool grounded = false;
-    bool steep = false;
-
-    // Upwards (a jump) first; then the side move lifted by the step height and dropped again.
-    if (motion.y > 0.0f) {
-        const Swept s = sweep(pos, btVector3(0.0f, motion.y, 0.0f));
-        pos = s.end;
-        if (s.hit) flags |= kCollidedAbove;
-    }
-    const btScalar down = motion.y < 0.0f ? -motion.y : 0.0f;
-    if (walking) {
-        const btVector3 base = pos;
-        const unsigned baseFlags = flags;
-        const btScalar lift =
-            stepOffset > 0.0f ? sweep(pos, up * stepOffset).end.y() - pos.y() : 0.0f;
-        pos = slideSideways(pos + up * lift, sideways, flags);
-        grounded = fall(pos, lift + down, flags, steep);
-        // A step that lands on a slope too steep to walk is no step: walk at the old height.
-        if (lift > 0.0f && steep && !grounded && pos.y() > base.y() + kTiny) {
-            flags = baseFlags;
-            pos = slideSideways(base, sideways, flags);
-            grounded = fall(pos, down, flags, steep);
-        }
-    } else {
-        grounded = fall(pos, down, flags, steep);
-    }
-    // Standing still on the ground is still standing on it.
-    if (!grounded && !(flags & kCollidedBelow) && motion.y <= 0.0f) {
-        const Swept probe = sweep(pos, btVector3(0.0f, -2.0f * skin, 0.0f));
-        grounded = probe.hit && walkable(pos, probe);
-        if (grounded) flags |= kCollidedBelow;
-    }
-    if (grounded) groundHeight_ = landedAt;
+    const btScalar groundAtStart =
+        grounded_ ? groundHeight_ : pos.y() - std::max(height * 0.5f, radius);
+    const CapsuleWalkEnd end = walkCapsule(pos, toBt(motion), groundAtStart,
+                                           {stepOffset, minWalkableY, skin}, sweep, rayHit);
+    pos = end.centre;
+    const unsigned flags = end.flags;
+    const bool grounded = end.grounded;
+    if (grounded) groundHeight_ = end.groundHeight;
 
     o.transform().setWorldPosition(toGlm(pos - offset));
     world_->moved(*this);
