@@ -92,6 +92,18 @@ std::string policyHelp() {
     return text;
 }
 
+// Writes what `text()` gives to `file` when one was asked for; false, saying why under the
+// option's name, when it cannot be written.
+template <class Text>
+bool writeOutput(std::string_view option, const std::string& file, Text&& text, std::ostream& err) {
+    if (file.empty()) return true;
+    if (Status s = writeWhole(file, text()); !s) {
+        err << option << ": " << s.error() << '\n';
+        return false;
+    }
+    return true;
+}
+
 int runMerge(const std::vector<std::string>& files, const std::string& jsonFile,
              const std::string& csvFile, std::ostream& out, std::ostream& err) {
     for (const auto& [option, output] :
@@ -131,16 +143,11 @@ int runMerge(const std::vector<std::string>& files, const std::string& jsonFile,
         return kBadInput;
     }
     merged.value().writeTable(out);
-    if (!jsonFile.empty())
-        if (Status s = writeWhole(jsonFile, merged.value().toJson()); !s) {
-            err << "--json: " << s.error() << '\n';
-            return kFailed;
-        }
-    if (!csvFile.empty())
-        if (Status s = writeWhole(csvFile, merged.value().toCsv()); !s) {
-            err << "--csv: " << s.error() << '\n';
-            return kFailed;
-        }
+    if (!writeOutput(
+            "--json", jsonFile, [&] { return merged.value().toJson(); }, err) ||
+        !writeOutput(
+            "--csv", csvFile, [&] { return merged.value().toCsv(); }, err))
+        return kFailed;
     return kOk;
 }
 
@@ -210,16 +217,12 @@ int runSweep(const Content& content, const CampaignOptions& base, const Sweep& s
         }
         if (!quiet) report.writeTableRow(out, played);
     }
-    if (!jsonFile.empty())
-        if (Status s = writeWhole(jsonFile, report.toJson()); !s) {
-            err << "--json: " << s.error() << '\n';
-            status = kFailed;
-        }
-    if (!csvFile.empty())
-        if (Status s = writeWhole(csvFile, report.toCsv()); !s) {
-            err << "--csv: " << s.error() << '\n';
-            status = kFailed;
-        }
+    if (!writeOutput(
+            "--json", jsonFile, [&] { return report.toJson(); }, err))
+        status = kFailed;
+    if (!writeOutput(
+            "--csv", csvFile, [&] { return report.toCsv(); }, err))
+        status = kFailed;
     return status;
 }
 
@@ -471,31 +474,24 @@ int simMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "the campaign stopped: " << report.error << '\n';
         status = kFailed;
     }
-    if (!jsonFile.empty())
-        if (Status s = writeWhole(jsonFile, report.toJson()); !s) {
-            err << "--json: " << s.error() << '\n';
-            status = kFailed;
-        }
-    if (!csvFile.empty())
-        if (Status s = writeWhole(csvFile, report.toCsv()); !s) {
-            err << "--csv: " << s.error() << '\n';
-            status = kFailed;
-        }
-    if (options.trace)
-        if (Status s = writeWhole(traceFile, campaign.trace()); !s) {
-            err << "--trace: " << s.error() << '\n';
-            status = kFailed;
-        }
+    if (!writeOutput(
+            "--json", jsonFile, [&] { return report.toJson(); }, err))
+        status = kFailed;
+    if (!writeOutput(
+            "--csv", csvFile, [&] { return report.toCsv(); }, err))
+        status = kFailed;
+    if (!writeOutput(
+            "--trace", traceFile, [&]() -> const std::string& { return campaign.trace(); }, err))
+        status = kFailed;
     if (options.record) {
         auto demo = session.value()->recordedDemo(contentVersion, setup.fps);
         if (!demo) {
             err << "--record: " << demo.error() << '\n';
             return kFailed;
         }
-        if (Status s = writeWhole(recordFile, demo.value().toText()); !s) {
-            err << "--record: " << s.error() << '\n';
+        if (!writeOutput(
+                "--record", recordFile, [&] { return demo.value().toText(); }, err))
             return kFailed;
-        }
     }
     return status;
 }
