@@ -108,27 +108,17 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-struct LevelScreen {
-    sl::CaptureLog log;
-    RecordingStore store;
-    sl::Random random{0};
-    sl::ManualWallClock clock{kNewYear2026};
-    sl::RecordingDevice device{log};
-    ScriptedHost host;
-    sl::SceneCatalogue scenes;
-    std::unique_ptr<sl::Runtime> runtime;
-
-    LevelScreen(const sl::Content& content, int level, glm::vec2 screen) {
-        scenes = gamePlayScenes(content);
+// The shipped "GamePlay" scene on `level` at `screen`, booted as the game boots.
+struct LevelScreen : ScreenWorld {
+    LevelScreen(const sl::Content& shipped, int level, glm::vec2 screen) {
+        content = shipped;
+        scenes = gamePlayScenes(shipped);
         store.setInt("level", level);
         store.setInt("levelUnlock", level);
-        runtime = std::make_unique<sl::Runtime>(
-            sl::Services{log, store, random, clock, device, host}, scenes);
-        runtime->setTemplates(content.templates);
-        runtime->input().setScreenSize(screen);
+        create().input().setScreenSize(screen);
         runtime->launch();
         // The first frame sets the level up; the next one draws it as it starts.
-        for (int i = 0; i < 2; ++i) runtime->frame(ScreenWorld::kFrame);
+        frames(2);
     }
 };
 
